@@ -1,0 +1,150 @@
+// Conventional memory: the reservation and a coalescing best-fit heap inside it.
+#include "platform/memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <utility>
+
+#if defined(VB_ASAN)
+#include <sanitizer/asan_interface.h>
+#define VB_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define VB_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define VB_POISON(p, n) ((void)(p), (void)(n))
+#define VB_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace platform {
+namespace {
+
+struct Heap {
+  unsigned char* base = nullptr;
+  std::uint32_t size = 0;  // bytes reserved
+  std::map<Address, std::uint32_t> freeByAddr;            // start -> paragraphs
+  std::set<std::pair<std::uint32_t, Address>> freeBySize;  // (paragraphs, start)
+  std::uint64_t freeParas = 0;
+};
+
+Heap heap;
+
+std::uint32_t Paras(std::uint32_t bytes) {
+  return bytes == 0 ? 1 : static_cast<std::uint32_t>((std::uint64_t{bytes} + kParagraph - 1) / kParagraph);
+}
+
+void AddFree(Address a, std::uint32_t paras) {
+  heap.freeByAddr.emplace(a, paras);
+  heap.freeBySize.emplace(paras, a);
+  heap.freeParas += paras;
+}
+
+void RemoveFree(std::map<Address, std::uint32_t>::iterator it) {
+  heap.freeBySize.erase({it->second, it->first});
+  heap.freeParas -= it->second;
+  heap.freeByAddr.erase(it);
+}
+
+std::uint32_t MemoryKiBFromEnvironment() {
+  const char* v = std::getenv("VB_MEMORY");
+  if (v == nullptr || *v == 0) return kDefaultMemoryKiB;
+  char* end = nullptr;
+  unsigned long k = std::strtoul(v, &end, 10);
+  if (end == v || *end != 0 || k < 64 || k > 4u * 1024 * 1024 - 64) {
+    std::fprintf(stderr, "VB_MEMORY must be a size in KiB from 64 to 4194240; using %u.\n",
+                 kDefaultMemoryKiB);
+    return kDefaultMemoryKiB;
+  }
+  return static_cast<std::uint32_t>(k);
+}
+
+}  // namespace
+
+void InitMemory() { InitMemory(MemoryKiBFromEnvironment()); }
+
+void InitMemory(std::uint32_t kib) {
+  if (heap.base != nullptr) {
+    VB_UNPOISON(heap.base, heap.size);
+    munmap(heap.base, heap.size);
+  }
+  heap = Heap{};
+  heap.size = kib * 1024u;
+  void* p = mmap(nullptr, heap.size, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) {
+    std::fprintf(stderr, "Cannot reserve %u KiB of memory.\n", kib);
+    std::_Exit(1);
+  }
+  heap.base = static_cast<unsigned char*>(p);
+  VB_POISON(heap.base, heap.size);
+  // The first paragraph stays unused so that no block has the null address.
+  AddFree(kParagraph, heap.size / kParagraph - 1);
+}
+
+void* Ptr(Address a) { return a == 0 ? nullptr : heap.base + a; }
+
+Address AddressOf(const void* p) {
+  auto* b = static_cast<const unsigned char*>(p);
+  if (p == nullptr || b < heap.base || b >= heap.base + heap.size) return 0;
+  return static_cast<Address>(b - heap.base);
+}
+
+bool InReservation(Address a, std::uint32_t size) {
+  return a != 0 && a < heap.size && size <= heap.size - a;
+}
+
+bool DosAvail(std::uint32_t size) {
+  return !heap.freeBySize.empty() && heap.freeBySize.rbegin()->first >= Paras(size);
+}
+
+bool DosAlloc(Address& a, std::uint32_t size) {
+  std::uint32_t need = Paras(size);
+  auto fit = heap.freeBySize.lower_bound({need, 0});
+  if (fit == heap.freeBySize.end()) {
+    a = 0;
+    return false;
+  }
+  Address start = fit->second;
+  std::uint32_t have = fit->first;
+  RemoveFree(heap.freeByAddr.find(start));
+  if (have > need) AddFree(start + need * kParagraph, have - need);
+  VB_UNPOISON(heap.base + start, size == 0 ? 1 : size);
+  a = start;
+  return true;
+}
+
+void DosDealloc(Address& a, std::uint32_t size) {
+  if (a == 0) return;
+  std::uint32_t paras = Paras(size);
+  Address start = a;
+  VB_POISON(heap.base + start, paras * kParagraph);
+  auto next = heap.freeByAddr.lower_bound(start);
+  if (next != heap.freeByAddr.end() && next->first == start + paras * kParagraph) {
+    paras += next->second;
+    auto after = std::next(next);
+    RemoveFree(next);
+    next = after;
+  }
+  if (next != heap.freeByAddr.begin()) {
+    auto prev = std::prev(next);
+    if (prev->first + prev->second * kParagraph == start) {
+      start = prev->first;
+      paras += prev->second;
+      RemoveFree(prev);
+    }
+  }
+  AddFree(start, paras);
+  a = 0;
+}
+
+std::uint32_t FreeTotal() { return static_cast<std::uint32_t>(heap.freeParas * kParagraph); }
+
+std::uint32_t LargestFree() {
+  return heap.freeBySize.empty() ? 0 : heap.freeBySize.rbegin()->first * kParagraph;
+}
+
+std::uint32_t ReservationSize() { return heap.size; }
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// Conventional memory of the emulated PC: one 32-bit address space with its heap.
+//
+// Addresses are offsets into a single reservation of virtual memory; 0 is the null address.
+// Blocks are handed out in 16-byte paragraphs and released with the size they were taken with.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+using Address = std::uint32_t;
+
+inline constexpr std::uint32_t kParagraph = 16;
+inline constexpr std::uint32_t kDefaultMemoryKiB = 256 * 1024;
+
+// Reserves the address space (VB_MEMORY in KiB chooses its size) and empties the heap.
+// Calling it again releases everything and starts afresh; tests use that with a small size.
+void InitMemory();
+void InitMemory(std::uint32_t kib);
+
+// Host pointer of an address inside the reservation (nullptr for the null address).
+void* Ptr(Address a);
+template <typename T>
+T* PtrAs(Address a) {
+  return static_cast<T*>(Ptr(a));
+}
+// Address of a host pointer that lies inside the reservation (0 when it does not).
+Address AddressOf(const void* p);
+bool InReservation(Address a, std::uint32_t size);
+
+// The heap.
+bool DosAvail(std::uint32_t size);  // can a block of size bytes be allocated now?
+bool DosAlloc(Address& a, std::uint32_t size);  // false (a = 0) when there is no room
+void DosDealloc(Address& a, std::uint32_t size);  // releases and clears a
+std::uint32_t FreeTotal();       // sum of the free blocks, in bytes
+std::uint32_t LargestFree();     // the largest block DosAvail would grant
+std::uint32_t ReservationSize();
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#include "platform/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+TEST(Memory, AllocationsAreAlignedDistinctAndCoalesceOnRelease) {
+  platform::InitMemory(1024);
+  const std::uint32_t total = platform::FreeTotal();
+  std::vector<platform::Address> blocks;
+  for (std::uint32_t n : {1u, 17u, 26u, 4096u, 65535u, 3u}) {
+    platform::Address a = 0;
+    ASSERT_TRUE(platform::DosAvail(n));
+    ASSERT_TRUE(platform::DosAlloc(a, n));
+    EXPECT_NE(a, 0u);
+    EXPECT_EQ(a % platform::kParagraph, 0u);
+    std::memset(platform::Ptr(a), 0xAB, n);
+    blocks.push_back(a);
+  }
+  EXPECT_LT(platform::FreeTotal(), total);
+  // Release in an order that needs merging on both sides.
+  const std::uint32_t sizes[] = {1, 17, 26, 4096, 65535, 3};
+  for (int i : {1, 3, 0, 2, 5, 4}) platform::DosDealloc(blocks[i], sizes[i]);
+  EXPECT_EQ(platform::FreeTotal(), total);
+  EXPECT_EQ(platform::LargestFree(), total);
+}
+
+TEST(Memory, RefusesWhatDoesNotFitAndAddressesRoundTrip) {
+  platform::InitMemory(64);
+  platform::Address a = 0;
+  EXPECT_FALSE(platform::DosAvail(64 * 1024));
+  EXPECT_FALSE(platform::DosAlloc(a, 64 * 1024));
+  EXPECT_EQ(a, 0u);
+  ASSERT_TRUE(platform::DosAlloc(a, 100));
+  EXPECT_EQ(platform::AddressOf(platform::Ptr(a)), a);
+  EXPECT_EQ(platform::Ptr(0), nullptr);
+  platform::DosDealloc(a, 100);
+  EXPECT_EQ(a, 0u);
+  platform::InitMemory();
+}
+
+}  // namespace
