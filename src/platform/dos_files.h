@@ -1,0 +1,66 @@
+// DOS file services of the emulated PC, carried out on the host's files.
+//
+// A DOS handle is the host's file descriptor; 0, 1 and 2 are the standard streams, routed
+// through the console. Names are written as DOS programs write them: `\` separates directories
+// like `/`, a drive prefix "X:" is accepted and ignored, and a component that does not exist
+// under its exact name is matched without regard to case (MENUS.DSP opens menus.dsp). A file
+// that is created anew gets the name exactly as given.
+//
+// Every service answers a DOS result code: 0 for success, otherwise the DOS error number that
+// the host's error maps onto (ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES/EPERM 5, EBADF 6,
+// ENOMEM 8, ...). A full disk is not an error: the write reports fewer bytes than asked.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+using DosHandle = std::uint16_t;
+using DosCode = std::uint8_t;
+
+// Function 3Ch: creates or truncates. attribute bit 0 makes the new file read-only.
+DosCode DosCreate(const char* name, std::uint8_t attribute, DosHandle& h);
+// Function 3Dh: the low three bits of mode choose read (0), write (1) or both (2). A file that
+// may only be read is opened for reading when both were asked, so that read-only sources
+// still open; a write on it then answers 5.
+DosCode DosOpen(const char* name, std::uint8_t mode, DosHandle& h);
+// Function 3Eh.
+DosCode DosClose(DosHandle h);
+// Function 3Fh: got := the number of bytes read (0 at the end of the file).
+DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got);
+// Function 40h: written := the number of bytes written. A write of zero bytes makes the
+// current position the end of the file, as DOS does.
+DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written);
+// Function 42h: mode 0 from the start, 1 from the current position, 2 from the end;
+// newPosition := the resulting offset.
+DosCode DosSeek(DosHandle h, std::uint8_t mode, std::int32_t offset, std::int32_t& newPosition);
+// Function 45h.
+DosCode DosDuplicate(DosHandle h, DosHandle& h2);
+// Makes the data and the directory entry of h durable (the host's fsync). The standard
+// streams, and handles on things that cannot be synced, succeed without doing anything.
+DosCode DosCommit(DosHandle h);
+
+// Function 19h: the current drive, 0 for A. Always C (2).
+std::uint8_t DosCurrentDrive();
+// Function 47h: the current directory of a drive (0 default, 1 A, 2 B, ...), without drive and
+// leading backslash, with `\` as separator ("" for the root), cut to fit capacity bytes with
+// its 0 byte. Any drive letter answers the host's current directory; drive numbers beyond Z
+// answer 15.
+DosCode DosGetCurrentDir(std::uint8_t drive, char* directory, std::uint32_t capacity);
+
+// The DOS code for a host errno value.
+DosCode DosCodeFromErrno(int error);
+
+// Console routing of the standard handles. Reads on handle 0 and writes on handles 1 and 2 go
+// through these procedures; the console fills them, tests may replace them. InitDosFiles
+// installs plain transfers on the host's streams.
+using ConsoleReadProc = DosCode (*)(void* buffer, std::uint16_t n, std::uint16_t& got);
+using ConsoleWriteProc = DosCode (*)(DosHandle h, const void* buffer, std::uint16_t n,
+                                     std::uint16_t& written);
+extern ConsoleReadProc ConsoleRead;
+extern ConsoleWriteProc ConsoleWrite;
+
+// Restores the console routing and clears the test trace and fault plan.
+void InitDosFiles();
+
+}  // namespace platform
