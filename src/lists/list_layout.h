@@ -1,0 +1,71 @@
+// The byte layout of list headers, element nodes and block ownership records.
+//
+// Shared by the list modules only. Headers and nodes lie in the DOS heap at any byte
+// address (nodes of a block's node array follow each other every 17 bytes), hence packed.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "lists/gen_list.h"
+#include "storage/vstorage.h"
+
+namespace lists::layout {
+
+inline constexpr std::uint16_t kMagic = 0xD038;
+inline constexpr std::uint16_t kHeaderSize = 26;
+inline constexpr std::uint16_t kNodeSize = 17;
+inline constexpr std::uint16_t kBlockRecordSize = 12;
+
+struct __attribute__((packed)) Header {
+  List parent;
+  std::uint16_t magic;
+  List blockList;
+  std::uint16_t curIndex;
+  std::uint16_t count;
+  platform::Address first;
+  platform::Address cur;
+  platform::Address last;
+};
+
+struct __attribute__((packed)) Node {
+  std::uint8_t inBlock;
+  std::uint16_t size;
+  platform::Address prev;
+  platform::Address next;
+  std::int16_t kind;
+  storage::Handle data;
+};
+
+// One element of a blockList: a node array and the data block it points into.
+struct __attribute__((packed)) BlockRecord {
+  platform::Address nodes;
+  std::uint16_t nodesSize;
+  storage::Handle data;
+  std::uint16_t dataSize;
+};
+
+static_assert(sizeof(Header) == kHeaderSize);
+static_assert(sizeof(Node) == kNodeSize);
+static_assert(sizeof(BlockRecord) == kBlockRecordSize);
+
+inline Header* H(List l) { return platform::PtrAs<Header>(l); }
+inline Node* N(platform::Address a) { return platform::PtrAs<Node>(a); }
+
+// A live header: inside the reservation and carrying the magic number.
+inline bool Live(List l) {
+  return l != 0 && platform::InReservation(l, kHeaderSize) && H(l)->magic == kMagic;
+}
+
+// The child held by a kind -1 node (0 when its data is not a 4-byte reference).
+inline List ChildOf(const Node& n) {
+  if (n.kind != kSubList || n.size != 4) return 0;
+  List child = 0;
+  storage::VGet(n.data, 0, &child, 4);
+  return child;
+}
+
+// Moves the cursor of a live list to position n (see Seek in gen_list.cpp).
+bool Seek(Header& h, std::uint16_t n);
+
+}  // namespace lists::layout
