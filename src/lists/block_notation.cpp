@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "driver/error_report.h"
 #include "lists/list_layout.h"
 #include "storage/vstorage.h"
 
@@ -172,7 +171,8 @@ void Abandon(List& l) {
   if (Live(blocks)) {
     BlockRecord r{};
     storage::VGet(N(H(blocks)->first)->data, 0, &r, sizeof r);
-    storage::DosDealloc(r.nodes, r.nodesSize);
+    Address nodes = r.nodes;
+    storage::DosDealloc(nodes, r.nodesSize);
     DisposeList(blocks);
   }
   l = 0;
@@ -244,7 +244,7 @@ void ListFromBlock(Address addr, std::uint16_t size, text::CharsView delim1, tex
   std::uint32_t n = 0;
   bool parse = true;
   if ((d.len1 > 0 || d.len2 > 0) && recSize > 0) {
-    driver::ReportError("Delim-RecSize conflict");
+    Report("Delim-RecSize conflict");
     parse = false;
   } else if (recSize > 0) {
     n = size / recSize;
@@ -254,7 +254,7 @@ void ListFromBlock(Address addr, std::uint16_t size, text::CharsView delim1, tex
       ++n;
   }
   if (parse && n * kNodeSize > 65535) {
-    driver::ReportError("RecSize too small");
+    Report("RecSize too small");
     parse = false;
   }
   if (!parse) n = 0;
@@ -280,7 +280,7 @@ void ListFromBlock(Address addr, std::uint16_t size, text::CharsView delim1, tex
   if (p.noMemory) return Abandon(l);
   if (recSize > 0 && size % recSize != 0) {
     ListStatus = kListShorter;
-    driver::ReportError("Bad Recsize");
+    Report("Bad Recsize");
   } else {
     ListStatus = kListOk;
   }
@@ -313,7 +313,7 @@ void ListToBlock(List l, text::CharsView delim1, text::CharsView delim2, Address
   }
   if (!storage::DosAvail(static_cast<std::uint16_t>(total))) {
     ListStatus = kListNoMemory;
-    driver::ReportError("Lack Memory");
+    Report("Lack Memory");
     return;
   }
   Address block = 0;

@@ -21,7 +21,6 @@ using platform::Address;
 
 namespace {
 
-void Report(const char* message) { driver::ReportError(text::CharsView(message, std::strlen(message))); }
 
 void ReportUninit(const char* operation) {
   char message[48];
@@ -162,6 +161,8 @@ void StoreData(storage::Handle h, const void* data, std::uint16_t n, std::int16_
 
 namespace layout {
 
+void Report(const char* message) { driver::ReportError(text::CharsView(message, std::strlen(message))); }
+
 bool Seek(Header& h, std::uint16_t n) {
   if (n == 0) {
     ListStatus = kListPosZero;
@@ -282,7 +283,7 @@ void GetChildList(List l, std::uint16_t pos, List& child) {
     return;
   }
   child = ChildOf(n);
-  ListStatus = found ? kListOk : seekStatus;
+  ListStatus = found ? std::uint8_t{kListOk} : seekStatus;
 }
 
 void NextElmt(List l, std::int16_t step, void* buf, std::uint16_t cap, std::int16_t& kind) {
@@ -437,7 +438,7 @@ void ReplaceBlock(const void* data, std::uint16_t size, std::int16_t kind, List 
   StoreData(node->data, data, n, kind == kString ? kString : 0);
   node->kind = kind;
   if (kind == kSubList && Live(newChild)) H(newChild)->parent = l;
-  ListStatus = found ? kListOk : seekStatus;
+  ListStatus = found ? std::uint8_t{kListOk} : seekStatus;
 }
 
 void Replace(text::CharsView data, std::int16_t kind, List l, std::uint16_t pos) {
@@ -494,7 +495,8 @@ void DisposeList(List& l) {
     for (Address a = H(blocks)->first; a != 0; a = N(a)->next) {
       BlockRecord r{};
       storage::VGet(N(a)->data, 0, &r, sizeof r);
-      storage::DosDealloc(r.nodes, r.nodesSize);
+      Address nodes = r.nodes;
+      storage::DosDealloc(nodes, r.nodesSize);
       storage::VDeallocate(r.data, r.dataSize);
     }
     DisposeList(blocks);
@@ -553,10 +555,16 @@ void Join(List& from, List& into, std::uint16_t pos) {
       t.blockList = f.blockList;
       f.blockList = 0;
     } else {
-      Join(f.blockList, t.blockList, 65535);
+      List moved = f.blockList;
+      List owner = t.blockList;
+      Join(moved, owner, 65535);
+      f.blockList = 0;
     }
   }
-  if (Live(f.blockList)) DisposeList(f.blockList);
+  if (Live(f.blockList)) {
+    List empty = f.blockList;
+    DisposeList(empty);
+  }
   f.magic = 0;
   Address a = from;
   storage::DosDealloc(a, kHeaderSize);

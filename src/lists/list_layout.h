@@ -65,6 +65,9 @@ inline List ChildOf(const Node& n) {
   return child;
 }
 
+// Passes a message to the program-wide error report.
+void Report(const char* message);
+
 // Moves the cursor of a live list to position n (see Seek in gen_list.cpp).
 bool Seek(Header& h, std::uint16_t n);
 

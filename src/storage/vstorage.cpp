@@ -12,6 +12,8 @@ namespace {
 
 std::uint16_t lockCount = 0;
 
+void Report(const char* message) { driver::ReportError(text::CharsView(message, std::strlen(message))); }
+
 unsigned char* At(Handle h, std::uint16_t offset) {
   return static_cast<unsigned char*>(platform::Ptr(h)) + offset;
 }
@@ -36,13 +38,13 @@ void DefaultVDeallocate(Handle h, std::uint16_t size) {
 
 platform::Address DefaultVLock(Handle h) {
   ++lockCount;
-  if (lockCount > 4) driver::ReportError("Danger. More than 4 handles locked");
+  if (lockCount > 4) Report("Danger. More than 4 handles locked");
   return h;
 }
 
 void DefaultVUnlock(Handle) {
   if (lockCount == 0) {
-    driver::ReportError("Handle not locked");
+    Report("Handle not locked");
     return;
   }
   --lockCount;
