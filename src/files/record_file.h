@@ -1,0 +1,95 @@
+// Record files: keyed files of named records, each record a GenList stored in the element
+// notation, found through an index of 28-byte entries sorted by name. docs/record-file.md
+// gives the format to the byte.
+//
+// A RecordFile is a pointer to an open file's descriptor; CloseRecordFile sets it to null.
+// Every operation first checks the descriptor (CheckRecordFile). Fixed conditions are shown by
+// message name through RecordMessage; texts that carry data go to driver::ReportError.
+#pragma once
+
+#include <cstdint>
+
+#include "files/dos_file.h"
+#include "lists/gen_list.h"
+#include "platform/memory.h"
+#include "text/chars.h"
+
+namespace files {
+
+inline constexpr std::uint16_t kRecordFileMagic = 0xB416;
+inline constexpr std::uint16_t kRecordNameLength = 20;
+inline constexpr std::int16_t kIndexEntryKind = -3;
+inline constexpr std::uint16_t kIndexEntrySize = 28;
+
+class IndexArray;  // the index's node array, kept beside the list for O(log n) searches
+
+struct RecordFileDesc {
+  text::Chars<76> fileName;
+  FileHandle handle = 0;
+  std::uint16_t magic = kRecordFileMagic;
+  std::int32_t dataEnd = 0;
+  bool dirty = false;
+  text::Chars<kRecordNameLength> currentName;  // "" when no record is current
+  lists::List index = 0;          // kind -3 entries of 28 bytes, names descending
+  lists::List currentRecord = 0;  // values of the current record, without its name element
+  lists::List structure = 0;      // the structure definition, without the status element
+  platform::Address recordBlock = 0;
+  std::uint16_t recordBlockSize = 0;
+  // A write failed since the file was last flushed: the file stays marked "G" on disk, so
+  // that the next open rebuilds its index from the records.
+  bool failed = false;
+  IndexArray* fast = nullptr;
+};
+using RecordFile = RecordFileDesc*;
+
+// One index entry as held in the 28 bytes of an index element.
+struct IndexEntry {
+  char name[kRecordNameLength] = {};
+  std::int32_t position = 0;
+  std::uint16_t used = 0;
+  std::uint16_t capacity = 0;
+};
+
+// Writer.
+void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView definition);
+bool PutField(RecordFile& f, text::CharsView recordName, text::CharsView path, std::int16_t kind,
+              const void* value, std::uint16_t size);
+bool PutFieldBlock(RecordFile& f, text::CharsView recordName, text::CharsView path,
+                   std::int16_t kind, platform::Address address, std::uint16_t size);
+bool WriteRecord(RecordFile& f, text::CharsView recordName);
+bool DeleteRecord(RecordFile& f, text::CharsView recordName);
+void FlushRecordFile(RecordFile f);
+void CloseRecordFile(RecordFile& f);
+// Shows "BadNdx" and answers FALSE when f is null or not a valid descriptor.
+bool CheckRecordFile(RecordFile f);
+
+// Reader.
+bool OpenRecordFile(RecordFile& f, text::CharsView name);
+// On success name receives the name as stored; on failure capacity receives the 1-based index
+// position at which an entry of that name would be inserted. The index's cursor is left on the
+// last entry compared.
+bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::uint16_t& used,
+                std::uint16_t& capacity);
+bool GetRecord(RecordFile& f, text::CharsView name);
+
+// The file-damage handler, called when a file's header says it was not closed cleanly or its
+// index does not check out. Its initial value shows "NdxDam"; the repair installs itself.
+using FileDamageProc = void (*)(RecordFile& f);
+extern FileDamageProc FileDamage;
+
+// How a message is shown by name; InitRecordFile installs the message repertoire's box.
+using RecordMessageProc = void (*)(text::CharsView name);
+extern RecordMessageProc RecordMessage;
+
+// The record-name comparison (byte-wise on the first 20 characters; -1, 0, 1).
+using NameCompareProc = int (*)(text::CharsView a, text::CharsView b);
+extern NameCompareProc NameCompare;
+
+// Resets the hooks above to their start-up values.
+void InitRecordFile();
+
+// Index entries: the 28 bytes of an index element and back.
+void PackIndexEntry(const IndexEntry& e, std::uint8_t out[kIndexEntrySize]);
+IndexEntry UnpackIndexEntry(const std::uint8_t in[kIndexEntrySize]);
+
+}  // namespace files
