@@ -1,0 +1,59 @@
+// The renderer: the bytes that bring a terminal from what it shows to what video memory holds.
+//
+// It is a pure function of the cells, the cursor and what it sent before, so tests feed it
+// screens and read the bytes. It remembers every cell it has shown and sends only the cells
+// that differ, one cursor move per run of them (none when the cursor is already there, a few
+// unchanged cells written through when that is shorter than a move), and one SGR sequence per
+// change of attribute, carrying only the parts that changed. Characters go out as UTF-8 of
+// code page 437. Colours are the PC's (low nibble foreground, bits 4-6 background, bit 7
+// blinking) mapped onto ANSI numbers; bright foregrounds use the 90-97 forms. The terminal is
+// expected to have autowrap off while the screen is shown, so the last column can be written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/video.h"
+
+namespace platform {
+
+// ANSI colour number (0..7) of a PC colour (0..7): PC 1 is blue, ANSI 1 is red.
+int AnsiColor(int pcColor);
+
+class Renderer {
+ public:
+  // A screen of cols x rows cells shown on a terminal of termCols x termRows; what does not
+  // fit is clipped. Nothing is known of the terminal yet: the first Paint clears and draws.
+  void Reset(std::uint16_t cols, std::uint16_t rows, std::uint16_t termCols,
+             std::uint16_t termRows);
+  // After a resize (or anything else that spoils the terminal's picture): a full repaint.
+  void Resize(std::uint16_t termCols, std::uint16_t termRows);
+  void Invalidate();
+
+  // Appends to out the bytes that make the terminal show cells and cursor.
+  void Paint(const std::uint8_t* cells, const VideoCursor& cursor, std::uint8_t mode,
+             std::string& out);
+
+  // The SGR sequence that changes the terminal from attribute `from` (-1: unknown) to `to`.
+  static void AppendSgr(int from, std::uint8_t to, std::string& out);
+  // The shortest sequence that moves the cursor from (fromCol, fromRow) (-1: unknown) to
+  // (col, row), all 0-based.
+  static void AppendMove(int fromCol, int fromRow, int col, int row, std::string& out);
+
+ private:
+  static constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
+
+  void ClearAll(const std::uint8_t* cells, std::string& out);
+  void PaintCursor(const VideoCursor& cursor, std::uint8_t mode, std::string& out);
+
+  std::uint16_t cols_ = 0, rows_ = 0, termCols_ = 0, termRows_ = 0;
+  std::vector<std::uint32_t> shown_;  // char | attr << 8 per cell, kUnknown before the first
+  int curCol_ = -1, curRow_ = -1;     // the terminal's cursor, -1 when not known
+  int attr_ = -1;                     // the terminal's current attribute, -1 when not known
+  int cursorVisible_ = -1;            // 0 hidden, 1 shown, -1 not known
+  int cursorShape_ = -1;              // DECSCUSR number last sent
+  bool clear_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,246 @@
+// The renderer's terminal session: /dev/tty, lazy start, resize, restore, snapshots.
+#include "platform/video_output.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/renderer.h"
+#include "platform/video.h"
+
+namespace platform {
+
+namespace {
+
+// Alternate screen on, autowrap off (the last column is written like any other).
+constexpr char kStart[] = "\x1b[?1049h\x1b[?7l";
+// Attributes, cursor shape and visibility, autowrap, main screen.
+constexpr char kRestore[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+volatile std::sig_atomic_t resizePending = 0;
+volatile std::sig_atomic_t ttyFdForSignal = -1;
+volatile std::sig_atomic_t shownForSignal = 0;
+
+struct Session {
+  enum class Terminal { kUnknown, kNone, kTty, kSink } terminal = Terminal::kUnknown;
+  int fd = -1;
+  bool started = false;
+  bool restored = false;
+  Renderer renderer;
+  std::string out;
+  std::vector<std::pair<int, std::string>> held;
+  TerminalSink sink = nullptr;
+  std::uint16_t sinkCols = 80, sinkRows = 25;
+  std::string dumpFile;
+  unsigned long keyCount = 0;
+};
+
+Session session;
+
+void OnResize(int) { resizePending = 1; }
+
+void WriteAll(int fd, const char* data, std::size_t len) {
+  while (len > 0) {
+    ssize_t n = ::write(fd, data, len);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;
+    }
+    data += n;
+    len -= static_cast<std::size_t>(n);
+  }
+}
+
+void Emit(const char* data, std::size_t len) {
+  if (len == 0) return;
+  if (session.terminal == Session::Terminal::kSink) {
+    if (session.sink != nullptr) session.sink(data, len);
+  } else if (session.fd >= 0) {
+    WriteAll(session.fd, data, len);
+  }
+}
+
+bool TtySize(std::uint16_t& cols, std::uint16_t& rows) {
+  winsize ws{};
+  if (session.fd < 0 || ::ioctl(session.fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 ||
+      ws.ws_row == 0) {
+    return false;
+  }
+  cols = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+// Decided once: a terminal exists when standard input is one and /dev/tty opens. Standard
+// input is asked too because tests pipe keys in from inside a terminal, and must not draw on
+// it.
+void FindTerminal() {
+  if (session.terminal != Session::Terminal::kUnknown) return;
+  session.terminal = Session::Terminal::kNone;
+  if (::isatty(0) != 1) return;
+  int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  session.fd = fd;
+  session.terminal = Session::Terminal::kTty;
+}
+
+void Start() {
+  FindTerminal();
+  if (session.started || session.restored) return;
+  if (session.terminal != Session::Terminal::kTty &&
+      session.terminal != Session::Terminal::kSink) {
+    return;
+  }
+  std::uint16_t tc = session.sinkCols, tr = session.sinkRows;
+  if (session.terminal == Session::Terminal::kTty) {
+    if (!TtySize(tc, tr)) {
+      tc = VideoColumns();
+      tr = VideoRows();
+    }
+    struct sigaction sa{};
+    sa.sa_handler = OnResize;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a waiting key read wakes up and repaints
+    ::sigaction(SIGWINCH, &sa, nullptr);
+    ttyFdForSignal = session.fd;
+  }
+  session.renderer.Reset(VideoColumns(), VideoRows(), tc, tr);
+  session.started = true;
+  shownForSignal = 1;
+  Emit(kStart, sizeof kStart - 1);
+}
+
+void AppendSnapshot() {
+  if (session.dumpFile.empty()) return;
+  std::FILE* f = std::fopen(session.dumpFile.c_str(), "ab");
+  if (f == nullptr) return;
+  ++session.keyCount;
+  std::string text = "--- key " + std::to_string(session.keyCount) + " ---\n" + ScreenText();
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+std::string ScreenText() {
+  std::string text;
+  const std::uint8_t* cells = VideoMemory();
+  for (unsigned r = 0; r < VideoRows(); ++r) {
+    std::size_t rowStart = text.size();
+    std::size_t keep = rowStart;  // end of the last non-blank glyph
+    for (unsigned c = 0; c < VideoColumns(); ++c) {
+      std::uint8_t ch = cells[(static_cast<std::size_t>(r) * VideoColumns() + c) * 2];
+      char buf[4];
+      text.append(buf, Cp437ToUtf8(ch, buf));
+      if (ch != ' ' && ch != 0) keep = text.size();
+    }
+    text.resize(keep);
+    text += '\n';
+  }
+  return text;
+}
+
+void FlushVideo() {
+  if (!session.started || session.restored) return;
+  if (resizePending) {
+    resizePending = 0;
+    std::uint16_t tc, tr;
+    if (TtySize(tc, tr)) session.renderer.Resize(tc, tr);
+  }
+  session.out.clear();
+  session.renderer.Paint(VideoMemory(), CursorState(), VideoMode(), session.out);
+  ClearVideoChanged();
+  Emit(session.out.data(), session.out.size());
+}
+
+void VideoBeforeKeyRead() {
+  AppendSnapshot();
+  Start();
+  FlushVideo();
+}
+
+bool VideoShown() { return session.started && !session.restored; }
+
+bool VideoHeadless() {
+  FindTerminal();
+  return session.terminal == Session::Terminal::kNone;
+}
+
+bool HoldConsoleOutput(int fd, const char* data, std::size_t len) {
+  if (!VideoShown() || session.terminal != Session::Terminal::kTty || ::isatty(fd) != 1) {
+    return false;
+  }
+  if (!session.held.empty() && session.held.back().first == fd) {
+    session.held.back().second.append(data, len);
+  } else {
+    session.held.emplace_back(fd, std::string(data, len));
+  }
+  return true;
+}
+
+void EchoMessageLine(const char* text, std::size_t len) {
+  if (!VideoHeadless()) return;
+  std::string line;
+  for (std::size_t i = 0; i < len && text[i] != 0; ++i) {
+    char buf[4];
+    line.append(buf, Cp437ToUtf8(static_cast<std::uint8_t>(text[i]), buf));
+  }
+  line += '\n';
+  WriteAll(2, line.data(), line.size());
+}
+
+void RestoreVideoTerminal() {
+  if (!session.started || session.restored) return;
+  FlushVideo();
+  session.restored = true;
+  shownForSignal = 0;
+  Emit(kRestore, sizeof kRestore - 1);
+  for (auto& [fd, text] : session.held) WriteAll(fd, text.data(), text.size());
+  session.held.clear();
+}
+
+void EmergencyRestoreVideoTerminal() {
+  if (!shownForSignal || ttyFdForSignal < 0) return;
+  shownForSignal = 0;
+  WriteAll(ttyFdForSignal, kRestore, sizeof kRestore - 1);
+}
+
+void InitVideoOutput() {
+  if (session.fd >= 0) ::close(session.fd);
+  TerminalSink sink = session.sink;
+  std::uint16_t sc = session.sinkCols, sr = session.sinkRows;
+  session = Session{};
+  session.sink = sink;
+  session.sinkCols = sc;
+  session.sinkRows = sr;
+  if (sink != nullptr) session.terminal = Session::Terminal::kSink;
+  shownForSignal = 0;
+  ttyFdForSignal = -1;
+  resizePending = 0;
+  const char* dump = std::getenv("VB_SCREEN_DUMP");
+  if (dump != nullptr) session.dumpFile = dump;
+}
+
+void SetTerminalSink(TerminalSink sink, std::uint16_t termCols, std::uint16_t termRows) {
+  session.sink = sink;
+  session.sinkCols = termCols;
+  session.sinkRows = termRows;
+  InitVideoOutput();
+}
+
+void SimulateTerminalResize(std::uint16_t termCols, std::uint16_t termRows) {
+  session.sinkCols = termCols;
+  session.sinkRows = termRows;
+  if (session.started) session.renderer.Resize(termCols, termRows);
+}
+
+}  // namespace platform
