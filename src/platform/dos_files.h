@@ -51,16 +51,7 @@ DosCode DosGetCurrentDir(std::uint8_t drive, char* directory, std::uint32_t capa
 // The DOS code for a host errno value.
 DosCode DosCodeFromErrno(int error);
 
-// Console routing of the standard handles. Reads on handle 0 and writes on handles 1 and 2 go
-// through these procedures; the console fills them, tests may replace them. InitDosFiles
-// installs plain transfers on the host's streams.
-using ConsoleReadProc = DosCode (*)(void* buffer, std::uint16_t n, std::uint16_t& got);
-using ConsoleWriteProc = DosCode (*)(DosHandle h, const void* buffer, std::uint16_t n,
-                                     std::uint16_t& written);
-extern ConsoleReadProc ConsoleRead;
-extern ConsoleWriteProc ConsoleWrite;
-
-// Restores the console routing and clears the test trace and fault plan.
+// Clears the test trace and fault plan.
 void InitDosFiles();
 
 }  // namespace platform

@@ -1,0 +1,479 @@
+// DOS file services on the host: names, handles, error codes, and the test instruments.
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/dos_files_faults.h"
+
+namespace platform {
+
+namespace {
+
+// DOS codes the services answer beyond the table of errno values.
+constexpr DosCode kInvalidFunction = 1;
+constexpr DosCode kPathNotFound = 3;
+constexpr DosCode kAccessDenied = 5;
+constexpr DosCode kInvalidHandle = 6;
+constexpr DosCode kInvalidAccessCode = 12;
+constexpr DosCode kInvalidDrive = 15;
+constexpr DosCode kSeekError = 25;
+
+bool IsConsole(DosHandle h) { return h <= 2; }
+
+// ---- Names -------------------------------------------------------------------------------
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(const char* a, const std::string& b) {
+  std::size_t i = 0;
+  for (; a[i] != 0 && i < b.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return a[i] == 0 && i == b.size();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The host path for a DOS name: the drive prefix dropped, backslashes made slashes, and each
+// component that does not exist as written replaced by the first entry of its directory that
+// matches it without regard to case. Components with no match are kept as written, so that a
+// file created under a new name gets the name as given.
+std::string HostPath(const char* name) {
+  std::string dos(name);
+  if (dos.size() >= 2 && dos[1] == ':' &&
+      ((dos[0] >= 'A' && dos[0] <= 'Z') || (dos[0] >= 'a' && dos[0] <= 'z'))) {
+    dos.erase(0, 2);
+  }
+  for (char& c : dos) {
+    if (c == '\\') c = '/';
+  }
+  std::string path;
+  std::size_t i = 0;
+  if (!dos.empty() && dos[0] == '/') {
+    path = "/";
+    i = 1;
+  }
+  bool searching = true;  // once a component is missing, nothing below it can exist
+  while (i <= dos.size()) {
+    std::size_t j = dos.find('/', i);
+    if (j == std::string::npos) j = dos.size();
+    std::string part = dos.substr(i, j - i);
+    bool last = j == dos.size();
+    if (!part.empty() || last) {
+      std::string exact = path + part;
+      if (searching && !part.empty() && part != "." && part != ".." && !Exists(exact)) {
+        std::string found;
+        if (DIR* d = ::opendir(path.empty() ? "." : path.c_str())) {
+          while (dirent* e = ::readdir(d)) {
+            if (SameIgnoringCase(e->d_name, part)) {
+              found = e->d_name;
+              break;
+            }
+          }
+          ::closedir(d);
+        }
+        if (found.empty()) {
+          searching = false;
+        } else {
+          exact = path + found;
+        }
+      }
+      path = exact;
+      if (!last) path += '/';
+    }
+    i = j + 1;
+  }
+  return path;
+}
+
+// ENOENT stands for both of DOS's "File not found" and "Path not found"; the latter when the
+// directory the file would be in is missing.
+DosCode NotFoundCode(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return 2;
+  struct stat st;
+  std::string dir = path.substr(0, slash);
+  if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 2;
+  return kPathNotFound;
+}
+
+DosCode OpenErrorCode(int error, const std::string& path) {
+  return error == ENOENT ? NotFoundCode(path) : DosCodeFromErrno(error);
+}
+
+// A descriptor below 3 would be taken for a standard stream; move it out of their way.
+int AboveStandardHandles(int fd) {
+  if (fd < 0 || fd > 2) return fd;
+  int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return moved;
+}
+
+// ---- Test instruments ----------------------------------------------------------------------
+
+struct Instruments {
+  bool tracing = false;
+  std::vector<FileEvent> trace;
+  std::array<std::uint32_t, 5> counts{};
+  bool planned = false;
+  FaultPlan plan;
+  bool failingOn = false;  // kFailFromThen reached
+  bool diskFull = false;   // kShortWrite reached
+};
+
+Instruments inst;
+
+void Record(FileOp op, DosHandle h, std::int64_t offset, const void* bytes, std::size_t n,
+            DosCode code) {
+  if (!inst.tracing) return;
+  inst.trace.push_back(
+      {op, h, offset, std::string(static_cast<const char*>(bytes), bytes ? n : 0), code});
+}
+
+struct Fault {
+  bool fail = false;
+  DosCode code = 0;
+  bool cut = false;  // write at most keep bytes
+  std::uint16_t keep = 0;
+  bool stopAfter = false;  // end the process after the (cut) write
+};
+
+[[noreturn]] void Stop(int status) { ::_exit(status); }
+
+// Counts one operation and says what the plan makes of it; a stop before it happens here.
+Fault Count(FileOp op) {
+  std::uint32_t k = ++inst.counts[static_cast<std::size_t>(op)];
+  Fault f;
+  if (!inst.planned || inst.plan.op != op) {
+    return f;
+  }
+  const FaultPlan& p = inst.plan;
+  bool now = k == p.k;
+  if (p.action == FaultAction::kFailFromThen && now) inst.failingOn = true;
+  if (p.action == FaultAction::kShortWrite && now) inst.diskFull = true;
+  switch (p.action) {
+    case FaultAction::kFailOnce:
+      f.fail = now;
+      f.code = p.code;
+      break;
+    case FaultAction::kFailFromThen:
+      f.fail = inst.failingOn;
+      f.code = p.code;
+      break;
+    case FaultAction::kShortWrite:
+      f.cut = inst.diskFull;
+      f.keep = now ? p.keepBytes : 0;
+      break;
+    case FaultAction::kStopBefore:
+      if (now) Stop(p.exitStatus);
+      break;
+    case FaultAction::kStopMidway:
+      if (now) {
+        f.cut = true;
+        f.keep = p.keepBytes;
+        f.stopAfter = true;
+      }
+      break;
+  }
+  return f;
+}
+
+std::int64_t CurrentOffset(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
+// ---- Standard streams ----------------------------------------------------------------------
+
+DosCode HostRead(int fd, void* buffer, std::uint16_t n, std::uint16_t& got) {
+  got = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (got < n) {
+    ssize_t r = ::read(fd, p + got, n - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return got > 0 ? 0 : DosCodeFromErrno(errno);
+    }
+    if (r == 0) break;
+    got = static_cast<std::uint16_t>(got + r);
+    if (fd == 0) break;  // a stream hands over what it has
+  }
+  return 0;
+}
+
+bool OpenedForReadingOnly(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY;
+}
+
+// A full disk is no error to DOS: the write just falls short.
+DosCode HostWrite(int fd, const void* buffer, std::uint16_t n, std::uint16_t& written) {
+  written = 0;
+  const auto* p = static_cast<const char*>(buffer);
+  while (written < n) {
+    ssize_t r = ::write(fd, p + written, n - written);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) return 0;
+      if (written > 0) return 0;
+      return OpenedForReadingOnly(fd) ? kAccessDenied : DosCodeFromErrno(errno);
+    }
+    if (r == 0) break;
+    written = static_cast<std::uint16_t>(written + r);
+  }
+  return 0;
+}
+
+// The standard handles belong to the console.
+DosCode StandardRead(void* buffer, std::uint16_t n, std::uint16_t& got) {
+  return HostRead(0, buffer, n, got);
+}
+
+DosCode StandardWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written) {
+  return HostWrite(h, buffer, n, written);
+}
+
+}  // namespace
+
+DosCode DosCodeFromErrno(int error) {
+  switch (error) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY:
+    case EBUSY:
+      return kAccessDenied;
+    case EBADF:
+      return kInvalidHandle;
+    case ENOMEM:
+      return 8;
+    case EINVAL:
+    case ESPIPE:
+      return kInvalidFunction;
+    case EXDEV:
+      return 17;
+    case EIO:
+      return 31;  // general failure
+    default:
+      return kAccessDenied;
+  }
+}
+
+DosCode DosCreate(const char* name, std::uint8_t attribute, DosHandle& h) {
+  h = 0;
+  Fault f = Count(FileOp::kCreate);
+  if (f.fail) {
+    Record(FileOp::kCreate, 0, 0, name, std::strlen(name), f.code);
+    return f.code;
+  }
+  std::string path = HostPath(name);
+  mode_t perms = (attribute & 1) ? 0444 : 0666;
+  int fd = AboveStandardHandles(
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perms));
+  DosCode code = fd < 0 ? OpenErrorCode(errno, path) : 0;
+  if (fd >= 0) h = static_cast<DosHandle>(fd);
+  Record(FileOp::kCreate, h, 0, name, std::strlen(name), code);
+  return code;
+}
+
+DosCode DosOpen(const char* name, std::uint8_t mode, DosHandle& h) {
+  h = 0;
+  int flags;
+  switch (mode & 7) {
+    case 0:
+      flags = O_RDONLY;
+      break;
+    case 1:
+      flags = O_WRONLY;
+      break;
+    case 2:
+      flags = O_RDWR;
+      break;
+    default:
+      return kInvalidAccessCode;
+  }
+  std::string path = HostPath(name);
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0 && flags == O_RDWR && (errno == EACCES || errno == EROFS)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) return OpenErrorCode(errno, path);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // DOS opens no directories
+    ::close(fd);
+    return kAccessDenied;
+  }
+  fd = AboveStandardHandles(fd);
+  if (fd < 0) return DosCodeFromErrno(errno);
+  h = static_cast<DosHandle>(fd);
+  return 0;
+}
+
+DosCode DosClose(DosHandle h) {
+  if (IsConsole(h)) return 0;  // the standard streams stay open for the console
+  return ::close(h) == 0 ? 0 : DosCodeFromErrno(errno);
+}
+
+DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got) {
+  got = 0;
+  if (h == 0) return StandardRead(buffer, n, got);
+  return HostRead(h, buffer, n, got);
+}
+
+DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written) {
+  written = 0;
+  if (IsConsole(h)) return StandardWrite(h, buffer, n, written);
+  std::int64_t at = CurrentOffset(h);
+  if (n == 0) {
+    Fault f = Count(FileOp::kTruncate);
+    DosCode code = f.fail ? f.code : 0;
+    if (!f.fail) {
+      if (at < 0) {
+        code = DosCodeFromErrno(errno);
+      } else if (::ftruncate(h, at) != 0) {
+        code = OpenedForReadingOnly(h) ? kAccessDenied : DosCodeFromErrno(errno);
+      }
+    }
+    Record(FileOp::kTruncate, h, at, nullptr, 0, code);
+    return code;
+  }
+  Fault f = Count(FileOp::kWrite);
+  if (f.fail) {
+    Record(FileOp::kWrite, h, at, nullptr, 0, f.code);
+    return f.code;
+  }
+  std::uint16_t ask = f.cut && f.keep < n ? f.keep : n;
+  DosCode code = ask > 0 ? HostWrite(h, buffer, ask, written) : 0;
+  Record(FileOp::kWrite, h, at, buffer, written, code);
+  if (f.stopAfter) Stop(inst.plan.exitStatus);
+  return code;
+}
+
+DosCode DosSeek(DosHandle h, std::uint8_t mode, std::int32_t offset, std::int32_t& newPosition) {
+  newPosition = 0;
+  int whence;
+  switch (mode) {
+    case 0:
+      whence = SEEK_SET;
+      break;
+    case 1:
+      whence = SEEK_CUR;
+      break;
+    case 2:
+      whence = SEEK_END;
+      break;
+    default:
+      return kInvalidFunction;
+  }
+  bool traced = !IsConsole(h);
+  Fault f = traced ? Count(FileOp::kSeek) : Fault{};
+  DosCode code = f.fail ? f.code : 0;
+  if (!f.fail) {
+    off_t r = ::lseek(h, offset, whence);
+    if (r < 0) {
+      code = errno == EINVAL ? kSeekError : DosCodeFromErrno(errno);
+    } else if (r > INT32_MAX) {
+      code = kSeekError;
+    } else {
+      newPosition = static_cast<std::int32_t>(r);
+    }
+  }
+  if (traced) Record(FileOp::kSeek, h, newPosition, nullptr, 0, code);
+  return code;
+}
+
+DosCode DosDuplicate(DosHandle h, DosHandle& h2) {
+  h2 = 0;
+  int fd = ::fcntl(h, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) return DosCodeFromErrno(errno);
+  h2 = static_cast<DosHandle>(fd);
+  return 0;
+}
+
+DosCode DosCommit(DosHandle h) {
+  if (IsConsole(h)) return 0;
+  Fault f = Count(FileOp::kCommit);
+  DosCode code = f.fail ? f.code : 0;
+  if (!f.fail && ::fsync(h) != 0 && errno != EINVAL && errno != EROFS) {
+    code = DosCodeFromErrno(errno);
+  }
+  Record(FileOp::kCommit, h, CurrentOffset(h), nullptr, 0, code);
+  return code;
+}
+
+std::uint8_t DosCurrentDrive() { return 2; }
+
+DosCode DosGetCurrentDir(std::uint8_t drive, char* directory, std::uint32_t capacity) {
+  if (capacity > 0) directory[0] = 0;
+  if (drive > 26) return kInvalidDrive;
+  std::string cwd;
+  std::array<char, 4096> buf;
+  if (::getcwd(buf.data(), buf.size()) == nullptr) return DosCodeFromErrno(errno);
+  cwd = buf.data();
+  std::size_t start = cwd.find_first_not_of('/');
+  cwd = start == std::string::npos ? std::string() : cwd.substr(start);
+  for (char& c : cwd) {
+    if (c == '/') c = '\\';
+  }
+  if (capacity == 0) return 0;
+  std::size_t n = cwd.size() < capacity - 1 ? cwd.size() : capacity - 1;
+  std::memcpy(directory, cwd.data(), n);
+  directory[n] = 0;
+  return 0;
+}
+
+void InitDosFiles() {
+  inst = Instruments{};
+}
+
+// ---- Test instruments: the public side ---------------------------------------------------
+
+void StartFileTrace() {
+  inst.trace.clear();
+  inst.tracing = true;
+}
+
+void StopFileTrace() { inst.tracing = false; }
+
+const std::vector<FileEvent>& FileTrace() { return inst.trace; }
+
+std::uint32_t FileOpCount(FileOp op) { return inst.counts[static_cast<std::size_t>(op)]; }
+
+void SetFaultPlan(const FaultPlan& plan) {
+  inst.plan = plan;
+  inst.planned = true;
+  inst.failingOn = false;
+  inst.diskFull = false;
+  inst.counts.fill(0);
+}
+
+void ClearFaultPlan() {
+  inst.planned = false;
+  inst.failingOn = false;
+  inst.diskFull = false;
+}
+
+}  // namespace platform
