@@ -46,7 +46,7 @@ constexpr char32_t kCodePoints[256] = {
 
 }  // namespace
 
-char32_t Cp437CodePoint(std::uint8_t c) { return kCodePoints[c]; }
+char32_t Cp437ToUnicode(std::uint8_t c) { return kCodePoints[c]; }
 
 std::size_t Cp437ToUtf8(std::uint8_t c, char out[4]) {
   char32_t u = kCodePoints[c];
@@ -65,7 +65,7 @@ std::size_t Cp437ToUtf8(std::uint8_t c, char out[4]) {
   return 3;
 }
 
-bool Cp437FromCodePoint(char32_t u, std::uint8_t& c) {
+bool UnicodeToCp437(char32_t u, std::uint8_t& c) {
   // Scanning down from FFh makes 20h win over 00h for the blank.
   for (int i = 255; i >= 0; --i) {
     if (kCodePoints[i] == u) {

@@ -6,13 +6,13 @@
 
 namespace platform {
 
-char32_t Cp437CodePoint(std::uint8_t c);
+char32_t Cp437ToUnicode(std::uint8_t c);
 
 // Writes the UTF-8 form of c (1 to 3 bytes) and returns its length.
 std::size_t Cp437ToUtf8(std::uint8_t c, char out[4]);
 
 // The byte that shows code point u; false when code page 437 has no such character. Where two
 // bytes show the same glyph (00h and 20h, both a blank) the printable one is chosen.
-bool Cp437FromCodePoint(char32_t u, std::uint8_t& c);
+bool UnicodeToCp437(char32_t u, std::uint8_t& c);
 
 }  // namespace platform

@@ -36,7 +36,7 @@ struct Screen {
 
 FakeCell Expected(std::uint8_t ch, std::uint8_t attr) {
   int f = attr & 15;
-  return FakeCell{platform::Cp437CodePoint(ch), (f < 8 ? 30 : 90) + platform::AnsiColor(f & 7),
+  return FakeCell{platform::Cp437ToUnicode(ch), (f < 8 ? 30 : 90) + platform::AnsiColor(f & 7),
                   40 + platform::AnsiColor((attr >> 4) & 7), (attr & 0x80) != 0};
 }
 
@@ -129,15 +129,15 @@ TEST(Renderer, CodePageMatchesIconvAndHasGlyphsForControlBytes) {
     std::uint8_t b;
     char32_t u;
   } glyphs[] = {{0x00, U' '}, {0x10, U'►'}, {0x11, U'◄'}, {0x18, U'↑'}, {0x19, U'↓'}, {0x7F, U'⌂'}};
-  for (const auto& g : glyphs) EXPECT_EQ(platform::Cp437CodePoint(g.b), g.u) << int(g.b);
-  for (int b = 1; b < 0x20; ++b) EXPECT_GE(platform::Cp437CodePoint(b), 0xA0u) << b;
+  for (const auto& g : glyphs) EXPECT_EQ(platform::Cp437ToUnicode(g.b), g.u) << int(g.b);
+  for (int b = 1; b < 0x20; ++b) EXPECT_GE(platform::Cp437ToUnicode(b), 0xA0u) << b;
 
   std::uint8_t back = 0;
-  ASSERT_TRUE(platform::Cp437FromCodePoint(U'═', back));
+  ASSERT_TRUE(platform::UnicodeToCp437(U'═', back));
   EXPECT_EQ(back, 0xCD);
-  ASSERT_TRUE(platform::Cp437FromCodePoint(U' ', back));
+  ASSERT_TRUE(platform::UnicodeToCp437(U' ', back));
   EXPECT_EQ(back, 0x20);
-  EXPECT_FALSE(platform::Cp437FromCodePoint(U'€', back));
+  EXPECT_FALSE(platform::UnicodeToCp437(U'€', back));
 }
 
 TEST(Renderer, AnySequenceOfScreensArrivesIntactOnTheTerminal) {
