@@ -161,6 +161,8 @@ void StoreData(storage::Handle h, const void* data, std::uint16_t n, std::int16_
 
 namespace layout {
 
+SeekStart lastSeekStart = SeekStart::kFirst;
+
 void Report(const char* message) { driver::ReportError(text::CharsView(message, std::strlen(message))); }
 
 bool Seek(Header& h, std::uint16_t n) {
@@ -180,14 +182,17 @@ bool Seek(Header& h, std::uint16_t n) {
   const unsigned fromCursor = !haveCursor ? 0xFFFFFFFFu : (n > h.curIndex ? n - h.curIndex : h.curIndex - n);
   Address a = h.cur;
   unsigned index = h.curIndex;
+  lastSeekStart = SeekStart::kCursor;
   if (fromFirst <= fromLast) {
     if (!(haveCursor && fromCursor < fromFirst)) {
       a = h.first;
       index = 1;
+      lastSeekStart = SeekStart::kFirst;
     }
   } else if (!(haveCursor && fromCursor < fromLast)) {
     a = h.last;
     index = h.count;
+    lastSeekStart = SeekStart::kLast;
   }
   while (index < n) {
     a = N(a)->next;
@@ -591,7 +596,11 @@ void Copy(List src, List& dst) {
       }
       InsertBlock(&copy, 4, kSubList, dst, pos);
       if (ListStatus != kListOk) {
-        if (copy != 0) DisposeList(copy);
+        if (copy != 0) {
+          H(copy)->parent = 0;
+          DisposeList(copy);
+          ListStatus = kListNoMemory;
+        }
         break;
       }
       continue;

@@ -68,7 +68,12 @@ inline List ChildOf(const Node& n) {
 // Passes a message to the program-wide error report.
 void Report(const char* message);
 
-// Moves the cursor of a live list to position n (see Seek in gen_list.cpp).
+// Moves the cursor of a live list to position n, walking from the nearest of the first
+// element, the last element and the cursor; FALSE (ListStatus 4 or 5) when n is no position.
 bool Seek(Header& h, std::uint16_t n);
+
+// Where the last successful Seek started its walk; tests check the choice of start.
+enum class SeekStart : std::uint8_t { kFirst, kLast, kCursor };
+extern SeekStart lastSeekStart;
 
 }  // namespace lists::layout
