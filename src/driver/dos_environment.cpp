@@ -1,0 +1,220 @@
+// The DOS environment operations, on the environment block and prefix the platform provides.
+#include "driver/dos_environment.h"
+
+#include <cstring>
+
+#include "driver/error_report.h"
+#include "platform/environment.h"
+#include "platform/memory.h"
+#include "platform/process.h"
+
+namespace driver {
+namespace {
+
+constexpr std::size_t kTailCapacity = 128;
+constexpr std::size_t kEntryBuffer = 256;
+
+bool runTimeOnly = false;
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+// Copies n bytes into a string, cut to its capacity, 0-ended when shorter.
+void Assign(text::CharsRef dst, const char* src, std::size_t n) {
+  if (n > dst.cap) n = dst.cap;
+  std::memmove(dst.data, src, n);
+  if (n < dst.cap) dst.data[n] = 0;
+}
+
+// Runs of blanks become one blank; with trim, leading and trailing blanks go as well.
+std::size_t CompressBlanks(char* s, std::size_t len, bool trim) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < len; ++i) {
+    if (s[i] == ' ' && ((out > 0 && s[out - 1] == ' ') || (trim && out == 0))) continue;
+    s[out++] = s[i];
+  }
+  if (trim && out > 0 && s[out - 1] == ' ') --out;
+  return out;
+}
+
+bool ContainsNoCase(const char* hay, std::size_t n, const char* needle) {
+  std::size_t m = std::strlen(needle);
+  for (std::size_t i = 0; i + m <= n; ++i) {
+    std::size_t k = 0;
+    while (k < m && Upper(hay[i + k]) == needle[k]) ++k;
+    if (k == m) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DosVersion(std::uint16_t& major, std::uint16_t& minor) {
+  std::uint8_t ma = 0;
+  std::uint8_t mi = 0;
+  platform::DosGetVersion(ma, mi);
+  if (ma == 0) {
+    ma = 1;
+    mi = 0;
+  }
+  major = ma;
+  minor = mi;
+}
+
+const std::uint8_t* ProgramSegmentPrefix() {
+  std::uint16_t major = 0;
+  std::uint16_t minor = 0;
+  DosVersion(major, minor);
+  if (major < 3) {
+    ReportError("Program requires DOS 3.0 or higher");
+    platform::Exit(0);
+  }
+  return platform::ProgramSegmentPrefixBytes();
+}
+
+const std::uint8_t* EnvironmentSegment() {
+  ProgramSegmentPrefix();
+  return platform::EnvironmentBlock();
+}
+
+void ProgramPath(text::CharsRef path) {
+  const char* b = reinterpret_cast<const char*>(EnvironmentSegment());
+  const std::size_t size = platform::EnvironmentBlockSize();
+  std::size_t i = 0;
+  // The double 0 that ends the variables (a block without entries starts with it).
+  while (i + 1 < size && !(b[i] == 0 && b[i + 1] == 0)) ++i;
+  i += 2;
+  while (i < size && b[i] != 0) ++i;  // the count word, up to and including its 0 byte
+  ++i;
+  std::size_t start = i;
+  while (i < size && b[i] != 0) ++i;
+  std::size_t len = i < size ? i - start : 0;
+  if (start >= size || len >= 256) len = 0;
+  Assign(path, start < size ? b + start : "", len);
+}
+
+void GetEnvironmentVariable(text::CharsView name, text::CharsRef value) {
+  Assign(value, "", 0);
+  char key[kEntryBuffer];
+  std::size_t keyLen = name.Len() < kEntryBuffer ? name.Len() : kEntryBuffer;
+  for (std::size_t k = 0; k < keyLen; ++k) key[k] = Upper(name[k]);
+
+  const char* b = reinterpret_cast<const char*>(EnvironmentSegment());
+  const std::size_t size = platform::EnvironmentBlockSize();
+  std::size_t i = 0;
+  while (i < size && b[i] != 0) {
+    std::size_t start = i;
+    while (i < size && b[i] != 0) ++i;
+    const std::size_t len = i - start;
+    ++i;
+    char entry[kEntryBuffer];
+    const std::size_t n = len < kEntryBuffer ? len : kEntryBuffer;
+    for (std::size_t k = 0; k < n; ++k) entry[k] = Upper(b[start + k]);
+    const void* eq = std::memchr(entry, '=', n);
+    if (n < keyLen || eq == nullptr || std::memcmp(entry, key, keyLen) != 0) continue;
+    // The value keeps its case: host paths are case-sensitive.
+    std::size_t v = start + static_cast<std::size_t>(static_cast<const char*>(eq) - entry) + 1;
+    while (v < start + len && b[v] == ' ') ++v;
+    Assign(value, b + v, start + len - v);
+    return;
+  }
+}
+
+void CommandTail(text::CharsRef tail) {
+  const std::uint8_t* psp = ProgramSegmentPrefix();
+  char t[kTailCapacity];
+  std::memcpy(t, psp + platform::kCommandTailOffset, kTailCapacity);
+  std::size_t len = static_cast<std::uint8_t>(t[0]);
+  if (len > kTailCapacity - 1) len = kTailCapacity - 1;
+  if (len == 0) {
+    Assign(tail, "", 0);
+    return;
+  }
+  // The length byte and DOS's blank before the parameters go.
+  std::memmove(t, t + 2, kTailCapacity - 2);
+  len -= 1;
+  if (runTimeOnly) {
+    len = CompressBlanks(t, len, false);
+    const void* blank = std::memchr(t, ' ', len);
+    std::size_t cut = blank != nullptr ? static_cast<std::size_t>(static_cast<const char*>(blank) - t) + 1 : len;
+    std::memmove(t, t + cut, len - cut);
+    len -= cut;
+  }
+  Assign(tail, t, len);
+}
+
+bool ParsedParam(std::uint16_t n, text::CharsRef param) {
+  char t[kTailCapacity + 1];
+  CommandTail(text::CharsRef(t, kTailCapacity));
+  std::size_t len = CompressBlanks(t, text::CharsView(t, kTailCapacity).Len(), true);
+  t[len++] = ' ';
+  if (len <= 1) return false;
+  if (n == 0) {
+    ReportError("Zero passed to ParsedParam");
+    Assign(param, "", 0);
+    return true;
+  }
+  std::size_t start = 0;
+  for (std::uint16_t word = 1;; ++word) {
+    const void* blank = std::memchr(t + start, ' ', len - start);
+    if (blank == nullptr) return false;
+    std::size_t end = static_cast<std::size_t>(static_cast<const char*>(blank) - t);
+    if (word == n) {
+      Assign(param, t + start, end - start);
+      return true;
+    }
+    start = end + 1;
+    if (start >= len) return false;
+  }
+}
+
+void GetTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, std::uint16_t& hundredths) {
+  std::uint8_t h = 0, m = 0, s = 0, hs = 0;
+  platform::DosGetTime(h, m, s, hs);
+  hour = h;
+  minute = m;
+  second = s;
+  hundredths = hs;
+}
+
+std::uint16_t LargestFreeBlock(std::uint16_t precision) {
+  std::uint32_t lower = 0;
+  std::uint32_t failed = 65536;  // above every size tried
+  std::uint32_t size = 65535;
+  for (;;) {
+    std::uint32_t next;
+    if (platform::DosAvail(size)) {
+      lower = size;
+      if (failed - size <= precision || size <= 16) break;
+      next = size + (failed - size) / 2;
+    } else {
+      failed = size;
+      if (size <= 16) break;
+      next = lower + (size - lower) / 2;
+    }
+    if (next == size) break;  // nothing left between the bounds
+    size = next;
+  }
+  return lower <= 16 ? 0 : static_cast<std::uint16_t>(lower);
+}
+
+bool RunTimeOnly() { return runTimeOnly; }
+
+void InitDosEnvironment() {
+  runTimeOnly = false;
+  char value[kEntryBuffer];
+  GetEnvironmentVariable("QMV", value);
+  const bool envSays = Upper(value[0]) == 'Y' && value[1] == 0;
+  char path[kEntryBuffer];
+  ProgramPath(path);
+  const std::size_t len = text::CharsView(path).Len();
+  // The program's own name: contains QMV.EXE, or is qmv.
+  const char* base = path;
+  for (std::size_t i = 0; i < len; ++i) {
+    if (path[i] == '/' || path[i] == '\\') base = path + i + 1;
+  }
+  const std::size_t baseLen = len - static_cast<std::size_t>(base - path);
+  const bool nameSays = ContainsNoCase(path, len, "QMV.EXE") || (baseLen == 3 && ContainsNoCase(base, 3, "QMV"));
+  runTimeOnly = envSays || nameSays;
+}
+
+}  // namespace driver

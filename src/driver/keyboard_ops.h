@@ -1,0 +1,25 @@
+// Key reads for the system: ReadKey from a key set, CapKey, and the two sets built at start-up.
+#pragma once
+
+#include <cstdint>
+
+namespace driver {
+
+// A key set: 512 elements, element n being bit n mod 16 of word n div 16.
+inline constexpr int kKeySetWords = 32;
+using KeySet = std::uint16_t[kKeySetWords];
+
+// Reads keys (DOS function 08h; 0 announces an extended key, 256 + scan code) until one in keys
+// arrives; the others are dropped.
+std::uint16_t ReadKey(const KeySet& keys);
+
+// "a" to "z" become "A" to "Z"; all other codes are unchanged.
+std::uint16_t CapKey(std::uint16_t code);
+
+// {0..400}: every key. {'y', 'Y', 'n', 'N'}.
+extern KeySet AnyKey;
+extern KeySet YesNoKeys;
+
+void InitKeyboardOps();
+
+}  // namespace driver

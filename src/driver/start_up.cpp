@@ -1,0 +1,58 @@
+// The start-up order: one list of Init calls. A module joins by adding its call at its place.
+#include "driver/start_up.h"
+
+#include "driver/dos_environment.h"
+#include "driver/error_report.h"
+#include "driver/keyboard_ops.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+
+namespace driver {
+
+void InitExitProcedure() {
+  platform::ExitHook previous = platform::SetExitHook(FinishTermProcs);
+  if (previous != nullptr) InstallTermProc(previous);
+}
+
+void RunStartUp(int argc, const char* const* argv) {
+  // The heap and the low-level services of the emulated PC.
+  platform::InitMemory();
+  platform::InitProcess();
+  platform::InitTerminal();
+  platform::InitConsole();
+  platform::InitKeyboard();
+  platform::InitEnvironment(argc, argv);
+  // The string utilities.
+  // The keyboard reader: the yes/no and any-key sets.
+  InitKeyboardOps();
+  // The error hooks and the termination procedures.
+  InitErrorReport();
+  // The set and value codecs.
+  // VStorage with plain DOS memory.
+  // The DOS error texts and console line output.
+  // VStorage's DOS-memory hooks on the heap, and the exit procedure.
+  InitExitProcedure();
+  // The DOS environment: the run-time-only flag.
+  InitDosEnvironment();
+  // Video.
+  // Colour constants.
+  // GenList.
+  // Paths and the DOS file layer.
+  // Text lines.
+  // Window primitives (they replace the console error query by a windowed one).
+  // The screen interface.
+  // Numeric entry and sound.
+  // The message repertoire.
+  // The frame run-time and the editor.
+  // Display files.
+  // Record files.
+  // The tokenizer.
+  // The compiler: role colours, colour codes, field mark.
+  // Expanded memory and handles (VStorage switches to expanded memory when it is present).
+}
+
+}  // namespace driver

@@ -1,0 +1,39 @@
+// The console: DOS handles 0, 1 and 2 as the DOS file layer passes them on.
+//
+// Writes to handles 1 and 2 go to standard output and standard error with the host's line end:
+// the CR LF that the system writes becomes LF (a CR at the end of one write waits for the
+// next). Handle 0 reads return at most one line, its LF turned into CR LF, from the same input
+// that key reads use; from a terminal they are line reads with echo and editing.
+//
+// Results are errno values (0 on success), which the DOS file layer maps onto DOS error codes.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+inline bool IsConsoleHandle(std::uint16_t handle) { return handle <= 2; }
+
+// Handle 0 is the console too: what is written to it goes to standard output.
+int ConsoleWrite(std::uint16_t handle, const void* data, std::uint32_t count, std::uint32_t& written);
+
+// Handle 0 only (others give EBADF). got is 0 only when count is 0: at the end of the input
+// the program ends by the end-of-input rule of the keyboard.
+int ConsoleRead(std::uint16_t handle, void* data, std::uint32_t count, std::uint32_t& got);
+
+// Convenience for the system's own messages: the whole text to handle 1 or 2.
+void ConsoleWriteText(std::uint16_t handle, const char* text);
+
+// Writes out a CR held back at the end of a write.
+void FlushConsole();
+
+// The screen renderer takes console text while the emulated screen covers the terminal, and
+// writes it out again when it restores the terminal. The tap gets the text as it would have
+// been written (LF line ends) and returns true when it kept it.
+using ConsoleTap = bool (*)(std::uint16_t handle, const char* data, std::uint32_t count);
+ConsoleTap SetConsoleTap(ConsoleTap tap);
+
+// Output descriptors for handles 1 and 2 (tests point them at pipes); clears held-back CRs.
+void InitConsole(int outFd = 1, int errFd = 2);
+
+}  // namespace platform

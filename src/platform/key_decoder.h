@@ -1,0 +1,57 @@
+// Terminal bytes to the PC's key bytes: a pure decoder, fed with the bytes of each read and the
+// time of that read, so that tests can drive it with tables.
+//
+// An ordinary key is delivered as its byte; an extended key as 0 followed by its scan code.
+// ESC and a key in the same read is Alt plus that key; a lone ESC is Esc once the escape timeout
+// has passed without the rest of a sequence; sequences that are not known are swallowed whole;
+// typed UTF-8 becomes its code page 437 byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+inline constexpr std::uint64_t kEscapeTimeoutMs = 50;
+
+class KeyDecoder {
+ public:
+  // The bytes of one read, made at nowMs (any monotonic clock). Key bytes are appended to out.
+  // Returns false when Ctrl-C was typed; the bytes after it are not decoded.
+  bool Feed(const std::uint8_t* bytes, std::size_t n, std::uint64_t nowMs, std::string& out);
+  bool Feed(const std::string& bytes, std::uint64_t nowMs, std::string& out) {
+    return Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), nowMs, out);
+  }
+
+  // Ends a pending escape whose timeout has passed at nowMs.
+  void Expire(std::uint64_t nowMs, std::string& out);
+
+  // How long to wait for the rest of a pending escape (0 when it is due); -1 when none is pending.
+  int WaitMs(std::uint64_t nowMs) const;
+
+  void Reset() { *this = KeyDecoder(); }
+
+ private:
+  enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFn };
+
+  // Each returns false on Ctrl-C.
+  bool Ground(std::uint8_t b, std::string& out);
+  bool AfterEscape(std::uint8_t b, std::string& out);
+  bool InSequence(std::uint8_t b, std::string& out);
+  bool Finish(char final, std::string& out);
+  void GiveUp(std::string& out);
+
+  State state_ = State::kGround;
+  bool escThisRead_ = false;     // the pending ESC arrived in the read being decoded
+  bool altCandidate_ = false;    // "ESC O" in one read: Alt-O unless more follows in time
+  std::uint64_t escTime_ = 0;
+  std::uint64_t now_ = 0;
+  char seq_[32] = {};            // parameter and intermediate bytes of a sequence ("1;5")
+  std::size_t seqLen_ = 0;
+  bool seqOverflow_ = false;
+  char32_t utf8_ = 0;            // a UTF-8 character being collected
+  int utf8Need_ = 0;
+};
+
+}  // namespace platform

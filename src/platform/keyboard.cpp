@@ -1,0 +1,160 @@
+// Keyboard input: one queue of input bytes shared by key reads and console line reads.
+#include "platform/keyboard.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+
+namespace platform {
+namespace {
+
+struct KeyboardState {
+  int fd = 0;
+  bool terminal = false;
+  KeyDecoder decoder;
+  std::deque<std::uint8_t> keys;    // decoded key bytes, or input bytes as they came from a pipe
+  std::deque<std::uint8_t> line;    // the rest of a line that did not fit into the last read
+  bool lastCr = false;              // the last line byte handed on was CR (a CR LF stays)
+  bool scanNext = false;            // the next key byte is the scan code of an extended key
+  KeyWaitHook waitHook = nullptr;
+};
+
+KeyboardState kb;
+
+std::uint64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+[[noreturn]] void InputEnded() {
+  ConsoleWriteText(2, "Keyboard input ended.\r\n");
+  Exit(kExitInputEnded);
+}
+
+// One read of input; 0 at the end of the input. Deferred signals are acted on here.
+ssize_t ReadInput(std::uint8_t* buf, std::size_t n) {
+  for (;;) {
+    CheckSignals();
+    ssize_t r = read(kb.fd, buf, n);
+    if (r >= 0) return r;
+    if (errno == EINTR) continue;
+    return 0;  // a read error (a terminal hung up) ends the input as well
+  }
+}
+
+// Appends at least one key byte to the queue.
+void FillKeys() {
+  std::uint8_t buf[256];
+  if (!kb.terminal) {
+    ssize_t r = ReadInput(buf, sizeof buf);
+    if (r == 0) InputEnded();
+    kb.keys.insert(kb.keys.end(), buf, buf + r);
+    return;
+  }
+  EnterKeyMode(kb.fd);
+  std::string out;
+  while (out.empty()) {
+    int wait = kb.decoder.WaitMs(NowMs());
+    if (wait >= 0) {
+      pollfd p{kb.fd, POLLIN, 0};
+      int ready = poll(&p, 1, wait);
+      if (ready < 0 && errno == EINTR) {
+        CheckSignals();
+        continue;
+      }
+      if (ready == 0) {
+        kb.decoder.Expire(NowMs(), out);
+        continue;
+      }
+    }
+    ssize_t r = ReadInput(buf, sizeof buf);
+    if (r == 0) InputEnded();
+    if (!kb.decoder.Feed(buf, static_cast<std::size_t>(r), NowMs(), out)) Exit(kExitInterrupted);
+  }
+  kb.keys.insert(kb.keys.end(), out.begin(), out.end());
+}
+
+// The next line of input, LF turned into CR LF, appended to kb.line.
+void FillLine() {
+  for (;;) {
+    // Bytes already queued (typed ahead, or read from a pipe) come first.
+    while (!kb.keys.empty()) {
+      std::uint8_t c = kb.keys.front();
+      kb.keys.pop_front();
+      if (kb.terminal && c == 0 && !kb.keys.empty()) {
+        kb.keys.pop_front();  // an extended key has no place in a line
+        continue;
+      }
+      if (c == '\n' && !kb.lastCr) kb.line.push_back('\r');
+      if (kb.terminal && c == '\r') {
+        kb.line.push_back('\r');
+        c = '\n';
+      }
+      kb.line.push_back(c);
+      kb.lastCr = c == '\r';
+      if (c == '\n') return;
+    }
+    // From a terminal: a line read with the terminal's own echo and editing.
+    if (kb.terminal) EnterLineMode(kb.fd);
+    std::uint8_t buf[256];
+    ssize_t r = ReadInput(buf, sizeof buf);
+    if (r == 0) {
+      if (kb.line.empty()) InputEnded();
+      return;  // a last line without its end
+    }
+    kb.keys.insert(kb.keys.end(), buf, buf + r);
+  }
+}
+
+}  // namespace
+
+std::uint8_t DosReadChar() {
+  if (!kb.scanNext && kb.waitHook != nullptr) kb.waitHook();
+  CheckSignals();
+  std::uint8_t c;
+  if (!kb.line.empty()) {
+    c = kb.line.front();
+    kb.line.pop_front();
+  } else {
+    if (kb.keys.empty()) FillKeys();
+    c = kb.keys.front();
+    kb.keys.pop_front();
+  }
+  kb.scanNext = !kb.scanNext && c == 0;
+  return c;
+}
+
+KeyWaitHook SetKeyWaitHook(KeyWaitHook hook) {
+  KeyWaitHook old = kb.waitHook;
+  kb.waitHook = hook;
+  return old;
+}
+
+std::uint32_t ReadConsoleLine(char* data, std::uint32_t count) {
+  if (count == 0) return 0;
+  if (kb.line.empty()) FillLine();
+  std::uint32_t n = 0;
+  while (n < count && !kb.line.empty()) {
+    data[n++] = static_cast<char>(kb.line.front());
+    kb.line.pop_front();
+  }
+  return n;
+}
+
+void InitKeyboard(int fd) {
+  kb = KeyboardState();
+  kb.fd = fd;
+  kb.terminal = IsTerminal(fd);
+}
+
+}  // namespace platform

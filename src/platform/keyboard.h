@@ -1,0 +1,31 @@
+// The keyboard as DOS function 08h, and the console line read that shares its input.
+//
+// From a terminal, keys come through the key decoder in raw mode; from a pipe or a file the
+// bytes pass unchanged, so a test writes DOS key codes directly ("\0P" is Down, "\r" Enter).
+// Ctrl-C at the terminal ends the program by normal termination with exit status 130. When the
+// input ends, "Keyboard input ended." goes to standard error and the program ends by normal
+// termination with exit status 3.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr int kExitInputEnded = 3;
+
+// DOS function 08h: one byte without echo; an extended key is 0 followed by its scan code.
+std::uint8_t DosReadChar();
+
+// Called each time the program is about to wait for a key (not before the scan code of an
+// extended key): the screen flushes its output and takes its snapshots here.
+using KeyWaitHook = void (*)();
+KeyWaitHook SetKeyWaitHook(KeyWaitHook hook);
+
+// A read of at most count bytes of one line (LF delivered as CR LF); what does not fit stays
+// for the next read. Never 0 for count > 0: at the end of the input the program ends.
+std::uint32_t ReadConsoleLine(char* data, std::uint32_t count);
+
+// Reads keys from fd (standard input at start-up; tests pass a pipe) and forgets queued input.
+void InitKeyboard(int fd = 0);
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+// Normal termination, the process exit handler and the signal handlers.
+#include "platform/process.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/console.h"
+#include "platform/terminal.h"
+
+namespace platform {
+namespace {
+
+const int kDeferredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP};
+
+ExitHook exitHook = nullptr;
+std::atomic<bool> exiting{false};
+volatile sig_atomic_t pendingSignal = 0;
+bool installed = false;
+struct sigaction previousAction[NSIG];
+
+void RunExitSequence() {
+  if (exitHook != nullptr) exitHook();
+  FlushConsole();
+  RestoreTerminal();
+  std::fflush(nullptr);
+}
+
+void OnProcessExit() {
+  if (exiting.exchange(true)) return;
+  RunExitSequence();
+}
+
+void OnDeferredSignal(int sig) {
+  // A second interrupt means the user will not wait for the clean end. A broken pipe repeats
+  // on every write and never means that.
+  if (pendingSignal != 0 && sig != SIGPIPE) {
+    EmergencyRestoreTerminal();
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  if (pendingSignal == 0) pendingSignal = sig;
+}
+
+void OnCrashSignal(int sig, siginfo_t* info, void*) {
+  EmergencyRestoreTerminal();
+  sigaction(sig, &previousAction[sig], nullptr);
+  // A fault repeats when the instruction runs again, now with the previous handler; a signal
+  // that was sent has to be sent again.
+  if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGQUIT || sig == SIGTRAP) raise(sig);
+}
+
+void InstallHandlers() {
+  struct sigaction sa = {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnDeferredSignal;
+  sa.sa_flags = 0;  // no SA_RESTART: a waiting read must return to reach its safe point
+  for (int sig : kDeferredSignals) sigaction(sig, &sa, nullptr);
+
+  struct sigaction crash = {};
+  sigemptyset(&crash.sa_mask);
+  crash.sa_sigaction = OnCrashSignal;
+  crash.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  for (int sig : kCrashSignals) sigaction(sig, &crash, &previousAction[sig]);
+}
+
+}  // namespace
+
+ExitHook SetExitHook(ExitHook hook) {
+  ExitHook old = exitHook;
+  exitHook = hook;
+  return old;
+}
+
+void Exit(int code) {
+  if (exiting.exchange(true)) {
+    // Called from inside the exit sequence: std::exit must not be entered twice, so what is
+    // still pending is finished here.
+    RunExitSequence();
+    std::_Exit(code);
+  }
+  if (!installed) {
+    RunExitSequence();
+  }
+  std::exit(code);
+}
+
+bool Exiting() { return exiting.load(); }
+
+void InitProcess() {
+  if (!installed) {
+    installed = true;
+    std::atexit(OnProcessExit);
+    InstallHandlers();
+  }
+  pendingSignal = 0;
+  exitHook = nullptr;
+  exiting = false;
+}
+
+void CheckSignals() {
+  if (exiting.load()) return;
+  int sig = pendingSignal;
+  if (sig != 0) {
+    pendingSignal = 0;
+    Exit(128 + sig);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// The way out of the program: normal termination with an exit code, and the host signals that
+// lead to it.
+//
+// Every end of the program runs the same sequence once: the exit hook (the driver's termination
+// procedures), then the terminal restore. std::exit, the end of main and Exit() all reach it.
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE are deferred: the handler only notes the signal, and the
+// next safe point (a key read, a console read or write, CheckSignals) ends the program normally,
+// so termination procedures still close files. A second such signal before that point ends the
+// program at once. Crash signals restore the terminal in a signal-safe way and are raised again.
+//
+// The handlers are installed without SA_RESTART so that a waiting read returns EINTR; code in
+// this directory that reads a terminal or a pipe retries after CheckSignals.
+#pragma once
+
+namespace platform {
+
+inline constexpr int kExitInterrupted = 130;  // Ctrl-C
+
+using ExitHook = void (*)();
+
+// Sets the procedure that normal termination runs first; returns the previous one. If Exit is
+// called again while the hook runs (a termination procedure ends the program), the hook is
+// called once more so that it can finish what is still pending, and the program ends then.
+ExitHook SetExitHook(ExitHook hook);
+
+// Normal termination with an exit code.
+[[noreturn]] void Exit(int code);
+
+// True from the moment normal termination has begun.
+bool Exiting();
+
+// Installs the signal handlers and the process exit handler (once per process) and forgets
+// pending signals.
+void InitProcess();
+
+// A safe point: ends the program by normal termination when a deferred signal has arrived.
+void CheckSignals();
+
+}  // namespace platform

@@ -1,0 +1,128 @@
+// The error report: hooks, reentry guard, console query, termination procedures and the two
+// ways a report ends the program.
+#include "driver/error_report.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "driver/keyboard_ops.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+
+namespace {
+
+std::string ran;  // the termination procedures, in the order they ran
+int queries = 0;
+bool queryAnswer = false;
+
+bool RecordingQuery(text::CharsView) {
+  ++queries;
+  return queryAnswer;
+}
+
+template <char Name>
+void Proc() {
+  ran += Name;
+}
+
+class ErrorReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    driver::InitErrorReport();
+    driver::InitKeyboardOps();
+    driver::ErrorQuery = RecordingQuery;
+    ran.clear();
+    queries = 0;
+    queryAnswer = false;
+  }
+};
+
+TEST_F(ErrorReport, NineTerminationProceduresRunNewestFirstAndOnce) {
+  driver::InstallTermProc(Proc<'1'>);
+  driver::InstallTermProc(Proc<'2'>);
+  driver::InstallTermProc(Proc<'3'>);
+  driver::InstallTermProc(Proc<'4'>);
+  driver::InstallTermProc(Proc<'5'>);
+  driver::InstallTermProc(Proc<'6'>);
+  driver::InstallTermProc(Proc<'7'>);
+  driver::InstallTermProc(Proc<'8'>);
+  driver::InstallTermProc(Proc<'9'>);
+  driver::RunTermProcs();
+  driver::RunTermProcs();
+  driver::FinishTermProcs();
+  EXPECT_EQ(ran, "987654321");
+}
+
+TEST_F(ErrorReport, ContinuedReportReturnsAndAReportDuringAReportIsDropped) {
+  driver::ReportError("first");
+  EXPECT_EQ(queries, 1);
+  // A query that itself reports: the inner report is dropped while the outer one is shown.
+  driver::ErrorQuery = [](text::CharsView) {
+    ++queries;
+    driver::ReportError("inner");
+    return false;
+  };
+  driver::ReportError("outer");
+  EXPECT_EQ(queries, 2);
+  EXPECT_EQ(ran, "");
+}
+
+TEST_F(ErrorReport, EndingReportRunsTerminationProceduresAndExitsWithItsCode) {
+  struct Case {
+    void (*report)(text::CharsView);
+    const char* message;
+    int code;
+  };
+  const Case cases[] = {
+      {[](text::CharsView m) { driver::ReportError(m); }, "Frame: X", 0},
+      {[](text::CharsView m) { driver::ReportError(m); }, "", 0},  // empty: ends without asking
+      {driver::AbortProgram, "Exit twice", 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    queryAnswer = true;
+    driver::InstallTermProc([] { platform::ConsoleWriteText(2, "P1 "); });
+    driver::InstallTermProc([] {
+      platform::ConsoleWriteText(2, "P2 ");
+      driver::ReportError("dropped: the report that ends the program is still in progress");
+    });
+    EXPECT_EXIT(c.report(text::CharsView(c.message, std::strlen(c.message))), ::testing::ExitedWithCode(c.code), "^P2 P1 $") << c.message;
+  }
+}
+
+// The console query: its text on standard error, then one key; only c or C continues.
+TEST(ConsoleErrorQuery, WritesTheMessageLineAndOnlyCContinues) {
+  struct Case {
+    const char* keys;
+    bool endsProgram;
+  };
+  const Case cases[] = {{"c", false}, {"C", false}, {"\x1b", true}, {"\r", true}, {"\0;", true}, {"x", true}};
+  for (const Case& c : cases) {
+    int in[2];
+    int err[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(err), 0);
+    ASSERT_EQ(write(in[1], c.keys, c.keys[0] == 0 ? 2 : 1), c.keys[0] == 0 ? 2 : 1);
+    close(in[1]);
+    platform::InitKeyboard(in[0]);
+    platform::InitConsole(1, err[1]);
+    driver::InitErrorReport();
+    driver::InitKeyboardOps();
+    EXPECT_EQ(driver::ErrorQuery("Bad frame MENU"), c.endsProgram) << c.keys;
+    platform::InitConsole();
+    close(err[1]);
+    char buf[200] = {};
+    ssize_t n = read(err[0], buf, sizeof buf - 1);
+    EXPECT_STREQ(buf, "\nBad frame MENU. Press C to continue, anything else to abort.\n");
+    EXPECT_GT(n, 0);
+    close(in[0]);
+    close(err[0]);
+  }
+  platform::InitKeyboard();
+}
+
+}  // namespace
