@@ -7,6 +7,8 @@
 #include "platform/environment.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "text/codec.h"
+#include "text/strings.h"
 
 namespace driver {
 namespace {
@@ -16,35 +18,8 @@ constexpr std::size_t kEntryBuffer = 256;
 
 bool runTimeOnly = false;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
 // Copies n bytes into a string, cut to its capacity, 0-ended when shorter.
-void Assign(text::CharsRef dst, const char* src, std::size_t n) {
-  if (n > dst.cap) n = dst.cap;
-  std::memmove(dst.data, src, n);
-  if (n < dst.cap) dst.data[n] = 0;
-}
-
-// Runs of blanks become one blank; with trim, leading and trailing blanks go as well.
-std::size_t CompressBlanks(char* s, std::size_t len, bool trim) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < len; ++i) {
-    if (s[i] == ' ' && ((out > 0 && s[out - 1] == ' ') || (trim && out == 0))) continue;
-    s[out++] = s[i];
-  }
-  if (trim && out > 0 && s[out - 1] == ' ') --out;
-  return out;
-}
-
-bool ContainsNoCase(const char* hay, std::size_t n, const char* needle) {
-  std::size_t m = std::strlen(needle);
-  for (std::size_t i = 0; i + m <= n; ++i) {
-    std::size_t k = 0;
-    while (k < m && Upper(hay[i + k]) == needle[k]) ++k;
-    if (k == m) return true;
-  }
-  return false;
-}
+void Assign(text::CharsRef dst, const char* src, std::size_t n) { text::Assign(text::CharsView(src, n), dst); }
 
 }  // namespace
 
@@ -96,7 +71,7 @@ void GetEnvironmentVariable(text::CharsView name, text::CharsRef value) {
   Assign(value, "", 0);
   char key[kEntryBuffer];
   std::size_t keyLen = name.Len() < kEntryBuffer ? name.Len() : kEntryBuffer;
-  for (std::size_t k = 0; k < keyLen; ++k) key[k] = Upper(name[k]);
+  for (std::size_t k = 0; k < keyLen; ++k) key[k] = text::UpCase(name[k]);
 
   const char* b = reinterpret_cast<const char*>(EnvironmentSegment());
   const std::size_t size = platform::EnvironmentBlockSize();
@@ -108,7 +83,7 @@ void GetEnvironmentVariable(text::CharsView name, text::CharsRef value) {
     ++i;
     char entry[kEntryBuffer];
     const std::size_t n = len < kEntryBuffer ? len : kEntryBuffer;
-    for (std::size_t k = 0; k < n; ++k) entry[k] = Upper(b[start + k]);
+    for (std::size_t k = 0; k < n; ++k) entry[k] = text::UpCase(b[start + k]);
     const void* eq = std::memchr(entry, '=', n);
     if (n < keyLen || eq == nullptr || std::memcmp(entry, key, keyLen) != 0) continue;
     // The value keeps its case: host paths are case-sensitive.
@@ -120,32 +95,28 @@ void GetEnvironmentVariable(text::CharsView name, text::CharsRef value) {
 }
 
 void CommandTail(text::CharsRef tail) {
-  const std::uint8_t* psp = ProgramSegmentPrefix();
-  char t[kTailCapacity];
-  std::memcpy(t, psp + platform::kCommandTailOffset, kTailCapacity);
-  std::size_t len = static_cast<std::uint8_t>(t[0]);
-  if (len > kTailCapacity - 1) len = kTailCapacity - 1;
-  if (len == 0) {
-    Assign(tail, "", 0);
-    return;
-  }
+  const std::uint8_t* psp = ProgramSegmentPrefix() + platform::kCommandTailOffset;
+  const std::size_t len = psp[0] < kTailCapacity ? psp[0] : kTailCapacity - 1;
   // The length byte and DOS's blank before the parameters go.
-  std::memmove(t, t + 2, kTailCapacity - 2);
-  len -= 1;
+  text::Chars<kTailCapacity> t;
+  if (len > 0) Assign(t, reinterpret_cast<const char*>(psp) + 2, len - 1);
   if (runTimeOnly) {
-    len = CompressBlanks(t, len, false);
-    const void* blank = std::memchr(t, ' ', len);
-    std::size_t cut = blank != nullptr ? static_cast<std::size_t>(static_cast<const char*>(blank) - t) + 1 : len;
-    std::memmove(t, t + cut, len - cut);
-    len -= cut;
+    text::CompressBlanks(t);
+    const std::size_t n = t.Len();
+    const void* blank = std::memchr(t.s, ' ', n);
+    const std::size_t cut = blank != nullptr ? static_cast<std::size_t>(static_cast<const char*>(blank) - t.s) + 1 : n;
+    text::Delete(t, 0, cut);
   }
-  Assign(tail, t, len);
+  text::Assign(t, tail);
 }
 
 bool ParsedParam(std::uint16_t n, text::CharsRef param) {
+  text::Chars<kTailCapacity> tail;
+  CommandTail(tail);
+  text::CompressBlanks(tail);
   char t[kTailCapacity + 1];
-  CommandTail(text::CharsRef(t, kTailCapacity));
-  std::size_t len = CompressBlanks(t, text::CharsView(t, kTailCapacity).Len(), true);
+  std::size_t len = tail.Len();
+  std::memcpy(t, tail.s, len);
   t[len++] = ' ';
   if (len <= 1) return false;
   if (n == 0) {
@@ -176,6 +147,12 @@ void GetTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, 
   hundredths = hs;
 }
 
+void GetTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, std::uint16_t& hundredths,
+             text::CharsRef timeText) {
+  GetTime(hour, minute, second, hundredths);
+  text::TimeToText(hour, minute, second, hundredths, timeText);
+}
+
 std::uint16_t LargestFreeBlock(std::uint16_t precision) {
   std::uint32_t lower = 0;
   std::uint32_t failed = 65536;  // above every size tried
@@ -203,7 +180,7 @@ void InitDosEnvironment() {
   runTimeOnly = false;
   char value[kEntryBuffer];
   GetEnvironmentVariable("QMV", value);
-  const bool envSays = Upper(value[0]) == 'Y' && value[1] == 0;
+  const bool envSays = text::UpCase(value[0]) == 'Y' && value[1] == 0;
   char path[kEntryBuffer];
   ProgramPath(path);
   const std::size_t len = text::CharsView(path).Len();
@@ -213,7 +190,8 @@ void InitDosEnvironment() {
     if (path[i] == '/' || path[i] == '\\') base = path + i + 1;
   }
   const std::size_t baseLen = len - static_cast<std::size_t>(base - path);
-  const bool nameSays = ContainsNoCase(path, len, "QMV.EXE") || (baseLen == 3 && ContainsNoCase(base, 3, "QMV"));
+  text::Caps(path);
+  const bool nameSays = text::Pos("QMV.EXE", path) < sizeof path || (baseLen == 3 && std::memcmp(base, "QMV", 3) == 0);
   runTimeOnly = envSays || nameSays;
 }
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "driver/keyboard_ops.h"
 #include "text/chars.h"
+#include "text/sets.h"
 
 namespace driver {
 
@@ -21,7 +21,7 @@ struct DriverState {
   std::uint16_t sourceLineCounter = 1;
   bool endOfSource = false;
   std::uint16_t savedCursorSize = 0;
-  KeySet movementKeys = {};          // up, left, right, down, page up, page down
+  text::KeySet movementKeys = {};          // up, left, right, down, page up, page down
   // The display files, the source and frame lists and the frame cache join this state with
   // batch mode and the workbench.
 };

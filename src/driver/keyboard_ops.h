@@ -3,22 +3,20 @@
 
 #include <cstdint>
 
-namespace driver {
+#include "text/sets.h"
 
-// A key set: 512 elements, element n being bit n mod 16 of word n div 16.
-inline constexpr int kKeySetWords = 32;
-using KeySet = std::uint16_t[kKeySetWords];
+namespace driver {
 
 // Reads keys (DOS function 08h; 0 announces an extended key, 256 + scan code) until one in keys
 // arrives; the others are dropped.
-std::uint16_t ReadKey(const KeySet& keys);
+std::uint16_t ReadKey(const text::KeySet& keys);
 
 // "a" to "z" become "A" to "Z"; all other codes are unchanged.
 std::uint16_t CapKey(std::uint16_t code);
 
 // {0..400}: every key. {'y', 'Y', 'n', 'N'}.
-extern KeySet AnyKey;
-extern KeySet YesNoKeys;
+extern text::KeySet AnyKey;
+extern text::KeySet YesNoKeys;
 
 void InitKeyboardOps();
 

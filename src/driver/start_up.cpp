@@ -4,12 +4,23 @@
 #include "driver/dos_environment.h"
 #include "driver/error_report.h"
 #include "driver/keyboard_ops.h"
+#include "files/dos_file.h"
+#include "lists/gen_list.h"
+#include "platform/ansi_console.h"
 #include "platform/console.h"
+#include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "platform/video.h"
+#include "platform/video_output.h"
+#include "storage/dos_memory.h"
+#include "storage/vstorage.h"
+#include "text/codec.h"
+#include "text/search.h"
+#include "text/sets.h"
 
 namespace driver {
 
@@ -26,21 +37,32 @@ void RunStartUp(int argc, const char* const* argv) {
   platform::InitConsole();
   platform::InitKeyboard();
   platform::InitEnvironment(argc, argv);
+  platform::InitDosFiles();
   // The string utilities.
+  text::InitStrings();
   // The keyboard reader: the yes/no and any-key sets.
   InitKeyboardOps();
   // The error hooks and the termination procedures.
   InitErrorReport();
   // The set and value codecs.
+  text::InitSets();
+  text::InitCodec();
   // VStorage with plain DOS memory.
+  storage::InitVStorage();
   // The DOS error texts and console line output.
+  files::InitDosFile();
   // VStorage's DOS-memory hooks on the heap, and the exit procedure.
+  storage::InitDosMemory();
   InitExitProcedure();
   // The DOS environment: the run-time-only flag.
   InitDosEnvironment();
   // Video.
+  platform::InitVideoHardware();
+  platform::InitVideoOutput();
+  platform::InitAnsiConsole();
   // Colour constants.
   // GenList.
+  lists::InitGenList();
   // Paths and the DOS file layer.
   // Text lines.
   // Window primitives (they replace the console error query by a windowed one).

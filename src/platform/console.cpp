@@ -8,6 +8,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "platform/video_output.h"
 
 namespace platform {
 namespace {
@@ -15,14 +16,13 @@ namespace {
 struct ConsoleState {
   int fd[3] = {1, 1, 2};
   bool heldCr[3] = {};
-  ConsoleTap tap = nullptr;
 };
 
 ConsoleState con;
 
 int WriteAll(std::uint16_t handle, const char* p, std::uint32_t n) {
   if (n == 0) return 0;
-  if (con.tap != nullptr && con.tap(handle, p, n)) return 0;
+  if (HoldConsoleOutput(con.fd[handle], p, n)) return 0;
   while (n > 0) {
     ssize_t w = write(con.fd[handle], p, n);
     if (w < 0) {
@@ -97,18 +97,11 @@ void FlushConsole() {
   }
 }
 
-ConsoleTap SetConsoleTap(ConsoleTap tap) {
-  ConsoleTap old = con.tap;
-  con.tap = tap;
-  return old;
-}
-
 void InitConsole(int outFd, int errFd) {
   con.fd[0] = outFd;
   con.fd[1] = outFd;
   con.fd[2] = errFd;
   for (bool& h : con.heldCr) h = false;
-  con.tap = nullptr;
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 //
 // Writes to handles 1 and 2 go to standard output and standard error with the host's line end:
 // the CR LF that the system writes becomes LF (a CR at the end of one write waits for the
-// next). Handle 0 reads return at most one line, its LF turned into CR LF, from the same input
+// next). While the emulated screen covers the terminal the text is kept and written out when
+// the terminal is restored. Handle 0 reads return at most one line, its LF turned into CR LF, from the same input
 // that key reads use; from a terminal they are line reads with echo and editing.
 //
 // Results are errno values (0 on success), which the DOS file layer maps onto DOS error codes.
@@ -26,12 +27,6 @@ void ConsoleWriteText(std::uint16_t handle, const char* text);
 
 // Writes out a CR held back at the end of a write.
 void FlushConsole();
-
-// The screen renderer takes console text while the emulated screen covers the terminal, and
-// writes it out again when it restores the terminal. The tap gets the text as it would have
-// been written (LF line ends) and returns true when it kept it.
-using ConsoleTap = bool (*)(std::uint16_t handle, const char* data, std::uint32_t count);
-ConsoleTap SetConsoleTap(ConsoleTap tap);
 
 // Output descriptors for handles 1 and 2 (tests point them at pipes); clears held-back CRs.
 void InitConsole(int outFd = 1, int errFd = 2);

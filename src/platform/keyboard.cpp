@@ -13,6 +13,7 @@
 #include "platform/key_decoder.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "platform/video_output.h"
 
 namespace platform {
 namespace {
@@ -25,7 +26,6 @@ struct KeyboardState {
   std::deque<std::uint8_t> line;    // the rest of a line that did not fit into the last read
   bool lastCr = false;              // the last line byte handed on was CR (a CR LF stays)
   bool scanNext = false;            // the next key byte is the scan code of an extended key
-  KeyWaitHook waitHook = nullptr;
 };
 
 KeyboardState kb;
@@ -47,7 +47,10 @@ ssize_t ReadInput(std::uint8_t* buf, std::size_t n) {
     CheckSignals();
     ssize_t r = read(kb.fd, buf, n);
     if (r >= 0) return r;
-    if (errno == EINTR) continue;
+    if (errno == EINTR) {
+      FlushVideo();  // a resize arrives as a signal
+      continue;
+    }
     return 0;  // a read error (a terminal hung up) ends the input as well
   }
 }
@@ -70,6 +73,7 @@ void FillKeys() {
       int ready = poll(&p, 1, wait);
       if (ready < 0 && errno == EINTR) {
         CheckSignals();
+        FlushVideo();  // a resize arrives as a signal
         continue;
       }
       if (ready == 0) {
@@ -119,7 +123,7 @@ void FillLine() {
 }  // namespace
 
 std::uint8_t DosReadChar() {
-  if (!kb.scanNext && kb.waitHook != nullptr) kb.waitHook();
+  if (!kb.scanNext) VideoBeforeKeyRead();
   CheckSignals();
   std::uint8_t c;
   if (!kb.line.empty()) {
@@ -132,12 +136,6 @@ std::uint8_t DosReadChar() {
   }
   kb.scanNext = !kb.scanNext && c == 0;
   return c;
-}
-
-KeyWaitHook SetKeyWaitHook(KeyWaitHook hook) {
-  KeyWaitHook old = kb.waitHook;
-  kb.waitHook = hook;
-  return old;
 }
 
 std::uint32_t ReadConsoleLine(char* data, std::uint32_t count) {

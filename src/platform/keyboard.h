@@ -14,12 +14,9 @@ namespace platform {
 inline constexpr int kExitInputEnded = 3;
 
 // DOS function 08h: one byte without echo; an extended key is 0 followed by its scan code.
+// Before each key (not before the scan code of an extended key) the screen is flushed and its
+// snapshot taken.
 std::uint8_t DosReadChar();
-
-// Called each time the program is about to wait for a key (not before the scan code of an
-// extended key): the screen flushes its output and takes its snapshots here.
-using KeyWaitHook = void (*)();
-KeyWaitHook SetKeyWaitHook(KeyWaitHook hook);
 
 // A read of at most count bytes of one line (LF delivered as CR LF); what does not fit stays
 // for the next read. Never 0 for count > 0: at the end of the input the program ends.

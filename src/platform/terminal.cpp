@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "platform/video_output.h"
+
 namespace platform {
 namespace {
 
@@ -54,12 +56,14 @@ void AddRestoreStep(RestoreStep step) {
 void ArmTerminalRestore() { term.armed = true; }
 
 void RestoreTerminal() {
+  RestoreVideoTerminal();  // runs once by itself, and only if the screen was shown
   if (!term.armed.exchange(false)) return;
   RunSteps(false);
   if (term.inKeyMode.exchange(false)) tcsetattr(term.fd, TCSADRAIN, &term.startMode);
 }
 
 void EmergencyRestoreTerminal() {
+  EmergencyRestoreVideoTerminal();
   if (!term.armed.exchange(false)) return;
   RunSteps(true);
   // No draining here: output may be what is stuck.

@@ -1,10 +1,10 @@
 // The terminal on standard input: its key mode and the one routine that puts it back.
 //
 // Key reads put the terminal into raw mode (entered with TCSANOW, left with TCSADRAIN, so keys
-// typed ahead are kept); line reads use the mode the terminal had at start-up. Whatever else
-// changed the terminal (the screen renderer: alternate screen, attributes, cursor) registers a
-// restore step. RestoreTerminal runs the steps, newest first, and then the terminal mode, once
-// for every time the terminal was taken over; every way out of the program calls it.
+// typed ahead are kept); line reads use the mode the terminal had at start-up. RestoreTerminal
+// puts back first the screen (the renderer's attributes, cursor and main screen), then any
+// registered step, newest first, and last the terminal mode, once for every time the terminal
+// was taken over; every way out of the program calls it.
 #pragma once
 
 namespace platform {
