@@ -1,6 +1,7 @@
 // A fresh directory per test, removed afterwards, with helpers to put and take file contents.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,10 +13,13 @@ namespace testing_files {
 class ScratchDir {
  public:
   ScratchDir() {
+    // Short names: DOS paths are cut at 80 characters.
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("vb-files-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
+    char name[16];
+    do {
+      std::snprintf(name, sizeof name, "vb-%08x", static_cast<unsigned>(rd()));
+      path_ = std::filesystem::temp_directory_path() / name;
+    } while (!std::filesystem::create_directory(path_));
   }
   ~ScratchDir() {
     std::error_code ec;
