@@ -296,6 +296,7 @@ DosCode DosCreate(const char* name, std::uint8_t attribute, DosHandle& h) {
   DosCode code = fd < 0 ? OpenErrorCode(errno, path) : 0;
   if (fd >= 0) h = static_cast<DosHandle>(fd);
   Record(FileOp::kCreate, h, 0, name, std::strlen(name), code);
+  if (f.stopAfter) Stop(inst.plan.exitStatus);
   return code;
 }
 
@@ -358,6 +359,7 @@ DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t
       }
     }
     Record(FileOp::kTruncate, h, at, nullptr, 0, code);
+    if (f.stopAfter) Stop(inst.plan.exitStatus);
     return code;
   }
   Fault f = Count(FileOp::kWrite);
@@ -402,6 +404,7 @@ DosCode DosSeek(DosHandle h, std::uint8_t mode, std::int32_t offset, std::int32_
     }
   }
   if (traced) Record(FileOp::kSeek, h, newPosition, nullptr, 0, code);
+  if (f.stopAfter) Stop(inst.plan.exitStatus);
   return code;
 }
 
@@ -421,6 +424,7 @@ DosCode DosCommit(DosHandle h) {
     code = DosCodeFromErrno(errno);
   }
   Record(FileOp::kCommit, h, CurrentOffset(h), nullptr, 0, code);
+  if (f.stopAfter) Stop(inst.plan.exitStatus);
   return code;
 }
 

@@ -48,7 +48,8 @@ enum class FaultAction : std::uint8_t {
   kShortWrite,    // the k-th write writes only keepBytes and reports success (full disk);
                   // every later write of the plan writes nothing
   kStopBefore,    // the process ends at once (_exit) before the k-th operation
-  kStopMidway,    // a write puts keepBytes of its bytes into the file, then the process ends
+  kStopMidway,    // a write puts keepBytes of its bytes into the file, then the process ends;
+                  // any other operation is carried out in full, then the process ends
 };
 
 struct FaultPlan {

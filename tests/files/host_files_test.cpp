@@ -262,14 +262,16 @@ TEST_F(HostFilesDeathTest, FaultPlanStopsTheProcessBeforeOrInsideAWrite) {
        "12233"},
       {"before the 1st commit", {FileOp::kCommit, 1, platform::FaultAction::kStopBefore, 0, 0, 43},
        "1223334444"},
+      {"after the 1st create", {FileOp::kCreate, 1, platform::FaultAction::kStopMidway, 0, 0, 44},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EXIT(
         {
+          platform::SetFaultPlan(c.plan);
           DosHandle h = 0;
           platform::DosCreate((dir / "f").c_str(), 0, h);
-          platform::SetFaultPlan(c.plan);
           for (const char* p : {"1", "22", "333", "4444"}) Write(h, p);
           platform::DosCommit(h);
           std::_Exit(0);
