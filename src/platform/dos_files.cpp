@@ -11,7 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/dos_files_faults.h"
+#include "platform/process.h"
 
 namespace platform {
 
@@ -26,7 +28,7 @@ constexpr DosCode kInvalidAccessCode = 12;
 constexpr DosCode kInvalidDrive = 15;
 constexpr DosCode kSeekError = 25;
 
-bool IsConsole(DosHandle h) { return h <= 2; }
+bool IsConsole(DosHandle h) { return IsConsoleHandle(h); }
 
 // ---- Names -------------------------------------------------------------------------------
 
@@ -201,12 +203,14 @@ DosCode HostRead(int fd, void* buffer, std::uint16_t n, std::uint16_t& got) {
   while (got < n) {
     ssize_t r = ::read(fd, p + got, n - got);
     if (r < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        CheckSignals();
+        continue;
+      }
       return got > 0 ? 0 : DosCodeFromErrno(errno);
     }
     if (r == 0) break;
     got = static_cast<std::uint16_t>(got + r);
-    if (fd == 0) break;  // a stream hands over what it has
   }
   return 0;
 }
@@ -223,7 +227,10 @@ DosCode HostWrite(int fd, const void* buffer, std::uint16_t n, std::uint16_t& wr
   while (written < n) {
     ssize_t r = ::write(fd, p + written, n - written);
     if (r < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        CheckSignals();
+        continue;
+      }
       if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) return 0;
       if (written > 0) return 0;
       return OpenedForReadingOnly(fd) ? kAccessDenied : DosCodeFromErrno(errno);
@@ -236,11 +243,18 @@ DosCode HostWrite(int fd, const void* buffer, std::uint16_t n, std::uint16_t& wr
 
 // The standard handles belong to the console.
 DosCode StandardRead(void* buffer, std::uint16_t n, std::uint16_t& got) {
-  return HostRead(0, buffer, n, got);
+  std::uint32_t got32 = 0;
+  int error = ConsoleRead(0, buffer, n, got32);
+  got = static_cast<std::uint16_t>(got32);
+  return DosCodeFromErrno(error);
 }
 
 DosCode StandardWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written) {
-  return HostWrite(h, buffer, n, written);
+  std::uint32_t written32 = 0;
+  int error = ConsoleWrite(h, buffer, n, written32);
+  written = static_cast<std::uint16_t>(written32);
+  if (error == ENOSPC || error == EFBIG || error == EDQUOT) return 0;  // short, as on a disk
+  return DosCodeFromErrno(error);
 }
 
 }  // namespace

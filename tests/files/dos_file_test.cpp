@@ -2,12 +2,14 @@
 #include "files/dos_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "driver/error_report.h"
 #include "files/scratch_dir.h"
+#include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/dos_files_faults.h"
 #include "platform/memory.h"
@@ -229,6 +231,27 @@ TEST_F(DosFile, ReadStrCutsToTheStringAndRestartsAfterSeekOrClose) {
   files::ReadStr(h2, s);
   EXPECT_EQ(std::string(s), "other");
   files::CloseFile(h2);
+}
+
+TEST_F(DosFile, StandardHandlesWriteThroughTheConsole) {
+  int out[2];
+  int err[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(::pipe(err), 0);
+  platform::InitConsole(out[1], err[1]);
+  files::WriteLine(files::kStdOut, "to out");
+  files::WriteStr(files::kStdErr, "to err");
+  files::WriteLine(files::kStdErr, "");
+  platform::InitConsole();
+  ::close(out[1]);
+  ::close(err[1]);
+  char buf[64];
+  ssize_t n = ::read(out[0], buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n > 0 ? n : 0), "to out\n");
+  n = ::read(err[0], buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n > 0 ? n : 0), "to err\n");
+  ::close(out[0]);
+  ::close(err[0]);
 }
 
 TEST_F(DosFile, ErrorTexts) {
