@@ -1,0 +1,151 @@
+// CompileFrame: runs the command-area parsers and the frame-text compiler over one frame's
+// source lines and builds the eleven-element compiled frame.
+#include "compiler/compiler.h"
+
+#include <cstring>
+
+#include "compiler/compiler_state.h"
+#include "driver/error_report.h"
+#include "storage/vstorage.h"
+#include "text/strings.h"
+
+namespace compiler {
+
+RunState run;
+FrameState frame;
+
+namespace {
+
+constexpr std::uint32_t kLargestSource = 65535;
+
+// Bytes the source takes in storage: the sizes of its elements, sub-lists included.
+std::int32_t SourceBytes(lists::List l) {
+  std::int32_t total = 0;
+  std::uint16_t n = lists::ListLength(l);
+  for (std::uint16_t i = 1; i <= n; ++i) {
+    platform::Address addr = 0;
+    std::uint16_t size = 0;
+    std::int16_t kind = 0;
+    lists::GetElmtAddr(l, i, addr, size, kind);
+    if (kind == lists::kSubList) {
+      lists::List child = 0;
+      lists::GetChildList(l, i, child);
+      total += SourceBytes(child);
+    } else {
+      total += size;
+    }
+    if (total > static_cast<std::int32_t>(kLargestSource)) break;
+  }
+  return total;
+}
+
+void PutWord(unsigned char* b, std::size_t at, std::uint16_t w) {
+  b[at] = static_cast<unsigned char>(w & 0xFF);
+  b[at + 1] = static_cast<unsigned char>(w >> 8);
+}
+
+void BuildWindowRecord(unsigned char (&rec)[window::kSize]) {
+  std::memset(rec, 0, sizeof rec);
+  PutWord(rec, window::kTextWidth, frame.width);
+  PutWord(rec, window::kTextHeight, frame.height);
+  PutWord(rec, window::kHeading, frame.heading);
+  PutWord(rec, window::kLeft, frame.left);
+  PutWord(rec, window::kRight, frame.right);
+  PutWord(rec, window::kTop, frame.top);
+  PutWord(rec, window::kBottom, frame.bottom);
+  std::memcpy(rec + window::kCaption, frame.caption, window::kCaptionLength);
+  std::memcpy(rec + window::kEntryBox, frame.entryBox, window::kBoxLength);
+  std::memcpy(rec + window::kExitBox, frame.exitBox, window::kBoxLength);
+  for (int r = 0; r < kRoleCount; ++r) {
+    rec[window::kColours + 2 * r] = run.roles[r].foreground;
+    rec[window::kColours + 2 * r + 1] = run.roles[r].background;
+    rec[window::kAttributes + r] = run.roles[r].attribute;
+  }
+  rec[window::kKind] = static_cast<unsigned char>(frame.kind);
+  rec[window::kClearFirst] = frame.clearFirst ? 1 : 0;
+}
+
+void AppendString(lists::List l, text::CharsView s) { lists::Insert(s, lists::kString, l, 0xFFFF); }
+void AppendList(lists::List l, lists::List child) {
+  lists::InsertBlock(&child, sizeof child, lists::kSubList, l, 0xFFFF);
+}
+
+void BuildResult(lists::List& result) {
+  result = 0;
+  lists::NewList(result);
+  AppendString(result, frame.helpFrame);
+  AppendString(result, frame.parentFrame);
+  AppendString(result, frame.nextFrame);
+  unsigned char rec[window::kSize];
+  BuildWindowRecord(rec);
+  lists::InsertBlock(rec, window::kSize, kRecordKind, result, 0xFFFF);
+  for (lists::List l : {frame.data, frame.prompts, frame.helpText, frame.editors, frame.fields,
+                        frame.segments}) {
+    AppendList(result, l);
+  }
+  lists::List links = 0;
+  bool named = false;
+  for (const auto& link : frame.links) named = named || link[0] != 0;
+  if (named) {
+    lists::NewList(links);
+    for (const auto& link : frame.links) AppendString(links, link);
+  }
+  AppendList(result, links);
+}
+
+bool Record(text::CharsView message, bool withLine) {
+  if (frame.failed) return false;
+  frame.failed = true;
+  char* out = frame.errorText;
+  out[0] = 0;
+  if (withLine) {
+    text::Assign(CurrentLine(), frame.errorText);
+    text::Append(frame.errorText, " : ");
+  }
+  text::Append(frame.errorText, message);
+  frame.errorLine = frame.lineNo;
+  return false;
+}
+
+}  // namespace
+
+bool Fail(text::CharsView message) { return Record(message, true); }
+bool FailWithoutLine(text::CharsView message) { return Record(message, false); }
+
+void CompileFrame(lists::List lines, lists::List& result, text::CharsRef frameName,
+                  text::CharsRef errorText, std::uint16_t& errorLine) {
+  std::int32_t bytes = SourceBytes(lines);
+  if (bytes > static_cast<std::int32_t>(kLargestSource) || storage::VMemAvail() < bytes) {
+    driver::ReportError("Too little memory");
+    return;
+  }
+  frame = FrameState{};
+  frame.lines = lines;
+  frame.lineCount = lists::ListLength(lines);
+  std::memcpy(frame.entryBox, kDoubleBox, window::kBoxLength);
+  std::memcpy(frame.exitBox, kSingleBox, window::kBoxLength);
+  for (lists::List* l : {&frame.data, &frame.prompts, &frame.helpText, &frame.editors,
+                         &frame.fields, &frame.segments}) {
+    lists::NewList(*l);
+  }
+  CurrentLine()[0] = 0;
+
+  if (frame.lineCount > 0) {
+    // A frame whose header fails must not go on under the name of the frame before it.
+    if (frameName.cap > 0) frameName[0] = 0;
+    if (CompileFrameCommands(frameName)) CompileFrameText();
+  }
+  BuildResult(result);
+  text::Assign(frame.errorText, errorText);
+  errorLine = frame.errorLine;
+  frame.lines = 0;
+}
+
+void InitCompiler() {
+  InitTokenizer();
+  run = RunState{};
+  InitColours();
+  frame = FrameState{};
+}
+
+}  // namespace compiler
