@@ -3,9 +3,11 @@
 #include "compiler/compiler.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "compiler/compiler_state.h"
 #include "driver/error_report.h"
+#include "lists/block_notation.h"
 #include "storage/vstorage.h"
 #include "text/strings.h"
 
@@ -17,27 +19,7 @@ FrameState frame;
 namespace {
 
 constexpr std::uint32_t kLargestSource = 65535;
-
-// Bytes the source takes in storage: the sizes of its elements, sub-lists included.
-std::int32_t SourceBytes(lists::List l) {
-  std::int32_t total = 0;
-  std::uint16_t n = lists::ListLength(l);
-  for (std::uint16_t i = 1; i <= n; ++i) {
-    platform::Address addr = 0;
-    std::uint16_t size = 0;
-    std::int16_t kind = 0;
-    lists::GetElmtAddr(l, i, addr, size, kind);
-    if (kind == lists::kSubList) {
-      lists::List child = 0;
-      lists::GetChildList(l, i, child);
-      total += SourceBytes(child);
-    } else {
-      total += size;
-    }
-    if (total > static_cast<std::int32_t>(kLargestSource)) break;
-  }
-  return total;
-}
+constexpr char kTooLittleMemory[] = "Too little memory";
 
 void PutWord(unsigned char* b, std::size_t at, std::uint16_t w) {
   b[at] = static_cast<unsigned char>(w & 0xFF);
@@ -114,9 +96,11 @@ bool FailWithoutLine(text::CharsView message) { return Record(message, false); }
 
 void CompileFrame(lists::List lines, lists::List& result, text::CharsRef frameName,
                   text::CharsRef errorText, std::uint16_t& errorLine) {
-  std::int32_t bytes = SourceBytes(lines);
+  std::int32_t elements = 0, memBytes = 0;
+  std::uint16_t subLists = 0;
+  std::int32_t bytes = lists::MeasureList(lines, elements, subLists, memBytes);
   if (bytes > static_cast<std::int32_t>(kLargestSource) || storage::VMemAvail() < bytes) {
-    driver::ReportError("Too little memory");
+    driver::ReportError(text::CharsView(kTooLittleMemory));
     return;
   }
   frame = FrameState{};

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compiler/compiler_state.h"
+#include "text/codec.h"
 #include "text/strings.h"
 
 namespace compiler {

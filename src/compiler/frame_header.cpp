@@ -2,6 +2,7 @@
 // the DATA and HELP lists, and the hand-over to the WINDOW, COLORS and FIELDS sections.
 #include <cstring>
 
+#include "compiler/compiler.h"
 #include "compiler/compiler_state.h"
 #include "text/strings.h"
 

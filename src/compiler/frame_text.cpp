@@ -15,6 +15,7 @@ namespace {
 // A node of the colour nesting: code, foreground, background, attribute, the enclosing node,
 // the nested node. The bottom node is not stored: it is the base text colour, code blank.
 constexpr std::uint16_t kNodeSize = 12;
+constexpr char kTooLittleMemory[] = "Too little memory";
 
 struct NodeView {
   unsigned char* p;
@@ -40,13 +41,13 @@ bool SomethingOpen() { return run.nesting != 0; }
 
 void Push(char code, Colour c) {
   if (!storage::DosAvail(kNodeSize)) {
-    driver::ReportError("Too little memory");
+    driver::ReportError(text::CharsView(kTooLittleMemory));
     return;
   }
   platform::Address a = 0;
   storage::DosAlloc(a, kNodeSize);
   if (a == 0) {
-    driver::ReportError("Too little memory");
+    driver::ReportError(text::CharsView(kTooLittleMemory));
     return;
   }
   NodeView n = Node(a);

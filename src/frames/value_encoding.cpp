@@ -12,7 +12,9 @@ namespace {
 constexpr std::uint16_t kHighWasZero = 0x8000;
 constexpr std::uint16_t kLowWasZero = 0x4000;
 
-void ReportEncodErr() { ShowEncodingMessage("EncodErr"); }
+constexpr char kEncodErr[] = "EncodErr";
+
+void ReportEncodErr() { ShowEncodingMessage(text::CharsView(kEncodErr)); }
 
 void DefaultShowMessage(text::CharsView name) { driver::ReportError(name); }
 
