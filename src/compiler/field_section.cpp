@@ -213,6 +213,7 @@ bool CompileFieldSection() {
     GetTokenUpper(frame.token, frame.delim);
     if (frame.token[0] != 0 || frame.delim != '(') {
       if (frame.delim == '}') return true;
+      if (frame.delim == kEndOfSource) return FailWith("Command sections must end with \"}\"");
       return FailWith("Field subcommands must start with \"(\"");
     }
     GetToken(frame.lines, frame.lineNo, frame.pos, frame.token, frame.delim);

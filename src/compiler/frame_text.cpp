@@ -171,7 +171,8 @@ bool CompileTextLine(Builder& b) {
       changed = false;
     }
     if (mark) {
-      bool opens = CurrentCode() != run.fieldMark || !SomethingOpen();
+      // The bottom node's code is a blank, so a blank field mark finds nothing to close.
+      bool opens = CurrentCode() != run.fieldMark;
       if (!opens) {
         if (!Pop()) return false;
         inField = false;
