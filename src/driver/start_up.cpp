@@ -1,10 +1,12 @@
 // The start-up order: one list of Init calls. A module joins by adding its call at its place.
 #include "driver/start_up.h"
 
+#include "compiler/compiler.h"
 #include "driver/dos_environment.h"
 #include "driver/error_report.h"
 #include "driver/keyboard_ops.h"
 #include "files/dos_file.h"
+#include "frames/value_encoding.h"
 #include "lists/gen_list.h"
 #include "platform/ansi_console.h"
 #include "platform/console.h"
@@ -70,10 +72,12 @@ void RunStartUp(int argc, const char* const* argv) {
   // Numeric entry and sound.
   // The message repertoire.
   // The frame run-time and the editor.
+  frames::InitValueEncoding();
   // Display files.
   // Record files.
   // The tokenizer.
   // The compiler: role colours, colour codes, field mark.
+  compiler::InitCompiler();
   // Expanded memory and handles (VStorage switches to expanded memory when it is present).
 }
 
