@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <map>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -114,14 +115,38 @@ DosCode OpenErrorCode(int error, const std::string& path) {
   return error == ENOENT ? NotFoundCode(path) : DosCodeFromErrno(error);
 }
 
-// A descriptor below 3 would be taken for a standard stream; move it out of their way.
+// A descriptor below 3 would be taken for a standard stream; move it out of their way. One
+// beyond the 16 bits of a DOS handle cannot be handed out at all.
 int AboveStandardHandles(int fd) {
+  if (fd > 0xFFFF) {
+    ::close(fd);
+    errno = EMFILE;
+    return -1;
+  }
   if (fd < 0 || fd > 2) return fd;
   int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
   int saved = errno;
   ::close(fd);
   errno = saved;
   return moved;
+}
+
+// Files created since their directory was last made durable: a commit syncs the directory
+// too, so that the new entry survives as DOS's commit of the directory entry would.
+std::map<int, std::string> newEntries;
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error == EINVAL || error == EROFS ? 0 : error;
 }
 
 // ---- Test instruments ----------------------------------------------------------------------
@@ -308,7 +333,10 @@ DosCode DosCreate(const char* name, std::uint8_t attribute, DosHandle& h) {
   int fd = AboveStandardHandles(
       ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perms));
   DosCode code = fd < 0 ? OpenErrorCode(errno, path) : 0;
-  if (fd >= 0) h = static_cast<DosHandle>(fd);
+  if (fd >= 0) {
+    h = static_cast<DosHandle>(fd);
+    newEntries[fd] = DirectoryOf(path);
+  }
   Record(FileOp::kCreate, h, 0, name, std::strlen(name), code);
   if (f.stopAfter) Stop(inst.plan.exitStatus);
   return code;
@@ -349,6 +377,7 @@ DosCode DosOpen(const char* name, std::uint8_t mode, DosHandle& h) {
 
 DosCode DosClose(DosHandle h) {
   if (IsConsole(h)) return 0;  // the standard streams stay open for the console
+  newEntries.erase(h);
   return ::close(h) == 0 ? 0 : DosCodeFromErrno(errno);
 }
 
@@ -361,8 +390,8 @@ DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got) 
 DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written) {
   written = 0;
   if (IsConsole(h)) return StandardWrite(h, buffer, n, written);
-  std::int64_t at = CurrentOffset(h);
   if (n == 0) {
+    std::int64_t at = CurrentOffset(h);
     Fault f = Count(FileOp::kTruncate);
     DosCode code = f.fail ? f.code : 0;
     if (!f.fail) {
@@ -376,6 +405,7 @@ DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t
     if (f.stopAfter) Stop(inst.plan.exitStatus);
     return code;
   }
+  std::int64_t at = inst.tracing ? CurrentOffset(h) : 0;
   Fault f = Count(FileOp::kWrite);
   if (f.fail) {
     Record(FileOp::kWrite, h, at, nullptr, 0, f.code);
@@ -437,6 +467,11 @@ DosCode DosCommit(DosHandle h) {
   if (!f.fail && ::fsync(h) != 0 && errno != EINVAL && errno != EROFS) {
     code = DosCodeFromErrno(errno);
   }
+  auto entry = newEntries.find(h);
+  if (!f.fail && code == 0 && entry != newEntries.end()) {
+    code = DosCodeFromErrno(SyncDirectory(entry->second));
+    if (code == 0) newEntries.erase(entry);
+  }
   Record(FileOp::kCommit, h, CurrentOffset(h), nullptr, 0, code);
   if (f.stopAfter) Stop(inst.plan.exitStatus);
   return code;
@@ -464,6 +499,7 @@ DosCode DosGetCurrentDir(std::uint8_t drive, char* directory, std::uint32_t capa
 }
 
 void InitDosFiles() {
+  newEntries.clear();
   inst = Instruments{};
 }
 
