@@ -77,15 +77,13 @@ ExitHook SetExitHook(ExitHook hook) {
 }
 
 void Exit(int code) {
-  if (exiting.exchange(true)) {
+  if (exiting.load()) {
     // Called from inside the exit sequence: std::exit must not be entered twice, so what is
     // still pending is finished here.
     RunExitSequence();
     std::_Exit(code);
   }
-  if (!installed) {
-    RunExitSequence();
-  }
+  if (!installed) OnProcessExit();  // no exit handler to do it
   std::exit(code);
 }
 

@@ -1,0 +1,82 @@
+// Every way out of the program runs the termination procedures once, newest first, and ends
+// with its own exit status.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+
+#include "driver/error_report.h"
+#include "driver/start_up.h"
+#include "platform/console.h"
+#include "platform/process.h"
+
+namespace {
+
+bool EndTheProgram(text::CharsView) { return true; }
+
+// The exit wiring of the start-up, with three termination procedures that say when they run.
+void StartUp() {
+  platform::InitProcess();
+  driver::InitErrorReport();
+  driver::ErrorQuery = EndTheProgram;
+  driver::InitExitProcedure();
+  driver::InstallTermProc([] { platform::ConsoleWriteText(2, "P1 "); });
+  driver::InstallTermProc([] { platform::ConsoleWriteText(2, "P2 "); });
+  driver::InstallTermProc([] { platform::ConsoleWriteText(2, "P3 "); });
+}
+
+TEST(Termination, EveryWayOutRunsTheProceduresOnceWithItsExitStatus) {
+  struct Case {
+    const char* what;
+    void (*end)();
+    int status;
+  };
+  const Case cases[] = {
+      {"std::exit", [] { std::exit(0); }, 0},
+      {"normal termination with a code", [] { platform::Exit(3); }, 3},
+      {"report ended by the user", [] { driver::ReportError("Bad frame"); }, 0},
+      {"abort", [] { driver::AbortProgram("Exit pressed twice"); }, 1},
+      {"termination procedures run first, then exit", [] {
+         driver::RunTermProcs();
+         std::exit(0);
+       }, 0},
+      {"SIGTERM, acted on at the next safe point", [] {
+         raise(SIGTERM);
+         platform::ConsoleWriteText(2, "");
+       }, 128 + SIGTERM},
+      {"SIGINT outside key reads", [] {
+         raise(SIGINT);
+         platform::CheckSignals();
+       }, platform::kExitInterrupted},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT({
+      StartUp();
+      c.end();
+    }, ::testing::ExitedWithCode(c.status), "^P3 P2 P1 $") << c.what;
+  }
+}
+
+TEST(Termination, AProcedureThatEndsTheProgramLeavesTheOthersToRunOnce) {
+  EXPECT_EXIT({
+    StartUp();
+    driver::InstallTermProc([] {
+      platform::ConsoleWriteText(2, "P4 ");
+      platform::Exit(7);
+    });
+    std::exit(0);
+  }, ::testing::ExitedWithCode(7), "^P4 P3 P2 P1 $");
+}
+
+TEST(Termination, AReportInsideATerminationProcedureIsDroppedWhileTheEndingReportRuns) {
+  EXPECT_EXIT({
+    StartUp();
+    driver::InstallTermProc([] {
+      driver::ReportError("not asked");
+      platform::ConsoleWriteText(2, "P4 ");
+    });
+    driver::ReportError("ends");
+  }, ::testing::ExitedWithCode(0), "^P4 P3 P2 P1 $");
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Keyboard and console on pipes: key bytes passed through, line reads that share the input
+// with key reads, output line ends, and the end of the input.
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/keyboard.h"
+
+namespace {
+
+// A pipe holding the given input, its write end closed: the input ends after it.
+int InputPipe(const std::string& bytes) {
+  int p[2];
+  EXPECT_EQ(pipe(p), 0);
+  EXPECT_EQ(write(p[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(p[1]);
+  return p[0];
+}
+
+class Console : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    platform::InitKeyboard();
+    platform::InitConsole();
+    if (in_ >= 0) close(in_);
+  }
+  void Input(const std::string& bytes) {
+    in_ = InputPipe(bytes);
+    platform::InitKeyboard(in_);
+  }
+  std::string Line(std::uint32_t count) {
+    std::string buf(count, '?');
+    std::uint32_t got = 0;
+    EXPECT_EQ(platform::ConsoleRead(0, buf.data(), count, got), 0);
+    buf.resize(got);
+    return buf;
+  }
+  int in_ = -1;
+};
+
+TEST_F(Console, PipedKeyBytesPassUnchanged) {
+  const std::string keys("\0P\r\x1b[A\x03\0\x03\xe9", 10);
+  Input(keys);
+  std::string got;
+  for (std::size_t i = 0; i < keys.size(); ++i) got += static_cast<char>(platform::DosReadChar());
+  EXPECT_EQ(got, keys);
+}
+
+TEST_F(Console, LineReadsGiveOneLineWithCrLfAndShareTheInputWithKeys) {
+  Input("NAME\nx\r\nlonger line\nlast");
+  EXPECT_EQ(Line(80), "NAME\r\n");
+  EXPECT_EQ(platform::DosReadChar(), 'x');    // a key read takes the next byte
+  EXPECT_EQ(Line(80), "\r\n");                // CR LF stays CR LF
+  EXPECT_EQ(Line(4), "long");                 // what does not fit stays for the next read
+  EXPECT_EQ(platform::DosReadChar(), 'e');
+  EXPECT_EQ(Line(80), "r line\r\n");
+  EXPECT_EQ(Line(80), "last");                // a last line without its end
+}
+
+TEST_F(Console, EndOfInputEndsTheProgramWithStatus3) {
+  struct Case {
+    const char* what;
+    void (*read)();
+  };
+  const Case cases[] = {
+      {"key read", [] { platform::DosReadChar(); }},
+      {"line read", [] {
+         char buf[10];
+         std::uint32_t got = 0;
+         platform::ConsoleRead(0, buf, sizeof buf, got);
+       }},
+  };
+  for (const Case& c : cases) {
+    Input("");
+    EXPECT_EXIT(c.read(), ::testing::ExitedWithCode(3), "^Keyboard input ended.\n$") << c.what;
+    close(in_);
+    in_ = -1;
+  }
+}
+
+TEST_F(Console, OutputTurnsCrLfIntoLfOnHandles1And2Only) {
+  struct Case {
+    std::uint16_t handle;
+    std::vector<std::string> writes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {1, {"A added to B\r\n"}, "A added to B\n"},
+      {2, {"one\r\ntwo\r\n"}, "one\ntwo\n"},
+      {1, {"split\r", "\nnext\r", "x"}, "split\nnext\rx"},  // a CR between writes waits
+      {2, {"bare\rCR and LF\n"}, "bare\rCR and LF\n"},
+      {1, {"held at the end\r"}, "held at the end\r"},      // written out when flushed
+  };
+  for (const Case& c : cases) {
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    platform::InitConsole(c.handle == 1 ? p[1] : 1, c.handle == 2 ? p[1] : 2);
+    for (const std::string& w : c.writes) {
+      std::uint32_t written = 0;
+      EXPECT_EQ(platform::ConsoleWrite(c.handle, w.data(), static_cast<std::uint32_t>(w.size()), written), 0);
+      EXPECT_EQ(written, w.size());
+    }
+    platform::FlushConsole();
+    close(p[1]);
+    std::string shown(200, 0);
+    shown.resize(static_cast<std::size_t>(read(p[0], shown.data(), shown.size())));
+    close(p[0]);
+    EXPECT_EQ(shown, c.shown) << c.writes[0];
+  }
+  std::uint32_t written = 0;
+  EXPECT_NE(platform::ConsoleWrite(5, "x", 1, written), 0);
+  std::uint32_t got = 0;
+  char c = 0;
+  EXPECT_NE(platform::ConsoleRead(1, &c, 1, got), 0);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// A key session at a real terminal, for the end-to-end terminal check: runs only when
+// VB_TERMINAL_SESSION names a log file, logs the code of every key there (the screen covers the
+// terminal meanwhile), and ends on q (normally), k (a crash), or whatever ends it from outside.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "platform/video_output.h"
+
+namespace {
+
+TEST(TerminalSession, EchoesKeyCodes) {
+  const char* logName = std::getenv("VB_TERMINAL_SESSION");
+  if (logName == nullptr) GTEST_SKIP() << "only for the end-to-end terminal check";
+  std::FILE* log = std::fopen(logName, "w");
+  ASSERT_NE(log, nullptr);
+  platform::InitProcess();
+  platform::InitTerminal();
+  platform::InitConsole();
+  platform::InitVideoHardware();
+  platform::InitVideoOutput();
+  platform::InitKeyboard(0);
+  std::fprintf(log, "ready %d\n", static_cast<int>(getpid()));
+  std::fflush(log);
+  for (;;) {
+    int code = platform::DosReadChar();
+    if (code == 0) code = 256 + platform::DosReadChar();
+    std::fprintf(log, "key %d\n", code);
+    std::fflush(log);
+    if (code == 'q') platform::Exit(0);
+    if (code == 'k') raise(SIGSEGV);
+  }
+}
+
+}  // namespace
