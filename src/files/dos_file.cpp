@@ -174,9 +174,12 @@ void SeekFile(FileHandle h, std::uint8_t mode, std::int32_t pos) {
   DosErrorReport(code);
 }
 
-std::int32_t FilePosition(FileHandle h) {
+namespace {
+
+// Offset 0 from mode: the resulting position, or -1 after a reported failure.
+std::int32_t SeekReported(FileHandle h, std::uint8_t mode) {
   std::int32_t at = 0;
-  ResultCode code = platform::DosSeek(h, kFromCurrent, 0, at);
+  ResultCode code = platform::DosSeek(h, mode, 0, at);
   if (code != 0) {
     DosErrorReport(code);
     return -1;
@@ -184,15 +187,13 @@ std::int32_t FilePosition(FileHandle h) {
   return at;
 }
 
+}  // namespace
+
+std::int32_t FilePosition(FileHandle h) { return SeekReported(h, kFromCurrent); }
+
 std::int32_t SeekToEnd(FileHandle h) {
   MarkEmpty(h);
-  std::int32_t at = 0;
-  ResultCode code = platform::DosSeek(h, kFromEnd, 0, at);
-  if (code != 0) {
-    DosErrorReport(code);
-    return -1;
-  }
-  return at;
+  return SeekReported(h, kFromEnd);
 }
 
 std::int32_t FileLength(FileHandle h) {

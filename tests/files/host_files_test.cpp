@@ -14,14 +14,8 @@ namespace {
 using platform::DosCode;
 using platform::DosHandle;
 using platform::FileOp;
+using testing_files::Backslashed;
 using testing_files::ScratchDir;
-
-std::string Backslashed(std::string s) {
-  for (char& c : s) {
-    if (c == '/') c = '\\';
-  }
-  return s;
-}
 
 std::string ReadAll(DosHandle h) {
   char buf[512];

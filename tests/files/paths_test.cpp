@@ -16,14 +16,8 @@
 namespace {
 
 using files::FileHandle;
+using testing_files::Backslashed;
 using testing_files::ScratchDir;
-
-std::string Dos(std::string s) {
-  for (char& c : s) {
-    if (c == '/') c = '\\';
-  }
-  return s;
-}
 
 std::string ContentOf(FileHandle h) {
   char buf[64] = {};
@@ -42,7 +36,7 @@ class Paths : public ::testing::Test {
     saved = std::filesystem::current_path();
     std::filesystem::create_directories(dir.Path() / "cwd");
     std::filesystem::current_path(dir.Path() / "cwd");
-    cwd = Dos(std::filesystem::current_path().string()) + "\\";
+    cwd = Backslashed(std::filesystem::current_path().string()) + "\\";
   }
   void TearDown() override { std::filesystem::current_path(saved); }
 
@@ -145,7 +139,7 @@ TEST_F(Paths, OpenSearchTriesTheNameTheProgramDirectoryTheCurrentDirectoryThenTh
       {p1 + ";" + p2, "inpath.msg", 0, p2 + "\\inpath.msg", "p2"},
       {" ; " + p1 + " ;;" + p2 + "\\", "A:INPATH.MSG", 0, p2 + "\\INPATH.MSG", "p2"},
       {p1 + ":" + p2, "inpath.msg", 0, p2 + "\\inpath.msg", "p2"},  // the host's separator
-      {"C:" + Dos(p2), "inpath.msg", 0, "C:" + Dos(p2) + "\\inpath.msg", "p2"},
+      {"C:" + Backslashed(p2), "inpath.msg", 0, "C:" + Backslashed(p2) + "\\inpath.msg", "p2"},
       {p1 + ";" + p2, "D:\\X\\missing.msg", 2, "missing.msg", ""},
       {"", "missing.msg", 2, "missing.msg", ""},
       {p1 + ";" + std::string(80, ' ') + ";" + p2, "inpath.msg", 2, "inpath.msg", ""},  // cut at 80

@@ -10,6 +10,14 @@
 
 namespace testing_files {
 
+// A host path written the DOS way.
+inline std::string Backslashed(std::string s) {
+  for (char& c : s) {
+    if (c == '/') c = '\\';
+  }
+  return s;
+}
+
 class ScratchDir {
  public:
   ScratchDir() {
