@@ -482,32 +482,53 @@ void DisposeList(List& l) {
     ListStatus = kListNotList;
     return;
   }
-  Header& h = *H(l);
-  if (h.parent != 0) {
+  if (H(l)->parent != 0) {
     // The parent's element still refers to this list; freeing it would leave that reference
     // dangling, so the list stays alive and the parent keeps owning it.
     Report("Disposal of sublist before parent");
     return;
   }
-  if (h.count > 0) {
-    h.cur = h.first;
-    h.curIndex = 1;
-    DeleteFromCursor(h, h.count);
-  }
-  h.magic = 0;
-  List blocks = h.blockList;
-  if (Live(blocks)) {
-    for (Address a = H(blocks)->first; a != 0; a = N(a)->next) {
-      BlockRecord r{};
-      storage::VGet(N(a)->data, 0, &r, sizeof r);
-      Address nodes = r.nodes;
-      storage::DosDealloc(nodes, r.nodesSize);
-      storage::VDeallocate(r.data, r.dataSize);
+  // The whole tree is gathered first and freed from the deepest lists up, without recursion:
+  // a block may nest thousands of levels, and sub-list nodes may lie in a node array that an
+  // ancestor owns, so an ancestor's blocks go only after everything below it.
+  std::vector<List> tree{l};
+  H(l)->magic = 0;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    for (Address a = H(tree[i])->first; a != 0; a = N(a)->next) {
+      if (N(a)->kind != kSubList) continue;
+      List child = ChildOf(*N(a));
+      if (Live(child)) {
+        H(child)->magic = 0;  // counted once even if a damaged tree holds it twice
+        tree.push_back(child);
+      }
     }
-    DisposeList(blocks);
   }
-  Address a = l;
-  storage::DosDealloc(a, kHeaderSize);
+  for (std::size_t i = tree.size(); i-- > 0;) {
+    Header& h = *H(tree[i]);
+    for (Address a = h.first; a != 0;) {
+      Address next = N(a)->next;
+      if (N(a)->inBlock == 0) {
+        storage::VDeallocate(N(a)->data, N(a)->size);
+        storage::DosDealloc(a, kNodeSize);
+      }
+      a = next;
+    }
+    h.magic = 0;
+    List blocks = h.blockList;
+    if (Live(blocks)) {
+      for (Address a = H(blocks)->first; a != 0; a = N(a)->next) {
+        BlockRecord r{};
+        storage::VGet(N(a)->data, 0, &r, sizeof r);
+        Address nodes = r.nodes;
+        storage::DosDealloc(nodes, r.nodesSize);
+        storage::VDeallocate(r.data, r.dataSize);
+      }
+      H(blocks)->parent = 0;
+      DisposeList(blocks);
+    }
+    Address header = tree[i];
+    storage::DosDealloc(header, kHeaderSize);
+  }
   l = 0;
   ListStatus = kListOk;
 }

@@ -1,0 +1,175 @@
+// Reading and writing text files as lists of lines.
+#include "lists/text_file.h"
+
+#include <cstring>
+#include <string>
+
+#include "files/paths.h"
+#include "lists/block_notation.h"
+#include "lists/list_layout.h"
+#include "storage/vstorage.h"
+
+namespace lists {
+
+using files::ResultCode;
+using platform::Address;
+
+namespace {
+
+constexpr std::uint16_t kChunk = 65000;
+constexpr std::uint32_t kOneChunkFile = 64000;  // shorter files must fit in one chunk
+constexpr std::uint32_t kLongestLine = 32000;
+constexpr std::uint32_t kMaxLinesPerChunk = 65535 / layout::kNodeSize;  // one node array
+constexpr ResultCode kNoMemory = files::kNotEnoughMemory;
+constexpr ResultCode kLineTooLong = 13;
+
+// The largest chunk the heap grants, to within 100 bytes.
+std::uint16_t ChunkSize() {
+  if (storage::DosAvail(kChunk)) return kChunk;
+  std::uint32_t lo = 0;
+  std::uint32_t hi = kChunk;
+  while (hi - lo > 100) {
+    const std::uint32_t mid = (lo + hi) / 2;
+    if (storage::DosAvail(static_cast<std::uint16_t>(mid))) lo = mid; else hi = mid;
+  }
+  return static_cast<std::uint16_t>(lo);
+}
+
+// Length of the chunk's part up to and including its last whole line end, at most
+// kMaxLinesPerChunk lines and looking back at most kLongestLine bytes from the end
+// (0: no line end there). A CR LF chunk cuts only after a CR LF, never after a lone LF.
+std::uint32_t WholeLines(const unsigned char* p, std::uint32_t n, bool crlf, bool more) {
+  std::uint32_t lines = 0;
+  std::uint32_t lastEnd = 0;
+  for (std::uint32_t at = 0; at < n;) {
+    const void* lf = std::memchr(p + at, '\n', n - at);
+    if (lf == nullptr) break;
+    const auto pos = static_cast<std::uint32_t>(static_cast<const unsigned char*>(lf) - p);
+    at = pos + 1;
+    if (crlf && (pos == 0 || p[pos - 1] != '\r')) continue;
+    lastEnd = at;
+    if (++lines == kMaxLinesPerChunk) return lastEnd;
+  }
+  if (!more) return n;  // the file's last chunk is taken whole
+  return lastEnd != 0 && n - lastEnd < kLongestLine ? lastEnd : 0;
+}
+
+// The part was built from the block's first bytes; it must release all n of them.
+void OwnWholeBlock(List part, std::uint16_t n) {
+  const List blocks = layout::H(part)->blockList;
+  const storage::Handle record = layout::N(layout::H(blocks)->first)->data;
+  layout::BlockRecord r{};
+  storage::VGet(record, 0, &r, sizeof r);
+  r.dataSize = n;
+  storage::VPut(record, 0, &r, sizeof r);
+}
+
+ResultCode Fail(files::FileHandle h, List& l, ResultCode code) {
+  files::CloseFile(h);
+  if (l != 0) DisposeList(l);
+  l = 0;
+  return code;
+}
+
+}  // namespace
+
+ResultCode ReadTextFile(text::CharsView name, List& l) {
+  text::Chars<files::kPathCapacity> path(name);
+  files::FileHandle h = 0;
+  l = 0;
+  ResultCode code = files::OpenSearch(h, path, "PATH");
+  if (code != files::kOk) return code;
+  NewList(l);
+  if (l == 0) return Fail(h, l, kNoMemory);
+  const std::int32_t fileLength = files::FileLength(h);
+  if (fileLength < 0) return Fail(h, l, 5);
+  std::uint32_t remaining = static_cast<std::uint32_t>(fileLength);
+  if (remaining == 0) {
+    files::CloseFile(h);
+    return files::kOk;
+  }
+  const std::uint16_t chunk = ChunkSize();
+  if (remaining < kOneChunkFile && chunk < remaining) return Fail(h, l, kNoMemory);
+  if (chunk == 0) return Fail(h, l, kNoMemory);
+  int crlf = -1;  // decided by the file's first line end
+  while (remaining > 0) {
+    std::uint32_t n = remaining < chunk ? remaining : chunk;
+    if (!storage::DosAvail(static_cast<std::uint16_t>(n))) return Fail(h, l, kNoMemory);
+    Address block = 0;
+    storage::DosAlloc(block, static_cast<std::uint16_t>(n));
+    code = files::ReadBlock(h, block, static_cast<std::uint16_t>(n));
+    if (code != files::kOk) {
+      storage::DosDealloc(block, static_cast<std::uint16_t>(n));
+      return Fail(h, l, code);
+    }
+    const auto* bytes = platform::PtrAs<const unsigned char>(block);
+    if (crlf < 0) {
+      const void* lf = std::memchr(bytes, '\n', n);
+      if (lf != nullptr) crlf = lf != bytes && static_cast<const unsigned char*>(lf)[-1] == '\r';
+    }
+    bool more = remaining > n;
+    std::uint32_t keep = WholeLines(bytes, n, crlf != 0, more);
+    if (more || keep < n) {
+      if (keep == 0) {
+        storage::DosDealloc(block, static_cast<std::uint16_t>(n));
+        return Fail(h, l, kLineTooLong);
+      }
+      if (keep < n) {
+        files::SeekFile(h, files::kFromCurrent, -static_cast<std::int32_t>(n - keep));
+        more = true;
+      }
+    }
+    remaining -= keep;
+    std::uint32_t text = keep;
+    if (!more && text > 0 && bytes[text - 1] == 0x1A) --text;  // DOS end-of-file mark
+    const char* delim = crlf != 0 ? "\r\n" : "\n";
+    const text::CharsView d(delim, std::strlen(delim));
+    List part = 0;
+    ListFromBlock(block, static_cast<std::uint16_t>(text), d, d, 0, kString, part);
+    if (part == 0) {
+      storage::DosDealloc(block, static_cast<std::uint16_t>(n));
+      return Fail(h, l, kNoMemory);
+    }
+    if (text != n) OwnWholeBlock(part, static_cast<std::uint16_t>(n));
+    if (std::uint32_t{ListLength(l)} + ListLength(part) > 65535) {
+      DisposeList(part);
+      return Fail(h, l, kNoMemory);  // a list holds at most 65535 lines
+    }
+    Join(part, l, 65535);
+  }
+  files::CloseFile(h);
+  return files::kOk;
+}
+
+ResultCode WriteTextFile(text::CharsView name, List& l) {
+  files::FileHandle h = 0;
+  ResultCode code = files::CreateFile(h, name);
+  if (code != files::kOk) return code;
+  // Lines are gathered and written in large pieces; each is written whole, however long.
+  std::string out;
+  const std::uint16_t n = layout::Live(l) ? ListLength(l) : 0;
+  for (std::uint32_t i = 1; i <= n && code == files::kOk; ++i) {
+    Address a = 0;
+    std::uint16_t size = 0;
+    std::int16_t kind = 0;
+    GetElmtAddr(l, static_cast<std::uint16_t>(i), a, size, kind);
+    const char* p = platform::PtrAs<const char>(a);
+    std::size_t len = size;
+    if (kind == kString) {
+      const void* z = std::memchr(p, 0, size);
+      if (z != nullptr) len = static_cast<std::size_t>(static_cast<const char*>(z) - p);
+    }
+    out.append(p, len);
+    out.append("\r\n");
+    while (out.size() >= 32768 || (i == n && !out.empty())) {
+      const std::size_t piece = out.size() < 65535 ? out.size() : 65535;
+      code = files::WriteBlock(h, out.data(), static_cast<std::uint16_t>(piece));
+      out.erase(0, piece);
+      if (code != files::kOk) break;
+    }
+  }
+  ResultCode closed = files::CloseFile(h);
+  return code != files::kOk ? code : closed;
+}
+
+}  // namespace lists
