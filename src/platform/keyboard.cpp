@@ -37,6 +37,7 @@ std::uint64_t NowMs() {
 }
 
 [[noreturn]] void InputEnded() {
+  CheckSignals();  // a hang-up ends the input too, and has its own exit status
   ConsoleWriteText(2, "Keyboard input ended.\r\n");
   Exit(kExitInputEnded);
 }
@@ -48,7 +49,7 @@ ssize_t ReadInput(std::uint8_t* buf, std::size_t n) {
     ssize_t r = read(kb.fd, buf, n);
     if (r >= 0) return r;
     if (errno == EINTR) {
-      FlushVideo();  // a resize arrives as a signal
+      if (kb.fd == 0) FlushVideo();  // a resize arrives as a signal
       continue;
     }
     return 0;  // a read error (a terminal hung up) ends the input as well
@@ -73,7 +74,7 @@ void FillKeys() {
       int ready = poll(&p, 1, wait);
       if (ready < 0 && errno == EINTR) {
         CheckSignals();
-        FlushVideo();  // a resize arrives as a signal
+        if (kb.fd == 0) FlushVideo();  // a resize arrives as a signal
         continue;
       }
       if (ready == 0) {
@@ -123,7 +124,9 @@ void FillLine() {
 }  // namespace
 
 std::uint8_t DosReadChar() {
-  if (!kb.scanNext) VideoBeforeKeyRead();
+  // The screen belongs to the program's own keyboard, standard input; a keyboard on another
+  // descriptor (a test's pipe) has none.
+  if (!kb.scanNext && kb.fd == 0) VideoBeforeKeyRead();
   CheckSignals();
   std::uint8_t c;
   if (!kb.line.empty()) {

@@ -87,8 +87,6 @@ void Exit(int code) {
   std::exit(code);
 }
 
-bool Exiting() { return exiting.load(); }
-
 void InitProcess() {
   if (!installed) {
     installed = true;

@@ -26,9 +26,6 @@ ExitHook SetExitHook(ExitHook hook);
 // Normal termination with an exit code.
 [[noreturn]] void Exit(int code);
 
-// True from the moment normal termination has begun.
-bool Exiting();
-
 // Installs the signal handlers and the process exit handler (once per process) and forgets
 // pending signals.
 void InitProcess();
