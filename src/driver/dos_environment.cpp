@@ -5,8 +5,8 @@
 
 #include "driver/error_report.h"
 #include "platform/environment.h"
-#include "platform/memory.h"
 #include "platform/process.h"
+#include "storage/vstorage.h"
 #include "text/codec.h"
 #include "text/strings.h"
 
@@ -159,7 +159,7 @@ std::uint16_t LargestFreeBlock(std::uint16_t precision) {
   std::uint32_t size = 65535;
   for (;;) {
     std::uint32_t next;
-    if (platform::DosAvail(size)) {
+    if (storage::DosAvail(static_cast<std::uint16_t>(size))) {
       lower = size;
       if (failed - size <= precision || size <= 16) break;
       next = size + (failed - size) / 2;

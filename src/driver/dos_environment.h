@@ -38,7 +38,7 @@ void GetTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, 
 void GetTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, std::uint16_t& hundredths,
              text::CharsRef timeText);
 
-// The largest block (to within precision bytes) that the storage-available test grants, found
+// The largest block (to within precision bytes) that the storage's DosAvail test grants, found
 // by halving; 0 when it is 16 bytes or less.
 std::uint16_t LargestFreeBlock(std::uint16_t precision);
 

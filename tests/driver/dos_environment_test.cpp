@@ -11,6 +11,8 @@
 #include "driver/error_report.h"
 #include "platform/environment.h"
 #include "platform/memory.h"
+#include "storage/dos_memory.h"
+#include "storage/vstorage.h"
 #include "text/sets.h"
 
 namespace {
@@ -148,6 +150,8 @@ TEST_F(DosEnvironment, LargestFreeBlockSearchesWithinThePrecision) {
     std::uint16_t precision;
   };
   const Case cases[] = {{1024, 0, 1}, {64, 30000, 1}, {64, 30000, 512}, {64, 30000, 0}, {64, 65536 - 16, 1}};
+  storage::InitVStorage();
+  storage::InitDosMemory();
   for (const Case& c : cases) {
     platform::InitMemory(c.heapKiB);
     platform::Address a = 0;

@@ -62,6 +62,14 @@ key Enter 13
 key BSpace 8
 tmux -L "$sock" send-keys -l 'é'
 wait_for '^key 130$' "$tmp/keys"
+# A console line read in between: the terminal's own echo and editing, then keys again.
+key l 108
+tmux -L "$sock" send-keys -l 'abX'
+tmux -L "$sock" send-keys BSpace
+tmux -L "$sock" send-keys -l 'c'
+tmux -L "$sock" send-keys Enter
+wait_for '^line abc\\r\\n$' "$tmp/keys"
+key Down 336
 key q 113
 end_session 0
 

@@ -1,6 +1,7 @@
 // A key session at a real terminal, for the end-to-end terminal check: runs only when
 // VB_TERMINAL_SESSION names a log file, logs the code of every key there (the screen covers the
-// terminal meanwhile), and ends on q (normally), k (a crash), or whatever ends it from outside.
+// terminal meanwhile), reads a console line after l, and ends on q (normally), k (a crash), or
+// whatever ends it from outside.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -37,6 +38,23 @@ TEST(TerminalSession, EchoesKeyCodes) {
     std::fflush(log);
     if (code == 'q') platform::Exit(0);
     if (code == 'k') raise(SIGSEGV);
+    if (code == 'l') {
+      char line[80];
+      std::uint32_t got = 0;
+      platform::ConsoleRead(0, line, sizeof line, got);
+      std::fputs("line ", log);
+      for (std::uint32_t i = 0; i < got; ++i) {
+        if (line[i] == '\r') {
+          std::fputs("\\r", log);
+        } else if (line[i] == '\n') {
+          std::fputs("\\n", log);
+        } else {
+          std::fputc(line[i], log);
+        }
+      }
+      std::fputc('\n', log);
+      std::fflush(log);
+    }
   }
 }
 
