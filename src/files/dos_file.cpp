@@ -64,13 +64,17 @@ void MarkEmpty(FileHandle h) {
   }
 }
 
-void Refill(FileHandle h, LineBuffer& b) {
+// False after a failed read, which was reported and leaves the buffer empty.
+bool Refill(FileHandle h, LineBuffer& b) {
   b.pos = 0;
   std::uint16_t got = 0;
   ResultCode code = platform::DosRead(h, b.data, kLineBlock, got);
   if (code != 0) {
+    b.count = 0;  // nothing of a failed read is handed out
+    b.skipLf = false;
+    b.atEnd = true;
     DosErrorReport(code);
-    got = 0;  // nothing of a failed read is handed out
+    return false;
   }
   b.count = got;
   if (const void* z = std::memchr(b.data, kCtrlZ, b.count)) {
@@ -81,6 +85,7 @@ void Refill(FileHandle h, LineBuffer& b) {
   if (b.skipLf && b.count > 0 && b.data[0] == kLf) b.pos = 1;
   b.skipLf = false;
   b.atEnd = b.count == 0 || (b.count == 1 && b.data[0] == kLf);
+  return true;
 }
 
 // Finds the first line end in data[from, count): end := its index, and the read position is
@@ -262,7 +267,7 @@ void ReadStr(FileHandle h, text::CharsRef s) {
     driver::ReportError(text::CharsView("Too little memory"));
     return;
   }
-  if (b->pos >= b->count) Refill(h, *b);
+  if (b->pos >= b->count && !Refill(h, *b)) return;
   WorkLine work;
   std::uint16_t start = b->pos;
   std::uint16_t end = 0;

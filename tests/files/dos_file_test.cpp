@@ -233,6 +233,17 @@ TEST_F(DosFile, ReadStrCutsToTheStringAndRestartsAfterSeekOrClose) {
   files::CloseFile(h2);
 }
 
+TEST_F(DosFile, ReadStrOfAFailingHandleReportsAndGivesNothing) {
+  FileHandle h = Open("r", "line\r\n");
+  files::CloseFile(h);
+  for (int i = 0; i < 2; ++i) {
+    char s[16] = "stale";
+    files::ReadStr(h, s);
+    EXPECT_STREQ(s, "");
+  }
+  EXPECT_EQ(reports, (std::vector<std::string>{"Invalid handle", "Invalid handle"}));
+}
+
 TEST_F(DosFile, StandardHandlesWriteThroughTheConsole) {
   int out[2];
   int err[2];
