@@ -1,0 +1,300 @@
+// The element notation of record files, the structure definition and the record template.
+#include "files/record_codec.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/record_file.h"
+#include "text/strings.h"
+
+namespace files {
+namespace {
+
+constexpr std::uint32_t kAppend = 0xFFFF;  // a position past any end: Insert appends
+
+std::uint32_t EscapedSize(const std::uint8_t* p, std::uint16_t n) {
+  std::uint32_t size = n;
+  for (std::uint16_t i = 0; i < n; ++i) size += p[i] == kMarkerLead;
+  return size;
+}
+
+const std::uint8_t* ElementBytes(lists::List l, std::uint16_t pos, std::uint16_t& size,
+                                 std::int16_t& kind) {
+  platform::Address addr = 0;
+  lists::GetElmtAddr(l, pos, addr, size, kind);
+  return static_cast<const std::uint8_t*>(platform::Ptr(addr));
+}
+
+std::uint32_t ElementsLength(lists::List l) {
+  std::uint32_t total = 0;
+  std::uint16_t n = lists::ListLength(l);
+  for (std::uint16_t i = 1; i <= n; ++i) {
+    std::uint16_t size = 0;
+    std::int16_t kind = 0;
+    const std::uint8_t* p = ElementBytes(l, i, size, kind);
+    total += 6;
+    if (kind == lists::kSubList) {
+      lists::List child = 0;
+      if (size == 4) std::memcpy(&child, p, 4);
+      if (lists::IsList(child)) total += ElementsLength(child);
+    } else if (p != nullptr) {
+      total += EscapedSize(p, size);
+    }
+  }
+  return total;
+}
+
+std::uint8_t* PutMarker(std::uint8_t* out, std::uint8_t tag) {
+  out[0] = kMarkerLead;
+  out[1] = tag;
+  return out + 2;
+}
+
+std::uint8_t* PutKind(std::uint8_t* out, std::int16_t kind) {
+  auto k = static_cast<std::uint16_t>(kind);
+  out[0] = static_cast<std::uint8_t>(k & 0xFF);
+  out[1] = static_cast<std::uint8_t>(k >> 8);
+  return out + 2;
+}
+
+std::uint8_t* PutEscaped(std::uint8_t* out, const std::uint8_t* p, std::uint16_t n) {
+  for (std::uint16_t i = 0; i < n; ++i) {
+    *out++ = p[i];
+    if (p[i] == kMarkerLead) *out++ = kEscapeTag;
+  }
+  return out;
+}
+
+std::uint8_t* PutElements(lists::List l, std::uint8_t* out) {
+  std::uint16_t n = lists::ListLength(l);
+  for (std::uint16_t i = 1; i <= n; ++i) {
+    std::uint16_t size = 0;
+    std::int16_t kind = 0;
+    const std::uint8_t* p = ElementBytes(l, i, size, kind);
+    out = PutKind(PutMarker(out, kBeginTag), kind);
+    if (kind == lists::kSubList) {
+      lists::List child = 0;
+      if (size == 4) std::memcpy(&child, p, 4);
+      if (lists::IsList(child)) out = PutElements(child, out);
+    } else if (p != nullptr) {
+      out = PutEscaped(out, p, size);
+    }
+    out = PutMarker(out, kEndTag);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::uint32_t EncodedLength(lists::List l, std::int32_t nameLength) {
+  std::uint32_t total = 6 + ElementsLength(l);
+  if (nameLength >= 0) total += 6 + 1 + static_cast<std::uint32_t>(nameLength) + 1;
+  return total;
+}
+
+std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status, text::CharsView name) {
+  std::uint8_t* start = out;
+  out = PutKind(PutMarker(out, kBeginTag), lists::kSubList);
+  if (status != 0) {
+    out = PutKind(PutMarker(out, kBeginTag), lists::kString);
+    *out++ = static_cast<std::uint8_t>(status);
+    std::size_t len = text::Length(name);
+    std::memcpy(out, name.data, len);  // names never hold 0FDh: blank-compressed text
+    out += len;
+    *out++ = 0;
+    out = PutMarker(out, kEndTag);
+  }
+  out = PutElements(l, out);
+  out = PutMarker(out, kEndTag);
+  return static_cast<std::uint32_t>(out - start);
+}
+
+bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l) {
+  static std::vector<std::uint8_t> data;  // one element's unescaped bytes
+  std::vector<lists::List> open{l};
+  std::uint32_t i = 0;
+  while (i < n) {
+    if (i + 1 < n && p[i] == kMarkerLead && p[i + 1] == kEndTag) {  // a sub-list ends
+      if (open.size() == 1) return false;
+      open.pop_back();
+      i += 2;
+      continue;
+    }
+    if (i + 4 > n || p[i] != kMarkerLead || p[i + 1] != kBeginTag) return false;
+    auto kind = static_cast<std::int16_t>(p[i + 2] | (p[i + 3] << 8));
+    i += 4;
+    if (kind == lists::kSubList) {
+      lists::List child = 0;
+      lists::NewList(child);
+      if (!lists::IsList(child)) return false;
+      lists::InsertBlock(&child, 4, kind, open.back(), kAppend);
+      if (lists::ListStatus != lists::kListOk) {
+        lists::DisposeList(child);
+        return false;
+      }
+      open.push_back(child);
+      continue;
+    }
+    data.clear();
+    for (;;) {
+      if (i >= n) return false;
+      if (p[i] != kMarkerLead) {
+        data.push_back(p[i++]);
+        continue;
+      }
+      if (i + 1 >= n) return false;
+      if (p[i + 1] == kEscapeTag) {
+        data.push_back(kMarkerLead);
+        i += 2;
+      } else if (p[i + 1] == kEndTag) {
+        i += 2;
+        break;
+      } else {
+        return false;
+      }
+    }
+    if (data.size() > kMaxBlock) return false;
+    lists::InsertBlock(data.data(), static_cast<std::uint16_t>(data.size()), kind, open.back(),
+                       kAppend);
+    if (lists::ListStatus != lists::kListOk) return false;
+  }
+  return open.size() == 1;
+}
+
+namespace {
+
+void AppendString(lists::List l, std::string_view s) {
+  std::string z(s);
+  lists::InsertBlock(z.c_str(), static_cast<std::uint16_t>(z.size() + 1), lists::kString, l,
+                     kAppend);
+}
+
+// The definition text as the recursive parse consumes it.
+void ParseInto(std::string text, lists::List l) {
+  if (text.empty()) return;
+  if (text.back() != ',') text.push_back(',');
+  while (!text.empty()) {
+    std::size_t comma = text.find(',');
+    std::size_t brace = text.find('{');
+    std::size_t cut = comma < brace ? comma : brace;
+    if (cut == 0 || cut == std::string::npos) {
+      RecordMessage("NoNam");
+      return;
+    }
+    char delimiter = text[cut];
+    AppendString(l, std::string_view(text).substr(0, cut));
+    text.erase(0, cut + 1);
+    if (delimiter != '{') continue;
+    lists::List child = 0;
+    lists::NewList(child);
+    lists::InsertBlock(&child, 4, lists::kSubList, l, kAppend);
+    std::size_t close = std::string::npos;
+    int depth = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '{') ++depth;
+      if (text[i] == '}' && --depth == 0) {
+        close = i;
+        break;
+      }
+    }
+    if (close == std::string::npos) {
+      RecordMessage("NdxBrac");
+      return;
+    }
+    ParseInto(text.substr(0, close), child);
+    text.erase(0, close + 1);
+    if (text.empty()) return;
+    if (text[0] != ',') {
+      RecordMessage("NdxCmm");
+      return;
+    }
+    text.erase(0, 1);
+  }
+}
+
+lists::List ChildAt(lists::List l, std::uint16_t pos) {
+  std::uint16_t size = 0;
+  std::int16_t kind = 0;
+  const std::uint8_t* p = ElementBytes(l, pos, size, kind);
+  lists::List child = 0;
+  if (kind == lists::kSubList && size == 4) std::memcpy(&child, p, 4);
+  return lists::IsList(child) ? child : 0;
+}
+
+}  // namespace
+
+void ParseDefinition(text::CharsView definition, lists::List l) {
+  ParseInto(std::string(definition.data, text::Length(definition)), l);
+}
+
+void BuildTemplate(lists::List s, lists::List& t) {
+  lists::NewList(t);
+  std::uint16_t n = lists::ListLength(s);
+  for (std::uint16_t i = 1; i <= n; ++i) {
+    std::uint16_t size = 0;
+    std::int16_t kind = 0;
+    ElementBytes(s, i, size, kind);
+    bool structured = false;
+    if (i < n) {
+      ElementBytes(s, static_cast<std::uint16_t>(i + 1), size, kind);
+      structured = kind == lists::kSubList;
+      ElementBytes(s, i, size, kind);
+    }
+    lists::List sub = 0;
+    if (kind == lists::kSubList) {  // a sub-list that follows no field name
+      RecordMessage("BadStruc");
+      BuildTemplate(ChildAt(s, i), sub);
+    } else if (structured) {
+      BuildTemplate(ChildAt(s, static_cast<std::uint16_t>(i + 1)), sub);
+      ++i;
+    } else {
+      AppendString(t, "");
+      continue;
+    }
+    lists::InsertBlock(&sub, 4, lists::kSubList, t, kAppend);
+  }
+}
+
+bool ResolvePath(lists::List s, lists::List r, text::CharsView path, lists::List& target,
+                 std::uint16_t& position) {
+  std::string p(path.data, text::Length(path));
+  for (char& c : p) c = text::UpCase(c);
+  target = r;
+  position = 0;
+  if (p == "RECORD") return true;
+  std::string_view rest(p);
+  for (;;) {
+    std::size_t dot = rest.find('.');
+    std::string_view name = rest.substr(0, dot);
+    std::uint16_t n = lists::ListLength(s);
+    std::uint16_t field = 0;
+    std::uint16_t at = 0;
+    for (std::uint16_t i = 1; i <= n && at == 0; ++i) {
+      std::uint16_t size = 0;
+      std::int16_t kind = 0;
+      const std::uint8_t* e = ElementBytes(s, i, size, kind);
+      if (kind == lists::kSubList) continue;
+      ++field;
+      std::size_t len = size > 0 && e[size - 1] == 0 ? size - 1u : size;
+      if (kind == lists::kString && std::string_view(reinterpret_cast<const char*>(e), len) == name)
+        at = i;
+    }
+    if (at == 0) return false;
+    if (dot == std::string_view::npos) {
+      if (field > lists::ListLength(target)) return false;
+      position = field;
+      return true;
+    }
+    lists::List subStructure = at < n ? ChildAt(s, static_cast<std::uint16_t>(at + 1)) : 0;
+    if (subStructure == 0 || field > lists::ListLength(target)) return false;
+    lists::List subRecord = ChildAt(target, field);
+    if (subRecord == 0) return false;
+    s = subStructure;
+    target = subRecord;
+    rest = rest.substr(dot + 1);
+  }
+}
+
+}  // namespace files

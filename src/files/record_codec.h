@@ -1,0 +1,57 @@
+// The element notation of record files: markers, escaping, writing a list as a record or
+// header block, reading such a block back into a list, and the structure definition with the
+// record template and field paths built from it.
+#pragma once
+
+#include <cstdint>
+
+#include "lists/gen_list.h"
+#include "text/chars.h"
+
+namespace files {
+
+inline constexpr std::uint8_t kMarkerLead = 0xFD;
+inline constexpr std::uint8_t kBeginTag = 0x42;      // "B"
+inline constexpr std::uint8_t kEndTag = 0x45;        // "E"
+inline constexpr std::uint8_t kEndOfDataTag = 0x58;  // "X"
+inline constexpr std::uint8_t kEscapeTag = 0x52;     // "R"
+
+// Offsets of the status characters: in the file (header) and in a record block.
+inline constexpr std::uint32_t kHeaderStatusOffset = 10;
+inline constexpr std::uint32_t kRecordStatusOffset = 8;
+inline constexpr char kStatusOpen = 'G';   // being changed / dead record
+inline constexpr char kStatusClean = 'O';  // closed cleanly / live record
+
+// The largest block a record or a header may take: its length is a 16-bit field.
+inline constexpr std::uint32_t kMaxBlock = 65535;
+
+// Length of a list written at top level: the wrapper, and for every element at every depth
+// 6 bytes and its escaped data. With a first element "<status><name>" of nameLength
+// characters when nameLength is given (a record), without one otherwise.
+std::uint32_t EncodedLength(lists::List l, std::int32_t nameLength = -1);
+
+// Writes l at top level into out (EncodedLength bytes), escaping every 0FDh of element data.
+// With a name, a first string element holding status and name is written before l's own.
+std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status = 0,
+                          text::CharsView name = text::CharsView("", 1));
+
+// Parses the elements written in p[0..n) into l (a live list; elements are appended),
+// removing escapes. FALSE when the bytes do not form complete elements, or when memory ran
+// out; l then holds what was read.
+bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l);
+
+// Parses a structure definition (without blanks, upper case) into the live list l. Errors
+// show "NoNam", "NdxBrac" or "NdxCmm" and leave l as parsed so far.
+void ParseDefinition(text::CharsView definition, lists::List l);
+
+// t := a new template for the structure list s: an empty string per field name, the template
+// of its sub-structure for a structured field.
+void BuildTemplate(lists::List s, lists::List& t);
+
+// Resolves a field path ("ADDRESS.CITY", upper-cased here; "RECORD" is the whole record)
+// against structure s and record r: target is the (sub-)record and position the element in
+// it, 0 for the whole record. FALSE when the path names nothing.
+bool ResolvePath(lists::List s, lists::List r, text::CharsView path, lists::List& target,
+                 std::uint16_t& position);
+
+}  // namespace files

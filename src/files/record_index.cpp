@@ -1,0 +1,310 @@
+// Index entries, the index's node array and FindRecord.
+#include "files/record_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "lists/list_layout.h"
+#include "storage/vstorage.h"
+#include "text/strings.h"
+
+namespace files {
+
+void PackIndexEntry(const IndexEntry& e, std::uint8_t out[kIndexEntrySize]) {
+  std::memcpy(out, e.name, kRecordNameLength);
+  auto pos = static_cast<std::uint32_t>(e.position);
+  for (int i = 0; i < 4; ++i) out[20 + i] = static_cast<std::uint8_t>(pos >> (8 * i));
+  out[24] = static_cast<std::uint8_t>(e.used & 0xFF);
+  out[25] = static_cast<std::uint8_t>(e.used >> 8);
+  out[26] = static_cast<std::uint8_t>(e.capacity & 0xFF);
+  out[27] = static_cast<std::uint8_t>(e.capacity >> 8);
+}
+
+IndexEntry UnpackIndexEntry(const std::uint8_t in[kIndexEntrySize]) {
+  IndexEntry e;
+  std::memcpy(e.name, in, kRecordNameLength);
+  std::uint32_t pos = 0;
+  for (int i = 0; i < 4; ++i) pos |= static_cast<std::uint32_t>(in[20 + i]) << (8 * i);
+  e.position = static_cast<std::int32_t>(pos);
+  e.used = static_cast<std::uint16_t>(in[24] | (in[25] << 8));
+  e.capacity = static_cast<std::uint16_t>(in[26] | (in[27] << 8));
+  return e;
+}
+
+// ---- the node array ----
+
+std::uint32_t IndexArray::ChunkOf(std::uint32_t pos) const {
+  auto it = std::upper_bound(starts_.begin(), starts_.end(), pos - 1);
+  return static_cast<std::uint32_t>(it - starts_.begin()) - 1;
+}
+
+const IndexArray::Slot& IndexArray::At(std::uint32_t pos) const {
+  std::uint32_t c = ChunkOf(pos);
+  return chunks_[c][pos - 1 - starts_[c]];
+}
+
+IndexArray::Slot& IndexArray::At(std::uint32_t pos) {
+  std::uint32_t c = ChunkOf(pos);
+  return chunks_[c][pos - 1 - starts_[c]];
+}
+
+void IndexArray::Restart(std::uint32_t from) {
+  for (std::uint32_t c = from; c < chunks_.size(); ++c)
+    starts_[c] = c == 0 ? 0 : starts_[c - 1] + static_cast<std::uint32_t>(chunks_[c - 1].size());
+}
+
+void IndexArray::InsertAt(std::uint32_t pos, const Slot& s) {
+  if (chunks_.empty()) {
+    chunks_.emplace_back();
+    starts_.push_back(0);
+  }
+  std::uint32_t c = pos > size_ ? static_cast<std::uint32_t>(chunks_.size()) - 1 : ChunkOf(pos);
+  std::uint32_t at = std::min(pos - 1 - starts_[c], static_cast<std::uint32_t>(chunks_[c].size()));
+  chunks_[c].insert(chunks_[c].begin() + at, s);
+  ++size_;
+  if (chunks_[c].size() > 2 * kChunk) {
+    std::vector<Slot> upper(chunks_[c].begin() + kChunk, chunks_[c].end());
+    chunks_[c].resize(kChunk);
+    chunks_.insert(chunks_.begin() + c + 1, std::move(upper));
+    starts_.insert(starts_.begin() + c + 1, 0);
+    Restart(c + 1);
+  } else {
+    for (std::uint32_t k = c + 1; k < chunks_.size(); ++k) ++starts_[k];
+  }
+}
+
+void IndexArray::EraseAt(std::uint32_t pos) {
+  std::uint32_t c = ChunkOf(pos);
+  chunks_[c].erase(chunks_[c].begin() + (pos - 1 - starts_[c]));
+  --size_;
+  if (chunks_[c].empty()) {
+    chunks_.erase(chunks_.begin() + c);
+    starts_.erase(starts_.begin() + c);
+    Restart(c);
+  } else {
+    for (std::uint32_t k = c + 1; k < chunks_.size(); ++k) --starts_[k];
+  }
+}
+
+bool IndexArray::Matches(lists::List l) const {
+  if (!lists::layout::Live(l)) return false;
+  const lists::layout::Header& h = *lists::layout::H(l);
+  if (h.count != size_) return false;
+  return size_ == 0 || (h.first == At(1).node && h.last == At(size_).node);
+}
+
+void IndexArray::Rebuild(lists::List l) {
+  chunks_.clear();
+  starts_.clear();
+  size_ = 0;
+  if (!lists::layout::Live(l)) return;
+  std::vector<Slot> chunk;
+  for (platform::Address a = lists::layout::H(l)->first; a != 0;
+       a = lists::layout::N(a)->next) {
+    Slot s{a, {}};
+    const lists::layout::Node& node = *lists::layout::N(a);
+    if (node.size >= kRecordNameLength) storage::VGet(node.data, 0, s.name, kRecordNameLength);
+    chunk.push_back(s);
+    if (chunk.size() == kChunk) {
+      starts_.push_back(size_);
+      size_ += kChunk;
+      chunks_.push_back(std::move(chunk));
+      chunk.clear();
+    }
+  }
+  if (!chunk.empty()) {
+    starts_.push_back(size_);
+    size_ += static_cast<std::uint32_t>(chunk.size());
+    chunks_.push_back(std::move(chunk));
+  }
+}
+
+// ---- entries ----
+
+namespace {
+
+IndexArray* ArrayOf(RecordFile f) {
+  if (f->fast == nullptr) f->fast = new IndexArray;
+  return f->fast;
+}
+
+bool InStep(RecordFile f) { return f->fast != nullptr && f->fast->Matches(f->index); }
+
+IndexEntry EntryOfNode(platform::Address node) {
+  std::uint8_t bytes[kIndexEntrySize] = {};
+  const lists::layout::Node& n = *lists::layout::N(node);
+  if (n.size >= kIndexEntrySize) storage::VGet(n.data, 0, bytes, kIndexEntrySize);
+  return UnpackIndexEntry(bytes);
+}
+
+int CompareKey(text::CharsView key, const char* name) {
+  return NameCompare(key, text::CharsView(name, kRecordNameLength));
+}
+
+// The search shared by both ways: compareAt(i) compares the name with entry i and leaves the
+// cursor there. Answers the position found (0 when not found) and the insertion position.
+template <typename CompareAt>
+std::uint16_t Search(std::uint16_t n, std::uint16_t cursor, CompareAt compareAt,
+                     std::uint16_t& insertAt, std::uint16_t& last) {
+  if (n == 0) {
+    insertAt = 1;
+    last = 0;
+    return 0;
+  }
+  if (cursor >= 1 && cursor <= n) {
+    last = cursor;
+    int c = compareAt(cursor);
+    if (c == 0) return cursor;
+    if (c > 0) {
+      if (cursor == 1) {
+        insertAt = 1;
+        return 0;
+      }
+      last = static_cast<std::uint16_t>(cursor - 1);
+      int c2 = compareAt(last);
+      if (c2 == 0) return last;
+      if (c2 < 0) {
+        insertAt = cursor;
+        return 0;
+      }
+    } else {
+      if (cursor == n) {
+        insertAt = static_cast<std::uint16_t>(n + 1);
+        return 0;
+      }
+      last = static_cast<std::uint16_t>(cursor + 1);
+      int c2 = compareAt(last);
+      if (c2 == 0) return last;
+      if (c2 > 0) {
+        insertAt = last;
+        return 0;
+      }
+    }
+  }
+  std::int32_t lo = 1;
+  std::int32_t hi = n;
+  while (lo <= hi) {
+    auto mid = static_cast<std::uint16_t>((lo + hi) / 2);
+    last = mid;
+    int c = compareAt(mid);
+    if (c == 0) return mid;
+    if (c > 0) {
+      hi = mid - 1;  // descending order: a greater name stands earlier
+    } else {
+      lo = mid + 1;
+    }
+  }
+  insertAt = static_cast<std::uint16_t>(lo);
+  return 0;
+}
+
+void Deliver(const IndexEntry& e, text::CharsRef name, std::int32_t& position,
+             std::uint16_t& used, std::uint16_t& capacity) {
+  text::Assign(text::CharsView(e.name, kRecordNameLength), name);
+  if (name.cap > kRecordNameLength) name[kRecordNameLength] = 0;
+  position = e.position;
+  used = e.used;
+  capacity = e.capacity;
+}
+
+text::CharsView Key(text::CharsRef name) {
+  return text::CharsView(name.data, std::min<std::size_t>(name.cap, kRecordNameLength));
+}
+
+}  // namespace
+
+IndexEntry GetIndexEntry(RecordFile f, std::uint16_t pos) {
+  std::uint8_t bytes[kIndexEntrySize] = {};
+  std::int16_t kind = 0;
+  lists::GetElmt(f->index, pos, bytes, kIndexEntrySize, kind);
+  return UnpackIndexEntry(bytes);
+}
+
+void InsertIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
+  bool inStep = InStep(f);
+  std::uint8_t bytes[kIndexEntrySize];
+  PackIndexEntry(e, bytes);
+  lists::InsertBlock(bytes, kIndexEntrySize, kIndexEntryKind, f->index, pos);
+  if (!inStep || lists::ListStatus != lists::kListOk) return;
+  IndexArray::Slot s{lists::layout::H(f->index)->cur, {}};
+  std::memcpy(s.name, e.name, kRecordNameLength);
+  f->fast->InsertAt(lists::CurrentIndex(f->index), s);
+}
+
+void ReplaceIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
+  bool inStep = InStep(f);
+  std::uint8_t bytes[kIndexEntrySize];
+  PackIndexEntry(e, bytes);
+  lists::ReplaceBlock(bytes, kIndexEntrySize, kIndexEntryKind, f->index, pos);
+  if (!inStep) return;
+  if (!f->fast->Matches(f->index)) return;  // the element got a node of its own: rebuild
+  std::memcpy(f->fast->At(pos).name, e.name, kRecordNameLength);
+}
+
+void DeleteIndexEntry(RecordFile f, std::uint16_t pos) {
+  bool inStep = InStep(f);
+  lists::Delete(f->index, pos, 1);
+  if (inStep) f->fast->EraseAt(pos);
+}
+
+void ForgetIndexArray(RecordFile f) {
+  if (f->fast != nullptr) f->fast->Rebuild(0);
+}
+
+void DropIndexArray(RecordFile f) {
+  delete f->fast;
+  f->fast = nullptr;
+}
+
+std::uint16_t FirstFreeEntry(RecordFile f) {
+  std::uint16_t n = lists::ListLength(f->index);
+  std::uint16_t pos = n;
+  while (pos >= 1 && GetIndexEntry(f, pos).name[0] == 0) --pos;
+  return static_cast<std::uint16_t>(pos + 1);
+}
+
+bool FindRecordOnList(RecordFile f, text::CharsRef name, std::int32_t& position,
+                      std::uint16_t& used, std::uint16_t& capacity) {
+  if (!CheckRecordFile(f)) return false;
+  text::CharsView key = Key(name);
+  std::uint16_t insertAt = 1;
+  std::uint16_t last = 0;
+  auto compareAt = [&](std::uint16_t i) { return CompareKey(key, GetIndexEntry(f, i).name); };
+  std::uint16_t at = Search(lists::ListLength(f->index), lists::CurrentIndex(f->index), compareAt,
+                            insertAt, last);
+  if (at == 0) {
+    capacity = insertAt;
+    return false;
+  }
+  Deliver(GetIndexEntry(f, at), name, position, used, capacity);
+  return true;
+}
+
+bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::uint16_t& used,
+                std::uint16_t& capacity) {
+  if (!CheckRecordFile(f)) return false;
+  if (!lists::layout::Live(f->index)) {
+    capacity = 1;
+    return false;
+  }
+  IndexArray& a = *ArrayOf(f);
+  if (!a.Matches(f->index)) a.Rebuild(f->index);
+  text::CharsView key = Key(name);
+  std::uint16_t insertAt = 1;
+  std::uint16_t last = 0;
+  auto compareAt = [&](std::uint16_t i) { return CompareKey(key, a.At(i).name); };
+  lists::layout::Header& h = *lists::layout::H(f->index);
+  std::uint16_t at = Search(h.count, h.curIndex, compareAt, insertAt, last);
+  if (last != 0) {
+    h.cur = a.At(last).node;
+    h.curIndex = last;
+  }
+  if (at == 0) {
+    capacity = insertAt;
+    return false;
+  }
+  Deliver(EntryOfNode(a.At(at).node), name, position, used, capacity);
+  return true;
+}
+
+}  // namespace files

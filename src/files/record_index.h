@@ -1,0 +1,62 @@
+// The index of an open record file: entry access, the edits the writer, the repair and the
+// compaction make, and FindRecord's search.
+//
+// The index is a GenList, so that everything that walks it by position keeps working. Beside
+// it the descriptor keeps an IndexArray: the list's nodes in list order with their names, so
+// that the binary search reaches any entry in O(log n) and leaves the list's cursor where the
+// search on the list itself would leave it. The array is rebuilt in one walk whenever the list
+// was changed behind its back (its length or its ends no longer match).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "files/record_file.h"
+
+namespace files {
+
+class IndexArray {
+ public:
+  struct Slot {
+    platform::Address node;
+    char name[kRecordNameLength];
+  };
+
+  bool Matches(lists::List l) const;
+  void Rebuild(lists::List l);
+  std::uint32_t Size() const { return size_; }
+  const Slot& At(std::uint32_t pos) const;  // 1-based
+  Slot& At(std::uint32_t pos);
+  void InsertAt(std::uint32_t pos, const Slot& s);
+  void EraseAt(std::uint32_t pos);
+
+ private:
+  static constexpr std::uint32_t kChunk = 512;  // slots per chunk before it splits
+  std::uint32_t ChunkOf(std::uint32_t pos) const;
+  void Restart(std::uint32_t from);
+
+  std::vector<std::vector<Slot>> chunks_;
+  std::vector<std::uint32_t> starts_;  // slots before each chunk
+  std::uint32_t size_ = 0;
+};
+
+// Entry pos of the index (1-based); moves the list's cursor there.
+IndexEntry GetIndexEntry(RecordFile f, std::uint16_t pos);
+// Edits that keep the array in step with the list.
+void InsertIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e);
+void ReplaceIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e);
+void DeleteIndexEntry(RecordFile f, std::uint16_t pos);
+// Any other change: the array is rebuilt on the next search.
+void ForgetIndexArray(RecordFile f);
+void DropIndexArray(RecordFile f);
+
+// The search exactly as written for the list (quick check at the cursor, then a binary search
+// moving the cursor), kept for the differential test. FindRecord runs the same comparisons on
+// the array.
+bool FindRecordOnList(RecordFile f, text::CharsRef name, std::int32_t& position,
+                      std::uint16_t& used, std::uint16_t& capacity);
+
+// Position of the first free entry (one past the last named entry).
+std::uint16_t FirstFreeEntry(RecordFile f);
+
+}  // namespace files

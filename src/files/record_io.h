@@ -1,0 +1,31 @@
+// Helpers shared by the record file's writer, reader, repair and compaction: positioned reads
+// and writes that notice every failure, the modified mark, and record-name normalisation.
+#pragma once
+
+#include <cstdint>
+
+#include "files/record_file.h"
+
+namespace files {
+
+// A record name with the blank compression applied, cut to 20 characters.
+text::Chars<kRecordNameLength> NormaliseName(text::CharsView name);
+
+// Writes n bytes at pos. A failure (the DOS code is reported; a short write the file layer
+// has reported already) marks f as failed, so that it stays "G" on disk, and answers FALSE.
+bool WriteAt(RecordFile f, std::int32_t pos, const void* buffer, std::uint32_t n);
+// Reads n bytes at pos; the result code of the read.
+ResultCode ReadAt(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n);
+
+// Writes "G" at offset 10 unless the file is already marked. FALSE when that write failed.
+bool MarkModified(RecordFile f);
+
+// Writes the end-of-data marker, the index and the trailer at f's data end and ends the file
+// there, with everything made durable; FALSE when any of it failed.
+bool WriteIndexAndTrailer(RecordFile f);
+
+// One block of scratch memory for a record and its zero fill (or a chunk of index entries).
+std::uint8_t* RecordScratch();
+inline constexpr std::uint32_t kScratchSize = 65536 + 16;
+
+}  // namespace files

@@ -1,0 +1,359 @@
+// The record file writer: creating a file, filling and writing records, deleting, flushing
+// and closing.
+//
+// Every change keeps the records already stored readable when the run stops at any write:
+// the file is marked "G" before its first changed byte; a record block goes out in one write
+// together with its zero fill and with "G" at its offset 8, which becomes "O" only once all
+// of it is on disk; a record that moves keeps its old copy live until the new one is.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "driver/error_report.h"
+#include "files/paths.h"
+#include "files/record_codec.h"
+#include "files/record_index.h"
+#include "files/record_io.h"
+#include "text/strings.h"
+
+namespace files {
+namespace {
+
+constexpr char kStructureWord[] = "STRUCTURE";
+constexpr std::uint8_t kEndOfData[2] = {kMarkerLead, kEndOfDataTag};
+
+void ShowNdxDam(RecordFile&) { RecordMessage("NdxDam"); }
+void ReportByName(text::CharsView name) { driver::ReportError(name); }
+
+int CompareNames(text::CharsView a, text::CharsView b) {
+  return text::Compare(text::CharsView(a.data, std::min<std::size_t>(a.cap, kRecordNameLength)),
+                       text::CharsView(b.data, std::min<std::size_t>(b.cap, kRecordNameLength)));
+}
+
+void PutLittle32(std::uint8_t* p, std::int32_t v) {
+  auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+IndexEntry Entry(text::CharsView name, std::int32_t position, std::uint16_t used,
+                 std::uint16_t capacity) {
+  IndexEntry e;
+  std::memcpy(e.name, name.data, std::min<std::size_t>(text::Length(name), kRecordNameLength));
+  e.position = position;
+  e.used = used;
+  e.capacity = capacity;
+  return e;
+}
+
+// Turns the entry at pos into free space kept at the start of the free entries.
+void FreeEntry(RecordFile f, std::uint16_t pos, const IndexEntry& old) {
+  DeleteIndexEntry(f, pos);
+  InsertIndexEntry(f, FirstFreeEntry(f), Entry("", old.position, 0, old.capacity));
+}
+
+bool PutValue(RecordFile& f, text::CharsView recordName, text::CharsView path, std::int16_t kind,
+              const void* value, std::uint16_t size) {
+  if (!CheckRecordFile(f)) return false;
+  text::Chars<kRecordNameLength> name = NormaliseName(recordName);
+  if (name.Len() == 0) return false;
+  if (!GetRecord(f, name)) {
+    // A record that is stored but could not be read must not be replaced by a blank one.
+    text::Chars<kRecordNameLength + 1> key(name);
+    std::int32_t position = 0;
+    std::uint16_t used = 0;
+    std::uint16_t capacity = 0;
+    if (FindRecord(f, key, position, used, capacity)) return false;
+    if (!lists::IsList(f->currentRecord)) {
+      BuildTemplate(f->structure, f->currentRecord);
+      f->currentName = name;
+    }
+  }
+  lists::List target = 0;
+  std::uint16_t pos = 0;
+  if (!ResolvePath(f->structure, f->currentRecord, path, target, pos)) return false;
+  if (pos > 0) {
+    lists::ReplaceBlock(value, size, kind, target, pos);
+    return lists::ListStatus <= lists::kListShorter;
+  }
+  lists::List whole = 0;
+  if (kind == lists::kSubList) {
+    if (size != 4) return false;
+    std::memcpy(&whole, value, 4);
+    if (!lists::IsList(whole)) return false;
+  } else {
+    lists::NewList(whole);
+    lists::InsertBlock(value, size, kind, whole, 1);
+    if (lists::ListStatus != lists::kListOk) {
+      lists::DisposeList(whole);
+      return false;
+    }
+  }
+  if (lists::ListLength(whole) + 1 < lists::ListLength(f->currentRecord)) {
+    if (kind != lists::kSubList) lists::DisposeList(whole);
+    return false;
+  }
+  if (whole != f->currentRecord) lists::DisposeList(f->currentRecord);
+  f->currentRecord = whole;
+  return true;
+}
+
+}  // namespace
+
+FileDamageProc FileDamage = ShowNdxDam;
+RecordMessageProc RecordMessage = ReportByName;
+NameCompareProc NameCompare = CompareNames;
+
+void InitRecordFile() {
+  FileDamage = ShowNdxDam;
+  RecordMessage = ReportByName;
+  NameCompare = CompareNames;
+}
+
+bool CheckRecordFile(RecordFile f) {
+  if (f != nullptr && f->magic == kRecordFileMagic) return true;
+  RecordMessage("BadNdx");
+  return false;
+}
+
+void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView definition) {
+  f = new (std::nothrow) RecordFileDesc;
+  if (f == nullptr) {
+    RecordMessage("Mem");
+    return;
+  }
+  f->fileName = name;
+  ResultCode code = CreateFile(f->handle, f->fileName);
+  if (code != kOk) {
+    DosErrorReport(code);
+    delete f;  // there is no file to write to: the descriptor would be a trap
+    f = nullptr;
+    return;
+  }
+  f->dirty = true;
+  lists::NewList(f->index);
+  lists::NewList(f->structure);
+  std::string text;
+  for (std::size_t i = 0, n = text::Length(definition); i < n; ++i)
+    if (definition.data[i] != ' ') text.push_back(text::UpCase(definition.data[i]));
+  ParseDefinition(text::CharsView(text.c_str(), text.size() + 1), f->structure);
+
+  std::uint8_t* buf = RecordScratch();
+  std::uint32_t length = EncodedLength(f->structure, sizeof kStructureWord - 1);
+  if (length + 8 > kScratchSize || length > kMaxBlock) {
+    RecordMessage("StructCreate");
+  } else {
+    EncodeBlock(f->structure, buf + 2, kStatusOpen, kStructureWord);
+    buf[0] = static_cast<std::uint8_t>(length & 0xFF);
+    buf[1] = static_cast<std::uint8_t>(length >> 8);
+    f->dataEnd = static_cast<std::int32_t>(length + 2);
+    std::memcpy(buf + f->dataEnd, kEndOfData, 2);
+    PutLittle32(buf + f->dataEnd + 2, f->dataEnd);
+    if (!WriteAt(f, 0, buf, length + 8)) RecordMessage("StructCreate");
+  }
+  BuildTemplate(f->structure, f->currentRecord);
+}
+
+bool PutField(RecordFile& f, text::CharsView recordName, text::CharsView path, std::int16_t kind,
+              const void* value, std::uint16_t size) {
+  return PutValue(f, recordName, path, kind, value, size);
+}
+
+bool PutFieldBlock(RecordFile& f, text::CharsView recordName, text::CharsView path,
+                   std::int16_t kind, platform::Address address, std::uint16_t size) {
+  return PutValue(f, recordName, path, kind, platform::Ptr(address), size);
+}
+
+bool WriteRecord(RecordFile& f, text::CharsView recordName) {
+  if (!CheckRecordFile(f)) return false;
+  text::Chars<kRecordNameLength> name = NormaliseName(recordName);
+  if (name.Len() == 0 || !text::Equal(name, f->currentName) || !lists::IsList(f->currentRecord))
+    return false;
+  std::uint32_t length = EncodedLength(f->currentRecord, static_cast<std::int32_t>(name.Len()));
+  if (length > kMaxBlock) {
+    std::string message(name.s, name.Len());
+    message += ": record too long to be stored";
+    driver::ReportError(text::CharsView(message.c_str(), message.size() + 1));
+    return false;
+  }
+  auto n = static_cast<std::uint16_t>(length);
+  text::Chars<kRecordNameLength + 1> key(name);
+  std::int32_t position = 0;
+  std::uint16_t used = 0;
+  std::uint16_t capacity = 0;
+  bool found = FindRecord(f, key, position, used, capacity);
+  std::uint16_t entryPos = lists::CurrentIndex(f->index);
+
+  std::uint8_t* buf = RecordScratch();
+  EncodeBlock(f->currentRecord, buf, kStatusOpen, name);
+  if (!MarkModified(f)) return false;
+
+  const std::uint8_t live = kStatusClean;
+  const std::uint8_t dead = kStatusOpen;
+  if (found && n <= capacity) {
+    std::memset(buf + n, 0, capacity - n);
+    ReplaceIndexEntry(f, entryPos, Entry(name, position, n, n));
+    if (!WriteAt(f, position, buf, capacity)) return false;
+    if (!WriteAt(f, position + kRecordStatusOffset, &live, 1)) return false;
+  } else {
+    std::int32_t oldPosition = position;
+    if (found) FreeEntry(f, entryPos, Entry(name, position, used, capacity));
+    std::int32_t at = f->dataEnd;
+    std::uint16_t reserved = n;
+    for (std::uint16_t i = lists::ListLength(f->index); i >= 1; --i) {
+      IndexEntry e = GetIndexEntry(f, i);
+      if (e.name[0] != 0) break;
+      if (e.capacity >= n && !(found && e.position == oldPosition)) {
+        at = e.position;
+        reserved = e.capacity;
+        DeleteIndexEntry(f, i);
+        break;
+      }
+    }
+    bool atEnd = at == f->dataEnd;
+    if (FindRecord(f, key, position, used, capacity)) return false;
+    std::uint16_t count = lists::ListLength(f->index);
+    InsertIndexEntry(f, capacity, Entry(name, at, n, reserved));
+    if (lists::ListLength(f->index) == count) {  // no memory for the entry
+      f->failed = true;
+      return false;
+    }
+    std::uint32_t out = reserved;
+    std::memset(buf + n, 0, reserved - n);
+    if (atEnd) {
+      std::memcpy(buf + n, kEndOfData, 2);
+      out = n + 2u;
+    }
+    if (!WriteAt(f, at, buf, out)) return false;
+    if (atEnd) f->dataEnd += n;
+    if (!WriteAt(f, at + kRecordStatusOffset, &live, 1)) return false;
+    if (found && !WriteAt(f, oldPosition + kRecordStatusOffset, &dead, 1)) return false;
+  }
+  lists::DisposeList(f->currentRecord);
+  f->currentName = text::CharsView("", 1);
+  return true;
+}
+
+bool DeleteRecord(RecordFile& f, text::CharsView recordName) {
+  if (!CheckRecordFile(f)) return false;
+  text::Chars<kRecordNameLength> name = NormaliseName(recordName);
+  if (name.Len() == 0) return false;
+  text::Chars<kRecordNameLength + 1> key(name);
+  std::int32_t position = 0;
+  std::uint16_t used = 0;
+  std::uint16_t capacity = 0;
+  if (!FindRecord(f, key, position, used, capacity)) return false;
+  std::uint16_t entryPos = lists::CurrentIndex(f->index);
+  if (!MarkModified(f)) return false;
+  FreeEntry(f, entryPos, Entry(name, position, used, capacity));
+  const std::uint8_t dead = kStatusOpen;
+  bool ok = WriteAt(f, position + kRecordStatusOffset, &dead, 1);
+  if (text::Equal(name, f->currentName)) f->currentName = text::CharsView("", 1);
+  return ok;
+}
+
+void FlushRecordFile(RecordFile f) {
+  if (!CheckRecordFile(f)) return;
+  bool ok = WriteIndexAndTrailer(f);
+  if (ok && !f->failed) {
+    const std::uint8_t clean = kStatusClean;
+    if (WriteAt(f, kHeaderStatusOffset, &clean, 1)) CommitFile(f->handle);
+  }
+  f->dirty = false;
+}
+
+void CloseRecordFile(RecordFile& f) {
+  if (!CheckRecordFile(f)) return;
+  if (f->dirty) FlushRecordFile(f);
+  lists::DisposeList(f->currentRecord);
+  lists::DisposeList(f->structure);
+  lists::DisposeList(f->index);
+  DropIndexArray(f);
+  if (f->handle != 0) {
+    ResultCode code = CloseFile(f->handle);
+    if (code != kOk) DosErrorReport(code);
+  }
+  f->magic = 0;
+  delete f;
+  f = nullptr;
+}
+
+// ---- shared helpers ----
+
+text::Chars<kRecordNameLength> NormaliseName(text::CharsView name) {
+  char work[256] = {};
+  text::Assign(text::CharsView(name.data, std::min<std::size_t>(name.cap, 255)), work);
+  work[255] = 0;
+  text::CompressBlanks(work);
+  return text::Chars<kRecordNameLength>(work);
+}
+
+std::uint8_t* RecordScratch() {
+  static std::uint8_t scratch[kScratchSize];
+  return scratch;
+}
+
+bool WriteAt(RecordFile f, std::int32_t pos, const void* buffer, std::uint32_t n) {
+  const auto* p = static_cast<const std::uint8_t*>(buffer);
+  SeekFile(f->handle, kFromStart, pos);
+  while (n > 0) {
+    auto part = static_cast<std::uint16_t>(std::min<std::uint32_t>(n, 0xFFF0));
+    ResultCode code = WriteBlock(f->handle, p, part);
+    if (code != kOk) {
+      DosErrorReport(code);
+      f->failed = true;
+      return false;
+    }
+    pos += part;
+    p += part;
+    n -= part;
+    if (FilePosition(f->handle) != pos) {  // a short write: the file layer has reported it
+      f->failed = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+ResultCode ReadAt(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n) {
+  SeekFile(f->handle, kFromStart, pos);
+  return ReadBlock(f->handle, buffer, n);
+}
+
+bool MarkModified(RecordFile f) {
+  if (f->dirty) return true;
+  const std::uint8_t open = kStatusOpen;
+  if (!WriteAt(f, kHeaderStatusOffset, &open, 1)) return false;
+  f->dirty = true;
+  return true;
+}
+
+bool WriteIndexAndTrailer(RecordFile f) {
+  std::uint8_t* buf = RecordScratch();
+  constexpr std::uint32_t kChunk = (0xFFF0 / kIndexEntrySize) * kIndexEntrySize;
+  std::uint16_t n = lists::ListLength(f->index);
+  std::int32_t at = f->dataEnd;
+  std::memcpy(buf, kEndOfData, 2);
+  std::uint32_t fill = 2;
+  bool indexOk = true;
+  for (std::uint16_t i = 1; i <= n; ++i) {
+    std::int16_t kind = 0;
+    lists::GetElmt(f->index, i, buf + fill, kIndexEntrySize, kind);
+    fill += kIndexEntrySize;
+    if (fill + kIndexEntrySize > kChunk || i == n) {
+      if (indexOk && !WriteAt(f, at, buf, fill)) indexOk = false;
+      at += static_cast<std::int32_t>(fill);
+      fill = 0;
+    }
+  }
+  if (fill > 0 && indexOk && !WriteAt(f, at, buf, fill)) indexOk = false;
+  if (fill > 0) at += static_cast<std::int32_t>(fill);
+  if (!indexOk) RecordMessage("NdxWrt");
+  PutLittle32(buf, f->dataEnd);
+  bool ok = indexOk && WriteAt(f, at, buf, 4);
+  if (ok) TruncateHere(f->handle);
+  else f->failed = true;
+  return ok;
+}
+
+}  // namespace files
