@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/record_file.h"
+#include "files/record_io.h"
 #include "text/strings.h"
 
 namespace files {
@@ -180,7 +181,7 @@ void ParseInto(std::string text, lists::List l) {
     std::size_t brace = text.find('{');
     std::size_t cut = comma < brace ? comma : brace;
     if (cut == 0 || cut == std::string::npos) {
-      RecordMessage("NoNam");
+      ShowFileMessage("NoNam");
       return;
     }
     char delimiter = text[cut];
@@ -200,14 +201,14 @@ void ParseInto(std::string text, lists::List l) {
       }
     }
     if (close == std::string::npos) {
-      RecordMessage("NdxBrac");
+      ShowFileMessage("NdxBrac");
       return;
     }
     ParseInto(text.substr(0, close), child);
     text.erase(0, close + 1);
     if (text.empty()) return;
     if (text[0] != ',') {
-      RecordMessage("NdxCmm");
+      ShowFileMessage("NdxCmm");
       return;
     }
     text.erase(0, 1);
@@ -244,7 +245,7 @@ void BuildTemplate(lists::List s, lists::List& t) {
     }
     lists::List sub = 0;
     if (kind == lists::kSubList) {  // a sub-list that follows no field name
-      RecordMessage("BadStruc");
+      ShowFileMessage("BadStruc");
       BuildTemplate(ChildAt(s, i), sub);
     } else if (structured) {
       BuildTemplate(ChildAt(s, static_cast<std::uint16_t>(i + 1)), sub);

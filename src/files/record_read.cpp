@@ -35,7 +35,7 @@ bool ReadHeader(RecordFile& f, bool& damaged) {
   if (ReadAt(f, 2, buf, length) != kOk) return false;
   lists::NewList(f->structure);
   if (!lists::IsList(f->structure)) {
-    RecordMessage("Mem");
+    ShowFileMessage("Mem");
     return false;
   }
   DecodeElements(buf + 4, length - 6u, f->structure);
@@ -57,7 +57,7 @@ void ReadIndex(RecordFile& f) {
   std::int32_t fileLength = FileLength(f->handle);
   std::uint8_t trailer[4] = {};
   if (fileLength < 4 || ReadAt(f, fileLength - 4, trailer, 4) != kOk) {
-    RecordMessage("FRead");
+    ShowFileMessage("FRead");
     return;
   }
   std::int32_t dataEnd = static_cast<std::int32_t>(
@@ -87,7 +87,7 @@ void ReadIndex(RecordFile& f) {
     }
     for (std::int32_t at = 0; at < part; at += kIndexEntrySize) {
       if (entries == 0xFFFF) {
-        if (!limitShown) RecordMessage("RecLim");
+        if (!limitShown) ShowFileMessage("RecLim");
         limitShown = true;
         break;
       }
@@ -114,7 +114,7 @@ void FreeDescriptor(RecordFile& f) {
 bool OpenRecordFile(RecordFile& f, text::CharsView name) {
   f = new (std::nothrow) RecordFileDesc;
   if (f == nullptr) {
-    RecordMessage("Mem");
+    ShowFileMessage("Mem");
     return false;
   }
   char path[kPathCapacity] = {};
@@ -154,7 +154,7 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
     return false;
   }
   if (!storage::DosAvail(static_cast<std::uint16_t>(used > 64535 ? 0xFFFF : used + 1000))) {
-    RecordMessage("Mem");
+    ShowFileMessage("Mem");
     return false;
   }
   std::uint8_t* buf = RecordScratch();

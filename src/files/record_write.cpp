@@ -23,7 +23,7 @@ namespace {
 constexpr char kStructureWord[] = "STRUCTURE";
 constexpr std::uint8_t kEndOfData[2] = {kMarkerLead, kEndOfDataTag};
 
-void ShowNdxDam(RecordFile&) { RecordMessage("NdxDam"); }
+void ShowNdxDam(RecordFile&) { ShowFileMessage("NdxDam"); }
 void ReportByName(text::CharsView name) { driver::ReportError(name); }
 
 int CompareNames(text::CharsView a, text::CharsView b) {
@@ -112,14 +112,14 @@ void InitRecordFile() {
 
 bool CheckRecordFile(RecordFile f) {
   if (f != nullptr && f->magic == kRecordFileMagic) return true;
-  RecordMessage("BadNdx");
+  ShowFileMessage("BadNdx");
   return false;
 }
 
 void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView definition) {
   f = new (std::nothrow) RecordFileDesc;
   if (f == nullptr) {
-    RecordMessage("Mem");
+    ShowFileMessage("Mem");
     return;
   }
   f->fileName = name;
@@ -141,7 +141,7 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
   std::uint8_t* buf = RecordScratch();
   std::uint32_t length = EncodedLength(f->structure, sizeof kStructureWord - 1);
   if (length + 8 > kScratchSize || length > kMaxBlock) {
-    RecordMessage("StructCreate");
+    ShowFileMessage("StructCreate");
   } else {
     EncodeBlock(f->structure, buf + 2, kStatusOpen, kStructureWord);
     buf[0] = static_cast<std::uint8_t>(length & 0xFF);
@@ -149,7 +149,7 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
     f->dataEnd = static_cast<std::int32_t>(length + 2);
     std::memcpy(buf + f->dataEnd, kEndOfData, 2);
     PutLittle32(buf + f->dataEnd + 2, f->dataEnd);
-    if (!WriteAt(f, 0, buf, length + 8)) RecordMessage("StructCreate");
+    if (!WriteAt(f, 0, buf, length + 8)) ShowFileMessage("StructCreate");
   }
   BuildTemplate(f->structure, f->currentRecord);
 }
@@ -254,7 +254,9 @@ bool DeleteRecord(RecordFile& f, text::CharsView recordName) {
 
 void FlushRecordFile(RecordFile f) {
   if (!CheckRecordFile(f)) return;
-  bool ok = WriteIndexAndTrailer(f);
+  // Also an unchanged file is marked first: a stop while its index is rewritten must not
+  // leave a file that looks clean.
+  bool ok = MarkModified(f) && WriteIndexAndTrailer(f);
   if (ok && !f->failed) {
     const std::uint8_t clean = kStatusClean;
     if (WriteAt(f, kHeaderStatusOffset, &clean, 1)) CommitFile(f->handle);
@@ -348,7 +350,7 @@ bool WriteIndexAndTrailer(RecordFile f) {
   }
   if (fill > 0 && indexOk && !WriteAt(f, at, buf, fill)) indexOk = false;
   if (fill > 0) at += static_cast<std::int32_t>(fill);
-  if (!indexOk) RecordMessage("NdxWrt");
+  if (!indexOk) ShowFileMessage("NdxWrt");
   PutLittle32(buf, f->dataEnd);
   bool ok = indexOk && WriteAt(f, at, buf, 4);
   if (ok) TruncateHere(f->handle);

@@ -1,0 +1,423 @@
+// Index repair: the index of a record file is rebuilt from the records in its data area.
+//
+// The scan walks the data area block by block. A block that opens with the record signature
+// (begin, kind -1, begin, kind -2) and the status "O" and closes cleanly is a live record; a
+// "G" block is free space. Because the writer writes every block with "G" and turns it into
+// "O" only when all of it is on disk, a block whose bytes were cut short, or which lies half
+// over an older one, is always a "G" block: its insides carry no meaning, so the scan passes
+// over it to the next record signature without asking anything. Damage inside a live record is
+// reported, and the console asks whether to truncate the file there.
+#include "files/repair.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/error_report.h"
+#include "files/record_codec.h"
+#include "files/record_index.h"
+#include "files/record_io.h"
+#include "text/strings.h"
+
+namespace files {
+namespace {
+
+constexpr std::int32_t kWindow = 65000;
+constexpr std::uint8_t kSignature[8] = {kMarkerLead, kBeginTag, 0xFF, 0xFF,
+                                        kMarkerLead, kBeginTag, 0xFE, 0xFF};
+constexpr std::int32_t kMaxRecord = 65535;
+
+void Report(const std::string& text) {
+  driver::ReportError(text::CharsView(text.c_str(), text.size() + 1));
+}
+
+void DefaultClock(text::CharsRef timeText) {
+  using namespace std::chrono;
+  auto now = system_clock::now().time_since_epoch();
+  auto cs = duration_cast<milliseconds>(now).count() / 10 % (24 * 360000);
+  int hour = static_cast<int>(cs / 360000);
+  int minute = static_cast<int>(cs / 6000 % 60);
+  int second = static_cast<int>(cs / 100 % 60);
+  int hundredths = static_cast<int>(cs % 100);
+  bool pm = hour >= 12;
+  if (hour > 12) hour -= 12;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%2d:%02d:%02d:%02d%c", hour, minute, second, hundredths,
+                pm ? 'p' : 'a');
+  text::Assign(text::CharsView(buf, sizeof buf), timeText);
+}
+
+void RepairAfterReport(RecordFile& f) {
+  driver::ReportError(text::CharsView("Damaged file. Will attempt to rebuild it"));
+  RepairRecordFile(f);
+}
+
+// Random access to the file through one window of bytes.
+class Bytes {
+ public:
+  Bytes(RecordFile f, std::int32_t length) : f_(f), length_(length), window_(kWindow) {}
+  std::int32_t Length() const { return length_; }
+  // The byte at off, or -1 beyond the end of the file (or where it cannot be read).
+  int At(std::int32_t off) {
+    if (off < 0 || off >= length_) return -1;
+    if (off < start_ || off >= start_ + filled_) Load(off);
+    if (off >= start_ + filled_) return -1;
+    return window_[static_cast<std::size_t>(off - start_)];
+  }
+  bool Match(std::int32_t off, const std::uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (At(off + static_cast<std::int32_t>(i)) != p[i]) return false;
+    return true;
+  }
+  std::string Slice(std::int32_t off, std::int32_t n) {
+    std::string s;
+    for (std::int32_t i = 0; i < n; ++i) {
+      int b = At(off + i);
+      if (b < 0) break;
+      s.push_back(static_cast<char>(b));
+    }
+    return s;
+  }
+
+ private:
+  void Load(std::int32_t off) {
+    start_ = off;
+    std::int32_t n = length_ - off < kWindow ? length_ - off : kWindow;
+    ResultCode code = ReadAt(f_, off, window_.data(), static_cast<std::uint16_t>(n));
+    filled_ = n;
+    if (code != kOk) {
+      if (code != kEndOfFile && code != kPartialRead) DosErrorReport(code);
+      filled_ = static_cast<std::int32_t>(FilePosition(f_->handle)) - off;
+      if (filled_ < 0) filled_ = 0;
+    }
+  }
+
+  RecordFile f_;
+  std::int32_t length_;
+  std::vector<std::uint8_t> window_;
+  std::int32_t start_ = 0;
+  std::int32_t filled_ = 0;
+};
+
+// How a block's structure ends: cleanly at end, or at an anomaly.
+struct BlockShape {
+  bool clean = false;
+  std::int32_t end = 0;       // just after the block's closing marker
+  std::int32_t anomaly = 0;   // offset of the marker at fault
+  int anomalyByte = 0;        // the byte after 0FDh there; -1 at the end of the file
+};
+
+BlockShape Shape(Bytes& b, std::int32_t start) {
+  BlockShape s;
+  int depth = 0;
+  std::int32_t i = start;
+  while (true) {
+    if (i - start > kMaxRecord) {
+      s.anomaly = i;
+      s.anomalyByte = -2;
+      return s;
+    }
+    int c = b.At(i);
+    if (c < 0) {
+      s.anomaly = i;
+      s.anomalyByte = -1;
+      return s;
+    }
+    if (c != kMarkerLead) {
+      ++i;
+      continue;
+    }
+    int t = b.At(i + 1);
+    if (t == kBeginTag) {
+      ++depth;
+      i += 4;
+    } else if (t == kEndTag) {
+      i += 2;
+      if (--depth == 0) {
+        s.clean = true;
+        s.end = i;
+        return s;
+      }
+    } else if (t == kEscapeTag) {
+      i += 2;
+    } else {
+      s.anomaly = i;
+      s.anomalyByte = t;
+      return s;
+    }
+  }
+}
+
+struct Found {
+  std::int32_t start = 0;  // 0: no record yet
+  std::int32_t end = 0;
+  text::Chars<kRecordNameLength> name;
+};
+
+class Scan {
+ public:
+  Scan(RecordFile& f, Bytes& b) : f_(f), b_(b) {}
+
+  void Run(std::int32_t from) {
+    std::int32_t off = from;
+    while (!done_) {
+      int c = b_.At(off);
+      if (c < 0) break;
+      if (c != kMarkerLead) {
+        ++off;
+        continue;
+      }
+      int t = b_.At(off + 1);
+      if (t == kEndOfDataTag) {
+        EndOfData(off);
+        return;
+      }
+      if (t == kBeginTag) {
+        off = Block(off);
+        continue;
+      }
+      if (t == kEscapeTag) {
+        off += 2;
+        continue;
+      }
+      // Bytes between records that are no marker: free space that a stop left behind.
+      if (t == kEndTag) {
+        Report("NdxFile may be irreparably damaged");
+      } else {
+        IllegalCharacter(t, off + 1);
+      }
+      off = Damaged(off, off, false);
+    }
+    if (done_) return;
+    // The end of the file without an end-of-data marker.
+    if (records_ == 0) {
+      ShowFileMessage("NotNdx");
+      f_->dataEnd = dataStart_;
+      return;
+    }
+    f_->dataEnd = last_.start;  // the last block is dropped
+  }
+
+  void SetDataStart(std::int32_t s) { dataStart_ = s; }
+
+ private:
+  void IllegalCharacter(int t, std::int32_t at) {
+    std::string text = "\"";
+    text.push_back(static_cast<char>(t < 0 ? ' ' : t));
+    text += "\": illegal character at " + std::to_string(at);
+    Report(text);
+  }
+
+  // A block that begins at off; answers where the scan goes on.
+  std::int32_t Block(std::int32_t off) {
+    BlockShape shape = Shape(b_, off);
+    int status = b_.At(off + kRecordStatusOffset);
+    bool signature = b_.Match(off, kSignature, sizeof kSignature) &&
+                     (status == kStatusClean || status == kStatusOpen);
+    bool live = signature && status == kStatusClean;
+    if (shape.clean && (live || FollowedByBlockOrEnd(shape.end))) {
+      Start(off);
+      last_.end = shape.end;
+      if (live) last_.name = Name(off);
+      return shape.end;
+    }
+    Start(off);
+    if (!live) return Resync(off + 1, false);  // a block cut short: free space, nothing asked
+    last_.name = Name(off);
+    if (shape.anomalyByte == kEndTag || shape.anomalyByte == -2) {
+      Report("NdxFile may be irreparably damaged");
+    } else if (shape.anomalyByte != -1) {
+      IllegalCharacter(shape.anomalyByte, shape.anomaly + 1);
+    }
+    return Damaged(shape.anomaly < off ? off : shape.anomaly, off + 1, true);
+  }
+
+  // After a clean block that is not a live record: only zeros may stand before the next block.
+  bool FollowedByBlockOrEnd(std::int32_t at) {
+    for (;; ++at) {
+      int c = b_.At(at);
+      if (c < 0) return true;
+      if (c == 0) continue;
+      int t = b_.At(at + 1);
+      return c == kMarkerLead && (t == kBeginTag || t == kEndOfDataTag);
+    }
+  }
+
+  text::Chars<kRecordNameLength> Name(std::int32_t off) {
+    std::string name;
+    for (std::int32_t i = off + kRecordStatusOffset + 1; name.size() < 255; ++i) {
+      int c = b_.At(i);
+      if (c < 0) break;
+      if (c == kMarkerLead) {
+        if (b_.At(i + 1) == kEndTag) break;
+        ++i;
+        continue;
+      }
+      name.push_back(static_cast<char>(c));
+    }
+    name.resize(std::strlen(name.c_str()));
+    return NormaliseName(text::CharsView(name.c_str(), name.size() + 1));
+  }
+
+  // Damage at offset at, inside the record found last or (not inRecord) after its end:
+  // reported, then the question whether to truncate the file there. A damaged record becomes
+  // free space; a complete record before damaged free space stays.
+  std::int32_t Damaged(std::int32_t at, std::int32_t from, bool inRecord) {
+    std::string name = inRecord ? std::string(last_.name.s, last_.name.Len()) : std::string();
+    Report(std::to_string(at) + "= file offset. This record has been corrupted: \"" + name + "\"");
+    if (inRecord) last_.name = text::CharsView("", 1);
+    WriteLine(kStdOut, "");
+    WriteStr(kStdOut, "Do you want to truncate the file here? ");
+    char answer[81] = {};
+    ReadStr(kStdIn, answer);
+    if (answer[0] == 'Y' || answer[0] == 'y') {
+      if (last_.start == 0) last_.start = at;
+      EndOfData(at);
+      return at;
+    }
+    WriteLine(kStdOut, "Skipping over this data:");
+    return Resync(from, true);
+  }
+
+  // The next record signature or end-of-data marker from off (the end of the file when none).
+  std::int32_t Resync(std::int32_t off, bool echo) {
+    std::string shown;
+    for (;; ++off) {
+      int c = b_.At(off);
+      if (c < 0) break;
+      if (c == kMarkerLead) {
+        int t = b_.At(off + 1);
+        int status = b_.At(off + kRecordStatusOffset);
+        if (t == kEndOfDataTag ||
+            (b_.Match(off, kSignature, sizeof kSignature) &&
+             (status == kStatusClean || status == kStatusOpen)))
+          break;
+        continue;
+      }
+      if (echo) shown.push_back(static_cast<char>(c));
+      if (shown.size() >= 4096) {
+        WriteBlock(kStdOut, shown.data(), static_cast<std::uint16_t>(shown.size()));
+        shown.clear();
+      }
+    }
+    if (!shown.empty()) WriteBlock(kStdOut, shown.data(), static_cast<std::uint16_t>(shown.size()));
+    return off;
+  }
+
+  void Start(std::int32_t off) {
+    Enter(off);
+    last_ = Found{};
+    last_.start = off;
+    ++records_;
+  }
+
+  void EndOfData(std::int32_t at) {
+    Enter(at);
+    f_->dataEnd = at;
+    done_ = true;
+  }
+
+  // Enters the block found last, which ends where the next one starts.
+  void Enter(std::int32_t next) {
+    if (last_.start == 0) return;
+    std::int32_t capacity = next - last_.start;
+    if (capacity > 0xFFFF) capacity = 0xFFFF;
+    IndexEntry e;
+    e.position = last_.start;
+    e.capacity = static_cast<std::uint16_t>(capacity < 0 ? 0 : capacity);
+    if (last_.name.Len() == 0) {
+      InsertIndexEntry(f_, 0xFFFF, e);
+      return;
+    }
+    std::int32_t used = last_.end - last_.start;
+    e.used = static_cast<std::uint16_t>(used > capacity ? capacity : used);
+    text::Chars<kRecordNameLength> name = last_.name;
+    std::set<std::string> tried;
+    for (bool reported = false;; reported = true) {
+      text::Chars<kRecordNameLength + 1> key(name);
+      std::int32_t position = 0;
+      std::uint16_t oldUsed = 0;
+      std::uint16_t insertAt = 0;
+      if (!FindRecord(f_, key, position, oldUsed, insertAt)) {
+        std::memset(e.name, 0, sizeof e.name);
+        std::memcpy(e.name, name.s, name.Len());
+        InsertIndexEntry(f_, insertAt, e);
+        return;
+      }
+      if (!reported && oldUsed == e.used &&
+          b_.Slice(position, oldUsed) == b_.Slice(e.position, e.used)) {
+        // A second copy of the same bytes: a move that stopped before the old copy was gone.
+        e.used = 0;
+        InsertIndexEntry(f_, 0xFFFF, e);
+        return;
+      }
+      std::string taken(name.s, name.Len());
+      if (!reported) Report(taken + ": " + "Duplicate RecName found. Will try to make it unique");
+      tried.insert(taken);
+      name = Unique(name, tried);
+      Report("Trying \"" + std::string(name.s, name.Len()) + "\".  Please note new name");
+    }
+  }
+
+  static text::Chars<kRecordNameLength> Unique(const text::Chars<kRecordNameLength>& name,
+                                               const std::set<std::string>& tried) {
+    char clock[32] = {};
+    RepairClock(text::CharsRef(clock));
+    std::string t;
+    for (char c : std::string(clock)) {
+      if (c != ':' && c != ' ') t.push_back(c);
+    }
+    if (t.empty()) t = "0";
+    std::string base(name.s, name.Len());
+    std::string next = base.size() < kRecordNameLength - 2
+                           ? base + t.front() + t.back()
+                           : t.substr(0, kRecordNameLength);
+    // The clock may stand still between two tries: a name tried before gets a counter instead.
+    for (int n = 0; tried.count(next) != 0; ++n) {
+      std::string suffix = std::to_string(n);
+      next = base.substr(0, kRecordNameLength - suffix.size()) + suffix;
+    }
+    return text::Chars<kRecordNameLength>(text::CharsView(next.c_str(), next.size() + 1));
+  }
+
+  RecordFile& f_;
+  Bytes& b_;
+  Found last_;
+  std::int32_t records_ = 0;
+  std::int32_t dataStart_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
+RepairClockProc RepairClock = DefaultClock;
+
+void InitRepair() {
+  RepairClock = DefaultClock;
+  FileDamage = RepairAfterReport;
+}
+
+void RepairRecordFile(RecordFile& f) {
+  if (!CheckRecordFile(f)) return;
+  lists::DisposeList(f->index);
+  lists::NewList(f->index);
+  ForgetIndexArray(f);
+  std::int32_t length = FileLength(f->handle);
+  std::uint8_t header[2] = {};
+  ReadAt(f, 0, header, 2);
+  std::int32_t headerLength = header[0] | (header[1] << 8);
+  if (length < 65535 && headerLength > length) Report("NdxFile may be irreparably damaged");
+  Bytes bytes(f, length);
+  Scan scan(f, bytes);
+  scan.SetDataStart(2 + headerLength);
+  scan.Run(2 + headerLength);
+  if (f->dataEnd < 2 + headerLength) f->dataEnd = 2 + headerLength;
+  f->failed = false;
+  f->dirty = true;
+  FlushRecordFile(f);
+}
+
+}  // namespace files
