@@ -7,6 +7,8 @@
 #include "driver/keyboard_ops.h"
 #include "files/dos_file.h"
 #include "frames/value_encoding.h"
+#include "files/record_file.h"
+#include "files/repair.h"
 #include "lists/gen_list.h"
 #include "platform/ansi_console.h"
 #include "platform/console.h"
@@ -74,7 +76,9 @@ void RunStartUp(int argc, const char* const* argv) {
   // The frame run-time and the editor.
   frames::InitValueEncoding();
   // Display files.
-  // Record files.
+  // Record files, with the repair as their file-damage handler.
+  files::InitRecordFile();
+  files::InitRepair();
   // The tokenizer.
   // The compiler: role colours, colour codes, field mark.
   compiler::InitCompiler();

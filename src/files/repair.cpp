@@ -9,13 +9,12 @@
 // reported, and the console asks whether to truncate the file there.
 #include "files/repair.h"
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "driver/dos_environment.h"
 #include "driver/error_report.h"
 #include "files/record_codec.h"
 #include "files/record_index.h"
@@ -35,19 +34,8 @@ void Report(const std::string& text) {
 }
 
 void DefaultClock(text::CharsRef timeText) {
-  using namespace std::chrono;
-  auto now = system_clock::now().time_since_epoch();
-  auto cs = duration_cast<milliseconds>(now).count() / 10 % (24 * 360000);
-  int hour = static_cast<int>(cs / 360000);
-  int minute = static_cast<int>(cs / 6000 % 60);
-  int second = static_cast<int>(cs / 100 % 60);
-  int hundredths = static_cast<int>(cs % 100);
-  bool pm = hour >= 12;
-  if (hour > 12) hour -= 12;
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%2d:%02d:%02d:%02d%c", hour, minute, second, hundredths,
-                pm ? 'p' : 'a');
-  text::Assign(text::CharsView(buf, sizeof buf), timeText);
+  std::uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
+  driver::GetTime(hour, minute, second, hundredths, timeText);
 }
 
 void RepairAfterReport(RecordFile& f) {

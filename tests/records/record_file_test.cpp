@@ -1,0 +1,313 @@
+// The record file writer and reader: the bytes on disk, rewrites, deletes, names, the
+// structure definition, and the checks made when a file is opened.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/record_file.h"
+#include "records/record_fixture.h"
+
+namespace {
+
+using namespace recordtest;
+using files::RecordFile;
+
+std::string Hex(const std::string& s) {
+  static const char* d = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    out += d[c >> 4];
+    out += d[c & 15];
+    out += ' ';
+  }
+  return out;
+}
+
+std::string Le32(std::uint32_t v) {
+  return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                     static_cast<char>(v >> 24)};
+}
+
+using RecordFileTest = RecordTest;
+
+TEST_F(RecordFileTest, ExampleFileIsByteForByte) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("ex.dsp")), V(""));
+  ASSERT_NE(f, nullptr);
+  const std::string header = std::string("\x17\x00", 2) + "\xFD\x42\xFF\xFF\xFD\x42\xFE\xFF" +
+                             "GSTRUCTURE" + std::string(1, '\0') + "\xFD\x45\xFD\x45";
+  EXPECT_EQ(Hex(Bytes("ex.dsp")), Hex(header + "\xFD\x58" + Le32(25)));
+
+  ASSERT_TRUE(Store(f, "RepVers", "1.5a", -2));
+  files::CloseRecordFile(f);
+  EXPECT_EQ(f, nullptr);
+  std::string expected = header;
+  expected[10] = 'O';
+  expected += std::string("\xFD\x42\xFF\xFF\xFD\x42\xFE\xFF") + "ORepVers" + std::string(1, '\0') +
+              "\xFD\x45" + "\xFD\x42\xFE\xFF" + "1.5a" + std::string(1, '\0') + "\xFD\x45" +
+              "\xFD\x45" + "\xFD\x58" + "RepVers" + std::string(13, '\0') + Le32(25) +
+              std::string("\x20\x00\x20\x00", 4) + Le32(57);
+  ASSERT_EQ(expected.size(), 91u);
+  EXPECT_EQ(Hex(Bytes("ex.dsp")), Hex(expected));
+  EXPECT_TRUE(Seen().messages.empty());
+  EXPECT_TRUE(Seen().reports.empty());
+}
+
+TEST_F(RecordFileTest, ValuesRoundTripThroughEscapes) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("esc.dsp")), V(""));
+  const std::string values[] = {"plain", std::string("\xFD", 1), std::string("a\xFD\x45\xFD\x42z"),
+                                std::string("\xFD\x58\x00\xFD", 4), std::string(3000, '\xFD')};
+  for (std::size_t i = 0; i < std::size(values); ++i)
+    ASSERT_TRUE(Store(f, "v" + std::to_string(i), values[i]));
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("esc.dsp"))));
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    EXPECT_EQ(Load(f, "v" + std::to_string(i)), values[i]) << i;
+    std::string n = "v" + std::to_string(i);
+    char key[21] = {};
+    n.copy(key, 20);
+    std::int32_t pos = 0;
+    std::uint16_t used = 0, cap = 0;
+    ASSERT_TRUE(files::FindRecord(f, key, pos, used, cap));
+    std::size_t marks = std::count(values[i].begin(), values[i].end(), '\xFD');
+    EXPECT_EQ(used, 6u + (6 + 1 + n.size() + 1) + 6 + values[i].size() + marks) << i;
+  }
+  files::CloseRecordFile(f);
+  EXPECT_EQ(Bytes("esc.dsp").find(std::string("\xFD\x52", 2)) != std::string::npos, true);
+}
+
+TEST_F(RecordFileTest, RewritesStayInPlaceWhenTheyFitAndMoveOtherwise) {
+  struct Case {
+    std::size_t first, second;
+    bool samePosition;
+  } cases[] = {{100, 40, true}, {100, 100, true}, {40, 100, false}};
+  for (const Case& c : cases) {
+    std::string name = "r" + std::to_string(c.first) + "-" + std::to_string(c.second) + ".dsp";
+    RecordFile f = nullptr;
+    files::CreateRecordFile(f, V(Path(name)), V(""));
+    ASSERT_TRUE(Store(f, "A", std::string(c.first, 'a')));
+    ASSERT_TRUE(Store(f, "B", "neighbour"));
+    auto before = Entries(f);
+    ASSERT_TRUE(Store(f, "A", std::string(c.second, 'b')));
+    auto after = Entries(f);
+    files::CloseRecordFile(f);
+    std::string bytes = Bytes(name);
+    ASSERT_TRUE(files::OpenRecordFile(f, V(Path(name))));
+    EXPECT_EQ(Load(f, "A"), std::string(c.second, 'b'));
+    EXPECT_EQ(Load(f, "B"), "neighbour");
+    files::CloseRecordFile(f);
+    const files::IndexEntry& oldA = before[1];  // "B" > "A": A is second
+    ASSERT_EQ(NameOf(after[1]), "A");
+    if (c.samePosition) {
+      EXPECT_EQ(after[1].position, oldA.position);
+      EXPECT_EQ(after[1].capacity, after[1].used);
+      EXPECT_EQ(after.size(), 2u);
+      // The bytes up to the old capacity are zeros.
+      EXPECT_EQ(bytes.substr(oldA.position + after[1].used, oldA.capacity - after[1].used),
+                std::string(oldA.capacity - after[1].used, '\0'));
+    } else {
+      EXPECT_GT(after[1].position, before[0].position);
+      ASSERT_EQ(after.size(), 3u);
+      EXPECT_EQ(NameOf(after[2]), "");
+      EXPECT_EQ(after[2].position, oldA.position);
+      EXPECT_EQ(after[2].capacity, oldA.capacity);
+      EXPECT_EQ(bytes[oldA.position + 8], 'G');
+    }
+  }
+}
+
+TEST_F(RecordFileTest, DeletedSpaceIsReusedWhenItFits) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("del.dsp")), V(""));
+  ASSERT_TRUE(Store(f, "only", std::string(50, 'x')));
+  std::int32_t firstPosition = Entries(f)[0].position;
+  EXPECT_FALSE(files::DeleteRecord(f, V("missing")));
+  ASSERT_TRUE(files::DeleteRecord(f, V("only")));
+  auto e = Entries(f);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(NameOf(e[0]), "");
+  EXPECT_EQ(e[0].used, 0);
+  EXPECT_EQ(Load(f, "only"), "<missing>");
+  ASSERT_TRUE(Store(f, "next", std::string(20, 'y')));
+  e = Entries(f);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(NameOf(e[0]), "next");
+  EXPECT_EQ(e[0].position, firstPosition);
+  EXPECT_GT(e[0].capacity, e[0].used);
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("del.dsp"))));
+  EXPECT_EQ(Load(f, "next"), std::string(20, 'y'));
+  files::CloseRecordFile(f);
+}
+
+TEST_F(RecordFileTest, NamesAreNormalisedCutAndCaseSensitive) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("names.dsp")), V(""));
+  ASSERT_TRUE(Store(f, "  Main \t  Menu ", "1"));
+  ASSERT_TRUE(Store(f, "ABCDEFGHIJKLMNOPQRSTU", "2"));
+  ASSERT_TRUE(Store(f, "menu", "3"));
+  ASSERT_TRUE(Store(f, "MENU", "4"));
+  EXPECT_FALSE(Store(f, "   ", "5"));
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("names.dsp"))));
+  struct Case {
+    std::string name, value;
+  } cases[] = {{"Main Menu", "1"},        {" Main  Menu", "1"}, {"ABCDEFGHIJKLMNOPQRST", "2"},
+               {"ABCDEFGHIJKLMNOPQRSTXYZ", "2"}, {"menu", "3"}, {"MENU", "4"},
+               {"Menu", "<missing>"}};
+  for (const Case& c : cases) EXPECT_EQ(Load(f, c.name), c.value) << c.name;
+  auto e = Entries(f);
+  for (std::size_t i = 1; i < e.size(); ++i)
+    EXPECT_GT(text::Compare(text::CharsView(e[i - 1].name, 20), text::CharsView(e[i].name, 20)), 0);
+  files::CloseRecordFile(f);
+}
+
+TEST_F(RecordFileTest, AnyChangeMarksTheFileBeforeItsFirstByte) {
+  // Even a rewrite of the same length: a stop inside it must not leave a clean-looking file.
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("mark.dsp")), V(""));
+  ASSERT_TRUE(Store(f, "A", "same"));
+  files::CloseRecordFile(f);
+  struct Case {
+    const char* what;
+    bool (*change)(RecordFile&);
+  } cases[] = {
+      {"same length", [](RecordFile& g) { return Store(g, "A", "same"); }},
+      {"longer", [](RecordFile& g) { return Store(g, "A", "longer value"); }},
+      {"new record", [](RecordFile& g) { return Store(g, "B", "b"); }},
+      {"delete", [](RecordFile& g) { return files::DeleteRecord(g, V("B")); }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(files::OpenRecordFile(f, V(Path("mark.dsp"))));
+    EXPECT_EQ(Bytes("mark.dsp")[10], 'O') << c.what;
+    ASSERT_TRUE(c.change(f)) << c.what;
+    EXPECT_EQ(Bytes("mark.dsp")[10], 'G') << c.what;
+    files::CloseRecordFile(f);
+    EXPECT_EQ(Bytes("mark.dsp")[10], 'O') << c.what;
+  }
+}
+
+TEST_F(RecordFileTest, StructuredRecordsByPath) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("st.dsp")), V("name, address{street,city}, phone"));
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(lists::ListLength(f->structure), 4);
+  ASSERT_EQ(lists::ListLength(f->currentRecord), 3);  // "", ("", ""), ""
+  struct Put {
+    const char* path;
+    const char* value;
+    bool ok;
+  } puts[] = {{"Address.City", "Bern", true}, {"PHONE", "031", true}, {"NAME", "Ann", true},
+              {"ADDRESS.ZIP", "x", false},    {"CITY", "x", false},   {"PHONE.X", "x", false}};
+  for (const Put& p : puts)
+    EXPECT_EQ(files::PutField(f, V("Ann"), V(p.path), -2, p.value, 8), p.ok) << p.path;
+  ASSERT_TRUE(files::WriteRecord(f, V("Ann")));
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("st.dsp"))));
+  ASSERT_TRUE(files::GetRecord(f, V("Ann")));
+  char s[16];
+  std::int16_t kind = 0;
+  lists::GetElmt(f->currentRecord, 1, s, kind);
+  EXPECT_STREQ(s, "Ann");
+  lists::List address = 0;
+  lists::GetChildList(f->currentRecord, 2, address);
+  lists::GetElmt(address, 1, s, kind);
+  EXPECT_STREQ(s, "");
+  lists::GetElmt(address, 2, s, kind);
+  EXPECT_STREQ(s, "Bern");
+  lists::GetElmt(f->currentRecord, 3, s, kind);
+  EXPECT_STREQ(s, "031");
+  // A name that is not stored leaves a blank template current under that name.
+  EXPECT_FALSE(files::GetRecord(f, V("Bob")));
+  EXPECT_EQ(lists::ListLength(f->currentRecord), 3);
+  EXPECT_STREQ(f->currentName.s, "Bob");
+  files::CloseRecordFile(f);
+}
+
+TEST_F(RecordFileTest, DefinitionErrorsAreShownByName) {
+  struct Case {
+    const char* definition;
+    const char* message;
+    std::uint16_t parsed;
+  } cases[] = {{"{A}", "NoNam", 0}, {"A,,B", "NoNam", 1}, {"A{B", "NdxBrac", 2},
+               {"A{B}C", "NdxCmm", 2}, {"A{B{C}}", "", 2}};
+  for (const Case& c : cases) {
+    Seen().messages.clear();
+    RecordFile f = nullptr;
+    files::CreateRecordFile(f, V(Path("def.dsp")), V(c.definition));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(lists::ListLength(f->structure), c.parsed) << c.definition;
+    std::string shown = Seen().messages.empty() ? "" : Seen().messages[0];
+    EXPECT_EQ(shown, c.message) << c.definition;
+    files::CloseRecordFile(f);
+  }
+}
+
+std::vector<std::string> damageCalls;
+void RecordDamage(RecordFile& f) { damageCalls.emplace_back(f->fileName.s); }
+
+TEST_F(RecordFileTest, OpenChecksHeaderAndIndex) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("good.dsp")), V(""));
+  ASSERT_TRUE(Store(f, "one", "1"));
+  files::CloseRecordFile(f);
+  const std::string good = Bytes("good.dsp");
+  const std::size_t n = good.size();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool opens, damage;
+    std::size_t entries;
+  } cases[] = {
+      {"clean", good, true, false, 1},
+      {"trailer past the end", good.substr(0, n - 4) + Le32(static_cast<std::uint32_t>(n + 1)),
+       true, true, 0},
+      {"negative trailer", good.substr(0, n - 4) + Le32(0xFFFFFFF0u), true, true, 0},
+      {"index of 29 bytes", good.substr(0, n - 4) + "x" + good.substr(n - 4), true, true, 0},
+      {"no end-of-data marker", good.substr(0, n - 34) + "xx" + good.substr(n - 32), true, true, 0},
+      {"empty index", good.substr(0, n - 32) + Le32(static_cast<std::uint32_t>(n - 34)), true,
+       false, 0},
+      {"header says G", good.substr(0, 10) + "G" + good.substr(11), true, true, 0},
+      {"header not a structure", good.substr(0, 11) + "X" + good.substr(12), false, false, 0},
+      {"header longer than the file", std::string("\xFF\xFF", 2) + good.substr(2), false, false,
+       0},
+      {"empty file", "", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    dir.Put("t.dsp", c.bytes);
+    damageCalls.clear();
+    files::FileDamage = RecordDamage;
+    EXPECT_EQ(files::OpenRecordFile(f, V(Path("t.dsp"))), c.opens) << c.what;
+    EXPECT_EQ(!damageCalls.empty(), c.damage) << c.what;
+    if (f != nullptr) {
+      EXPECT_EQ(lists::ListLength(f->index), c.entries) << c.what;
+      files::CloseRecordFile(f);
+    }
+  }
+}
+
+TEST_F(RecordFileTest, GetRecordChecksWhatItReads) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("get.dsp")), V(""));
+  ASSERT_TRUE(Store(f, "live", "L"));
+  ASSERT_TRUE(Store(f, "dead", "D"));
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("get.dsp"))));
+  auto e = Entries(f);
+  files::CloseRecordFile(f);
+  std::string bytes = Bytes("get.dsp");
+  bytes[e[1].position + 8] = 'G';  // "live" > "dead": dead is second
+  dir.Put("get.dsp", bytes);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("get.dsp"))));
+  EXPECT_EQ(Load(f, "live"), "L");
+  EXPECT_EQ(Load(f, "dead"), "<missing>");  // read, but its status says it is gone
+  ASSERT_TRUE(files::GetRecord(f, V("live")));
+  dir.Put("get.dsp", "");  // the current record is not read again
+  EXPECT_TRUE(files::GetRecord(f, V("live")));
+  EXPECT_FALSE(files::GetRecord(f, V("")));
+  f->dirty = false;
+  files::CloseRecordFile(f);
+}
+
+}  // namespace
