@@ -4,11 +4,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <map>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -522,6 +524,22 @@ void SetFaultPlan(const FaultPlan& plan) {
   inst.failingOn = false;
   inst.diskFull = false;
   inst.counts.fill(0);
+}
+
+int RunUnderFaultPlan(const FaultPlan& plan, const std::function<void()>& work) {
+  std::fflush(nullptr);  // nothing buffered is written twice
+  pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    SetFaultPlan(plan);
+    work();
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void ClearFaultPlan() {

@@ -4,12 +4,13 @@
 // Only handles above 2 are traced and counted; the standard streams are left alone. With no
 // trace started and no plan set, the file services behave exactly as without this header.
 //
-// Typical crash test: run the work once with the trace on to learn how many writes it makes,
-// then for every k fork, StopAt(FileOp::kWrite, k, ...) in the child, run the work, and check
-// in the parent what survived.
+// Typical crash test: for k = 1, 2, ... run the work with RunUnderFaultPlan and a plan that
+// stops at the k-th write, and check what survived on disk; the first k that answers 0 (the
+// work ran to its end) is one past its last write.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,11 @@ struct FaultPlan {
 // Sets the plan (replacing any earlier one) and restarts the operation counts.
 void SetFaultPlan(const FaultPlan& plan);
 void ClearFaultPlan();
+
+// Runs work in a child process with plan set and waits for it. The answer is the child's exit
+// status: the plan's exitStatus when it stopped there, 0 when work returned, -1 when the child
+// could not be started or died of a signal. The parent's own plan and trace are untouched.
+int RunUnderFaultPlan(const FaultPlan& plan, const std::function<void()>& work);
 
 // Shorthands.
 inline void FailAt(FileOp op, std::uint32_t k, DosCode code, bool fromThenOn = false) {

@@ -242,37 +242,41 @@ TEST_F(HostFiles, FaultPlanFailsCreateAndTruncate) {
   EXPECT_EQ(dir.Take("c"), "abc");
 }
 
-using HostFilesDeathTest = HostFiles;
-
-TEST_F(HostFilesDeathTest, FaultPlanStopsTheProcessBeforeOrInsideAWrite) {
-  struct Case {
-    const char* what;
-    platform::FaultPlan plan;
-    const char* file;
-  } cases[] = {
-      {"before the 2nd write", {FileOp::kWrite, 2, platform::FaultAction::kStopBefore, 0, 0, 41},
-       "1"},
-      {"inside the 3rd write", {FileOp::kWrite, 3, platform::FaultAction::kStopMidway, 0, 2, 42},
-       "12233"},
-      {"before the 1st commit", {FileOp::kCommit, 1, platform::FaultAction::kStopBefore, 0, 0, 43},
-       "1223334444"},
-      {"after the 1st create", {FileOp::kCreate, 1, platform::FaultAction::kStopMidway, 0, 0, 44},
-       ""},
+TEST_F(HostFiles, RunUnderFaultPlanStopsTheWorkAtEveryWriteInTurn) {
+  const std::string name = dir / "f";
+  auto work = [&name] {
+    DosHandle h = 0;
+    platform::DosCreate(name.c_str(), 0, h);
+    for (const char* p : {"1", "22", "333"}) Write(h, p);
+    platform::DosCommit(h);
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EXIT(
-        {
-          platform::SetFaultPlan(c.plan);
-          DosHandle h = 0;
-          platform::DosCreate((dir / "f").c_str(), 0, h);
-          for (const char* p : {"1", "22", "333", "4444"}) Write(h, p);
-          platform::DosCommit(h);
-          std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(c.plan.exitStatus), "");
-    EXPECT_EQ(dir.Take("f"), c.file);
+  const char* before[] = {"", "1", "122"};
+  const char* inside[] = {"1", "12", "1223"};  // one byte of the write got through
+  for (std::uint32_t k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    int stopped = platform::RunUnderFaultPlan(
+        {FileOp::kWrite, k, platform::FaultAction::kStopBefore, 0, 0, 41}, work);
+    if (k == 4) {
+      EXPECT_EQ(stopped, 0);  // past the last write: the work ran to its end
+      EXPECT_EQ(dir.Take("f"), "122333");
+      break;
+    }
+    EXPECT_EQ(stopped, 41);
+    EXPECT_EQ(dir.Take("f"), before[k - 1]);
+    EXPECT_EQ(platform::RunUnderFaultPlan(
+                  {FileOp::kWrite, k, platform::FaultAction::kStopMidway, 0, 1, 42}, work),
+              42);
+    EXPECT_EQ(dir.Take("f"), inside[k - 1]);
   }
+  EXPECT_EQ(platform::RunUnderFaultPlan(
+                {FileOp::kCreate, 1, platform::FaultAction::kStopMidway, 0, 0, 43}, work),
+            43);
+  EXPECT_EQ(dir.Take("f"), "");  // created, nothing written
+  EXPECT_EQ(platform::RunUnderFaultPlan(
+                {FileOp::kCommit, 1, platform::FaultAction::kStopBefore, 0, 0, 44}, work),
+            44);
+  EXPECT_EQ(dir.Take("f"), "122333");
+  EXPECT_EQ(platform::FileOpCount(FileOp::kWrite), 0u);  // the parent counted nothing
 }
 
 }  // namespace
