@@ -156,21 +156,29 @@ TEST_F(DosFile, WriteStrOfNothingEndsTheFileHere) {
 
 using DosFileDeathTest = DosFile;
 
-TEST_F(DosFileDeathTest, AFailingWriteStrComplainsAndEndsTheProgram) {
+// The termination procedures run on the way out; a WriteStr failing there again is ignored.
+FileHandle failingHandle = 0;
+void WriteOnTheWayOut() {
+  files::WriteStr(failingHandle, "again");
+  files::WriteStr(files::kStdErr, "|term");
+}
+
+TEST_F(DosFileDeathTest, AFailingWriteStrComplainsOnceAndEndsTheProgram) {
   struct Case {
     platform::FaultPlan plan;
     const char* complaint;
-  } cases[] = {{{FileOp::kWrite, 1, platform::FaultAction::kFailOnce, 5, 0, 0},
-                "Error in WriteStr\\."},
+  } cases[] = {{{FileOp::kWrite, 1, platform::FaultAction::kFailFromThen, 5, 0, 0},
+                "^Error in WriteStr\\.\\|term$"},
                {{FileOp::kWrite, 1, platform::FaultAction::kShortWrite, 0, 1, 0},
-                "No room to write\\."}};
+                "^No room to write\\.\\|term$"}};
   for (const Case& c : cases) {
     EXPECT_EXIT(
         {
-          FileHandle h = 0;
-          files::CreateFile(h, View(dir / "x"));
+          driver::InitErrorReport();
+          driver::InstallTermProc(WriteOnTheWayOut);
+          files::CreateFile(failingHandle, View(dir / "x"));
           platform::SetFaultPlan(c.plan);
-          files::WriteStr(h, "hello");
+          files::WriteStr(failingHandle, "hello");
           std::_Exit(9);  // not reached
         },
         ::testing::ExitedWithCode(0), c.complaint);
