@@ -54,7 +54,18 @@ void OnCrashSignal(int sig, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGQUIT || sig == SIGTRAP) raise(sig);
 }
 
+// A stack overflow leaves no stack for the crash handler: it runs on its own, unless one is
+// there already (a sanitizer's).
+alignas(16) char crashStack[64 * 1024];
+
 void InstallHandlers() {
+  stack_t current = {};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    stack_t ours = {};
+    ours.ss_sp = crashStack;
+    ours.ss_size = sizeof crashStack;
+    sigaltstack(&ours, nullptr);
+  }
   struct sigaction sa = {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnDeferredSignal;
