@@ -20,8 +20,11 @@ ResultCode GetCurrentDir(char drive, text::CharsRef dir);
 // (empty when the rest holds "*" or "?").
 void SplitPath(text::CharsView path, char& drive, text::CharsRef dir, text::CharsRef name);
 // Opens name as given; else its bare name in the program's directory, then in the current
-// directory, then in each directory of envVar. On success name holds the form that opened.
-// The result is the code of the last attempt; nothing is reported.
+// directory, then in each directory of envVar (";"-separated; a ":" that does not follow a
+// drive letter separates too, as in the host's PATH). Afterwards name holds: the name as given
+// or the path along envVar that opened; the bare name when the program's or the current
+// directory had it, or when nothing opened. The result is the code of the last attempt;
+// nothing is reported.
 ResultCode OpenSearch(FileHandle& h, text::CharsRef name, text::CharsView envVar);
 // Ends the file at the current position and commits it.
 void TruncateHere(FileHandle h);

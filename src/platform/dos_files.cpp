@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <map>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/console.h"
