@@ -6,6 +6,7 @@
 #include "driver/error_report.h"
 #include "driver/keyboard_ops.h"
 #include "files/dos_file.h"
+#include "files/messages.h"
 #include "frames/value_encoding.h"
 #include "files/record_file.h"
 #include "files/repair.h"
@@ -20,6 +21,9 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "platform/video_output.h"
+#include "screen/screen_interface.h"
+#include "screen/video.h"
+#include "screen/window_prims.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
 #include "text/codec.h"
@@ -64,15 +68,19 @@ void RunStartUp(int argc, const char* const* argv) {
   platform::InitVideoHardware();
   platform::InitVideoOutput();
   platform::InitAnsiConsole();
+  screen::InitVideo();
   // Colour constants.
   // GenList.
   lists::InitGenList();
   // Paths and the DOS file layer.
   // Text lines.
   // Window primitives (they replace the console error query by a windowed one).
+  screen::InitWindowPrims();
   // The screen interface.
+  screen::InitScreenInterface();
   // Numeric entry and sound.
   // The message repertoire.
+  files::InitMessages();
   // The frame run-time and the editor.
   frames::InitValueEncoding();
   // Display files.

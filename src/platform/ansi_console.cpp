@@ -29,6 +29,7 @@ struct Console {
 };
 
 Console con;
+AnsiConsoleTap tap = nullptr;
 
 int Cols() { return VideoColumns(); }
 int Rows() { return VideoRows(); }
@@ -165,6 +166,7 @@ void Final(char f) {
 }  // namespace
 
 void AnsiConsoleWrite(const char* data, std::size_t len) {
+  if (tap != nullptr) tap(data, len);
   if (VideoMemory() == nullptr) return;
   for (std::size_t i = 0; i < len; ++i) {
     auto c = static_cast<std::uint8_t>(data[i]);
@@ -209,6 +211,8 @@ bool AnsiConsoleTakeAnswer(char& c) {
   c = con.answer[con.answerAt++];
   return true;
 }
+
+void SetAnsiConsoleTap(AnsiConsoleTap t) { tap = t; }
 
 void InitAnsiConsole() { con = Console{}; }
 

@@ -18,6 +18,10 @@ void AnsiConsoleWrite(const char* data, std::size_t len);
 // The next byte of a pending cursor position report; false when none is waiting.
 bool AnsiConsoleTakeAnswer(char& c);
 
+// Tests: every byte written to the console is also handed to tap (nullptr: none).
+using AnsiConsoleTap = void (*)(const char* data, std::size_t len);
+void SetAnsiConsoleTap(AnsiConsoleTap tap);
+
 // Colours 7 on 0, cursor at the top left, no sequence half read, no answer waiting.
 void InitAnsiConsole();
 

@@ -1,0 +1,140 @@
+// The message repertoire: finding a message by name, what is shown, missing names and files,
+// the answer, and the repertoire the program ships with.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "screen_fixture.h"
+
+namespace {
+
+class Messages : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    std::string tmpl = std::string(VB_BUILD_DIR) + "/messages_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    oldDir_ = cwd;
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    dump_ = dir_ + "/dump.txt";
+    ::setenv("VB_SCREEN_DUMP", dump_.c_str(), 1);
+    platform::SetTerminalSink([](const char*, std::size_t) {}, 80, 25);
+    ::unsetenv("VB_SCREEN_DUMP");
+  }
+  void TearDown() override {
+    ASSERT_EQ(::chdir(oldDir_.c_str()), 0);
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+    ScreenTest::TearDown();
+  }
+
+  void Repertoire(const std::string& text) {
+    std::ofstream(dir_ + "/rprtoire.msg", std::ios::binary) << text;
+  }
+  std::string Snapshots() {
+    std::ifstream in(dump_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::string dir_, oldDir_, dump_;
+};
+
+TEST_F(Messages, ShowsTheWholeLineAtTheTopRightAndGoesOnWithC) {
+  Repertoire("Other: not this one\r\nMem: Not enough memory\r\nNext: nor this\r\n");
+  for (const char* answer : {"c", "C"}) {
+    Keys(answer);
+    files::ShowMessage("Mem");
+    EXPECT_TRUE(Reports().empty()) << answer;
+  }
+  std::string shots = Snapshots();
+  // Row 3 is the top of the box from column 44, row 5 the line from column 46.
+  std::istringstream rows(shots);
+  std::string line;
+  std::vector<std::string> r;
+  while (std::getline(rows, line)) r.push_back(line);
+  ASSERT_GE(r.size(), 26u);
+  EXPECT_EQ(r[0], "--- key 1 ---");
+  EXPECT_EQ(r[3].substr(0, 46), std::string(43, ' ') + "┌");
+  EXPECT_EQ(r[5].rfind(std::string(43, ' ') + "│ Mem: Not enough memory │", 0), 0u) << r[5];
+  EXPECT_EQ(shots.find("Next"), std::string::npos);
+  EXPECT_EQ(shots.find("Other"), std::string::npos);
+}
+
+TEST_F(Messages, AMessageRunsToTheNextLineWithAColonOrTheEnd) {
+  Repertoire("Mem: first\r\nsecond\r\nthird\r\n");
+  Keys("c");
+  files::ShowMessage("Mem");
+  std::string shots = Snapshots();
+  for (const char* word : {"first", "second", "third"}) {
+    EXPECT_NE(shots.find(word), std::string::npos) << word;
+  }
+}
+
+TEST_F(Messages, MissingNamesAreReportedByName) {
+  struct Case {
+    const char* what;
+    const char* repertoire;  // nullptr: no file at all
+    const char* name;
+    const char* report;
+  } cases[] = {
+      {"no repertoire", nullptr, "NdxDam", "NdxDam:  please note this error name"},
+      {"empty repertoire", "", "NdxDam", "NdxDam:  please note this error name"},
+      {"name not there", "Mem: memory\r\n", "NdxDam", "NdxDam:  please note this error name"},
+      {"found only inside an earlier line", "BadFld: see Mem: here\r\nMem: memory\r\n", "Mem",
+       "Mem:  please note this error name"},
+      {"names are case-sensitive", "mem: memory\r\n", "Mem", "Mem:  please note this error name"},
+  };
+  for (const auto& c : cases) {
+    files::InitMessages();
+    std::remove("rprtoire.msg");
+    if (c.repertoire != nullptr) Repertoire(c.repertoire);
+    Reports().clear();
+    files::ShowMessage(View(c.name));
+    ASSERT_EQ(Reports().size(), 1u) << c.what;
+    EXPECT_EQ(Reports()[0], c.report) << c.what;
+  }
+}
+
+TEST_F(Messages, AnyAnswerButCEndsTheProgramNormally) {
+  Repertoire("FrmStk: No frame is left\r\n");
+  EXPECT_EXIT(
+      {
+        Keys("\r");
+        files::ShowMessage("FrmStk");
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Messages, TheShippedRepertoireHasEveryMessageTheSystemAsksFor) {
+  std::ifstream in(std::string(VB_SOURCE_DIR) + "/data/rprtoire.msg", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  Repertoire(text.str());
+  const char* names[] = {"Mem",    "BadNdx",       "NoNam",  "NdxBrac", "NdxCmm",  "StructCreate",
+                         "NdxWrt", "BadStruc",     "NdxDam", "FRead",   "RecLim",  "NotNdx",
+                         "RecompileDsp", "InvCrd", "CircSeq", "EncodErr", "BadFld", "FrmStk"};
+  for (const char* name : names) {
+    std::remove(dump_.c_str());
+    platform::SetTerminalSink([](const char*, std::size_t) {}, 80, 25);
+    ::setenv("VB_SCREEN_DUMP", dump_.c_str(), 1);
+    platform::InitVideoOutput();
+    ::unsetenv("VB_SCREEN_DUMP");
+    Keys("c");
+    files::ShowMessage(View(name));
+    EXPECT_TRUE(Reports().empty()) << name;
+    std::string shots = Snapshots();
+    EXPECT_NE(shots.find(std::string(name) + ":"), std::string::npos) << name;
+    // Every message tells how to go on, and all of it fits in the box.
+    EXPECT_NE(shots.find("program."), std::string::npos) << name << "\n" << shots;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Set-up shared by the screen tests: a fresh heap and storage, an 80x25 text mode whose
+// renderer writes into a discarding sink (never onto the terminal the tests run in), the
+// screen modules started, error reports recorded, and keys fed through a pipe.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/error_report.h"
+#include "driver/keyboard_ops.h"
+#include "files/messages.h"
+#include "lists/gen_list.h"
+#include "platform/ansi_console.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/video.h"
+#include "platform/video_output.h"
+#include "screen/screen_interface.h"
+#include "screen/video.h"
+#include "screen/window_prims.h"
+#include "storage/dos_memory.h"
+#include "storage/vstorage.h"
+#include "text/sets.h"
+
+// A C string as a read-only string of the system.
+inline text::CharsView View(const char* s) { return text::CharsView(s, std::strlen(s) + 1); }
+
+inline std::vector<std::string>& Reports() {
+  static std::vector<std::string> reports;
+  return reports;
+}
+
+inline void RecordReport(text::CharsView message) {
+  Reports().emplace_back(message.data, message.Len());
+}
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartScreen(""); }
+  void TearDown() override {
+    if (savedStdin_ >= 0) {
+      ::dup2(savedStdin_, 0);
+      ::close(savedStdin_);
+      savedStdin_ = -1;
+    }
+  }
+
+  // Everything from a fresh heap up, with the given VideoMethod value.
+  void StartScreen(const char* method, std::uint8_t mode = 3) {
+    platform::InitMemory(8192);
+    text::InitSets();
+    driver::InitKeyboardOps();
+    driver::InitErrorReport();
+    driver::ReportError = RecordReport;
+    Reports().clear();
+    storage::InitVStorage();
+    storage::InitDosMemory();
+    lists::InitGenList();
+    platform::InitVideoHardware(80, 25);
+    if (mode != 3) {
+      platform::VideoRegs r;
+      r.ah = 0x00;
+      r.al = mode;
+      platform::Int10(r);
+    }
+    platform::SetTerminalSink([](const char*, std::size_t) {}, 80, 25);
+    platform::InitAnsiConsole();
+    screen::InitVideo(text::CharsView(method, std::char_traits<char>::length(method) + 1));
+    screen::InitWindowPrims();
+    screen::InitScreenInterface();
+    files::InitMessages();
+  }
+
+  // The keys the next reads get, as DOS key bytes. They arrive on standard input, as the
+  // program's own keys do, so that each wait for a key also takes its snapshot.
+  void Keys(const std::string& bytes) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fds[1]);
+    if (savedStdin_ < 0) savedStdin_ = ::dup(0);
+    ASSERT_GE(::dup2(fds[0], 0), 0);
+    ::close(fds[0]);
+    platform::InitKeyboard(0);
+  }
+
+  // Text of row (1-based) of video memory from col, n cells.
+  static std::string VideoText(int col, int row, int n) {
+    std::string s;
+    const std::uint8_t* m = platform::VideoMemory();
+    for (int c = col; c < col + n; ++c) {
+      s.push_back(static_cast<char>(m[((row - 1) * platform::VideoColumns() + c - 1) * 2]));
+    }
+    return s;
+  }
+  static std::uint8_t VideoAttr(int col, int row) {
+    return platform::VideoMemory()[((row - 1) * platform::VideoColumns() + col - 1) * 2 + 1];
+  }
+  static std::vector<std::uint8_t> VideoCopy() {
+    const std::uint8_t* m = platform::VideoMemory();
+    return std::vector<std::uint8_t>(m, m + platform::VideoColumns() * platform::VideoRows() * 2);
+  }
+
+  // "" when both screens are equal, else where they first differ.
+  static std::string Difference(const std::vector<std::uint8_t>& a,
+                                const std::vector<std::uint8_t>& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      if (a[i] != b[i]) {
+        std::size_t cell = i / 2;
+        return "column " + std::to_string(cell % platform::VideoColumns() + 1) + " row " +
+               std::to_string(cell / platform::VideoColumns() + 1) +
+               (i % 2 ? " attribute " : " character ") + std::to_string(a[i]) + " vs " +
+               std::to_string(b[i]);
+      }
+    }
+    return a.size() == b.size() ? "" : "sizes differ";
+  }
+
+  int savedStdin_ = -1;
+};
