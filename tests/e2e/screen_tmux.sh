@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# A message box on a real terminal (tmux at 80x25): the box and its text appear where they
+# belong, drawn with box characters; C goes on; afterwards the terminal shows what it showed
+# before, in the mode it had, with the program's console text written out.
+set -euo pipefail
+build=$1
+if ! command -v tmux >/dev/null; then
+  echo "tmux is not installed: skipped"
+  exit 0
+fi
+export LC_ALL=C.UTF-8
+sock="vb-screen-$$-$RANDOM"
+tmp=$(mktemp -d)
+trap 'tmux -L "$sock" kill-server >/dev/null 2>&1 || true; rm -rf "$tmp"' EXIT
+echo "set -g status off" > "$tmp/tmux.conf"
+tmux -L "$sock" -f "$tmp/tmux.conf" new-session -d -x 80 -y 25 "bash --norc --noprofile"
+
+pane() { tmux -L "$sock" capture-pane -p; }
+fail() {
+  echo "FAIL: $1; the pane shows:"
+  pane
+  exit 1
+}
+# Waits (up to 30 s, the machine may be busy) until the pane has a line matching the pattern.
+wait_for() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    pane | grep -qE "$1" && return 0
+    sleep 0.05
+  done
+  fail "no line matching '$1' appeared"
+}
+# The text from 1-based column col of 1-based row row, n characters (bash counts characters,
+# not bytes, in a UTF-8 locale).
+text_at() {
+  local line
+  line=$(pane | sed -n "${2}p")
+  echo "${line:$(($1 - 1)):$3}"
+}
+cell() { text_at "$1" "$2" 1; }
+
+[ "$(tmux -L "$sock" display -p '#{pane_width}x#{pane_height}')" = 80x25 ] ||
+  fail "the pane is not 80x25"
+
+tmux -L "$sock" send-keys "cd $tmp; stty -g > before; echo main-screen-mark" Enter
+wait_for '^main-screen-mark$'
+tmux -L "$sock" send-keys "$build/screen_demo Mem; echo status=\$?; stty -g > after" Enter
+wait_for 'Mem: Not enough memory'
+
+[ "$(tmux -L "$sock" display -p '#{alternate_on}')" = 1 ] || fail "not on the alternate screen"
+# Position 6: top left corner at column 44, row 3; the text from column 46 on row 5.
+[ "$(cell 44 3)" = "┌" ] || fail "no top left corner at column 44, row 3"
+[ "$(cell 80 3)" = "┐" ] || fail "no top right corner at column 80, row 3"
+[ "$(cell 44 4)" = "│" ] || fail "no left side at column 44, row 4"
+[ "$(text_at 46 5 4)" = "Mem:" ] || fail "the message does not start at column 46, row 5"
+[ "$(cell 1 1)" = "╔" ] || fail "the program's own double-line box is missing"
+[ "$(text_at 3 2 11)" = "Screen test" ] || fail "the program's caption is missing"
+bottom=$(pane | grep -n '└' | cut -d: -f1 | head -1)
+[ -n "$bottom" ] && [ "$(cell 44 "$bottom")" = "└" ] || fail "no bottom left corner in column 44"
+
+tmux -L "$sock" send-keys C
+wait_for '^status=[0-9]+$'
+pane | grep -qx 'status=0' || fail "the program did not end normally"
+[ "$(tmux -L "$sock" display -p '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+[ "$(tmux -L "$sock" display -p '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
+pane | grep -qx 'main-screen-mark' || fail "the former content is gone"
+pane | grep -qx 'continued' || fail "the console text written meanwhile was lost"
+pane | grep -q '[┌│╔]' && fail "box characters left on the main screen"
+for ((i = 0; i < 600; i++)); do [ -s "$tmp/after" ] && break; sleep 0.05; done
+cmp -s "$tmp/before" "$tmp/after" || fail "the terminal mode was not restored"
+echo "ok"
