@@ -52,7 +52,7 @@ inline void AppendList(lists::List l, lists::List child) {
   lists::InsertBlock(&child, 4, lists::kSubList, l, 65535);
 }
 
-// "[abc, 7:xy, [..]]": strings shown bare (without their 0 byte), other kinds as kind:bytes.
+// "[abc, 7:xy, [..]]": strings shown up to their 0 byte, other kinds as kind:bytes.
 inline std::string Dump(lists::List l) {
   if (!lists::IsList(l)) return "-";
   std::string out = "[";
@@ -71,7 +71,7 @@ inline std::string Dump(lists::List l) {
     }
     std::string bytes(static_cast<const char*>(platform::Ptr(a)), size);
     if (kind == lists::kString) {
-      if (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
+      bytes = bytes.substr(0, bytes.find('\0'));  // a string ends at its first 0 byte
     } else {
       out += std::to_string(kind) + ":";
     }
