@@ -34,7 +34,7 @@ namespace driver {
 
 void InitExitProcedure() {
   platform::ExitHook previous = platform::SetExitHook(FinishTermProcs);
-  if (previous != nullptr) InstallTermProc(previous);
+  if (previous != nullptr && previous != FinishTermProcs) InstallTermProc(previous);
 }
 
 void RunStartUp(int argc, const char* const* argv) {

@@ -5,8 +5,8 @@
 // procedures), then the terminal restore. std::exit, the end of main and Exit() all reach it.
 // SIGINT, SIGTERM, SIGHUP and SIGPIPE are deferred: the handler only notes the signal, and the
 // next safe point (a key read, a console read or write, CheckSignals) ends the program normally,
-// so termination procedures still close files. A second such signal before that point ends the
-// program at once. Crash signals restore the terminal in a signal-safe way and are raised again.
+// so termination procedures still close files; the exit status is 128 plus the signal number
+// (130 for Ctrl-C). A second such signal before that point ends the program at once. Crash signals restore the terminal in a signal-safe way and are raised again.
 //
 // The handlers are installed without SA_RESTART so that a waiting read returns EINTR; code in
 // this directory that reads a terminal or a pipe retries after CheckSignals.
