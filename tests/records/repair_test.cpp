@@ -1,0 +1,197 @@
+// The index repair and compaction on small files that show each case.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/compact.h"
+#include "files/repair.h"
+#include "records/record_fixture.h"
+
+namespace {
+
+using namespace recordtest;
+using files::RecordFile;
+
+class RepairTest : public RecordTest {
+ protected:
+  // A file with the given records; the descriptor is dropped without a flush, as when the
+  // program stops, so the file is left marked "G" with a stale index.
+  void Abandoned(const std::vector<std::pair<std::string, std::string>>& records,
+                 const std::vector<std::string>& deleted = {}) {
+    RecordFile f = nullptr;
+    files::CreateRecordFile(f, V(Path("r.dsp")), V(""));
+    for (const auto& [name, value] : records) ASSERT_TRUE(Store(f, name, value));
+    for (const std::string& name : deleted) ASSERT_TRUE(files::DeleteRecord(f, V(name)));
+    entries = Entries(f);
+    f->dirty = false;
+    files::CloseRecordFile(f);
+  }
+  RecordFile Reopen() {
+    RecordFile f = nullptr;
+    EXPECT_TRUE(files::OpenRecordFile(f, V(Path("r.dsp"))));
+    return f;
+  }
+  std::int32_t PositionOf(const std::string& name) const {
+    for (const auto& e : entries)
+      if (NameOf(e) == name) return e.position;
+    return -1;
+  }
+  std::vector<files::IndexEntry> entries;
+};
+
+TEST_F(RepairTest, RecordsWrittenAfterTheLastFlushAreFound) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("r.dsp")), V(""));
+  ASSERT_TRUE(Store(f, "A", "a"));
+  ASSERT_TRUE(Store(f, "B", "bb"));
+  files::FlushRecordFile(f);
+  ASSERT_TRUE(Store(f, "C", "ccc"));
+  ASSERT_TRUE(Store(f, "D", "dddd"));
+  f->dirty = false;
+  files::CloseRecordFile(f);
+  EXPECT_EQ(Bytes("r.dsp")[10], 'G');
+
+  f = Reopen();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Seen().reports, std::vector<std::string>{"Damaged file. Will attempt to rebuild it"});
+  EXPECT_EQ(console.Questions(), 0);
+  for (const auto& [name, value] : {std::pair{"A", "a"}, {"B", "bb"}, {"C", "ccc"}, {"D", "dddd"}})
+    EXPECT_EQ(Load(f, name), value) << name;
+  files::CloseRecordFile(f);
+  std::string repaired = Bytes("r.dsp");
+  EXPECT_EQ(repaired[10], 'O');
+  // The repair of a clean file changes nothing.
+  f = Reopen();
+  files::RepairRecordFile(f);
+  files::CloseRecordFile(f);
+  EXPECT_EQ(Bytes("r.dsp"), repaired);
+}
+
+TEST_F(RepairTest, DeletedBlockBecomesFreeSpaceWithItsCapacity) {
+  Abandoned({{"A", "a"}, {"B", std::string(30, 'b')}, {"C", "c"}}, {"B"});
+  RecordFile f = Reopen();
+  auto e = Entries(f);
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(NameOf(e[0]), "C");
+  EXPECT_EQ(NameOf(e[1]), "A");
+  EXPECT_EQ(NameOf(e[2]), "");
+  EXPECT_EQ(e[2].used, 0);
+  EXPECT_EQ(e[2].position, entries[2].position);
+  EXPECT_EQ(e[2].capacity, e[0].position - e[2].position);
+  files::CloseRecordFile(f);
+}
+
+TEST_F(RepairTest, DuplicateNamesAreMadeUniqueUnlessTheCopiesAreIdentical) {
+  struct Case {
+    std::string second;
+    std::vector<std::string> reports;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"other", {"AB: Duplicate RecName found. Will try to make it unique",
+                 "Trying \"AB3p\".  Please note new name"}, {"Z", "AB3p", "AB"}},
+      {"same", {}, {"Z", "AB", ""}},  // a second copy of the same bytes is a move that stopped
+  };
+  for (const Case& c : cases) {
+    Abandoned({{"AB", "same"}, {"AC", c.second}, {"Z", "z"}});
+    std::string bytes = Bytes("r.dsp");
+    bytes[PositionOf("AC") + 10] = 'B';  // "AC" becomes a second "AB"
+    dir.Put("r.dsp", bytes);
+    Seen().reports.clear();
+    RecordFile f = Reopen();
+    Seen().reports.erase(Seen().reports.begin());  // "Damaged file. ..."
+    EXPECT_EQ(Seen().reports, c.reports) << c.second;
+    std::vector<std::string> names;
+    for (const auto& e : Entries(f)) names.push_back(NameOf(e));
+    EXPECT_EQ(names, c.names) << c.second;
+    EXPECT_EQ(Load(f, "AB"), "same");
+    files::CloseRecordFile(f);
+  }
+}
+
+TEST_F(RepairTest, DamagedRecordIsSkippedOrTruncatedAsAnswered) {
+  struct Case {
+    std::string answer;
+    std::vector<std::string> names;
+    bool shorter;
+  } cases[] = {{"n", {"C", "A", ""}, false}, {"Y", {"A", ""}, true}};
+  for (const Case& c : cases) {
+    Abandoned({{"A", "a"}, {"B", "bbbbbbbb"}, {"C", "c"}});
+    std::string bytes = Bytes("r.dsp");
+    std::size_t bad = bytes.find("bbbb");
+    bytes[bad] = '\xFD';
+    bytes[bad + 1] = '\x01';
+    dir.Put("r.dsp", bytes);
+    console.Answer({c.answer});
+    Seen().reports.clear();
+    RecordFile f = Reopen();
+    ASSERT_NE(f, nullptr);
+    std::string at = std::to_string(bad);
+    std::vector<std::string> expected = {"Damaged file. Will attempt to rebuild it",
+                                         "\"\x01\": illegal character at " + std::to_string(bad + 1),
+                                         at + "= file offset. This record has been corrupted: \"B\""};
+    EXPECT_EQ(Seen().reports, expected) << c.answer;
+    EXPECT_EQ(console.Questions(), 1);
+    std::vector<std::string> names;
+    for (const auto& e : Entries(f)) names.push_back(NameOf(e));
+    EXPECT_EQ(names, c.names) << c.answer;
+    EXPECT_EQ(Load(f, "A"), "a");
+    EXPECT_EQ(Load(f, "C"), c.shorter ? "<missing>" : "c");
+    EXPECT_EQ(f->dataEnd == static_cast<std::int32_t>(bad), c.shorter) << c.answer;
+    files::CloseRecordFile(f);
+    EXPECT_NE(console.Text().find("Do you want to truncate the file here? "), std::string::npos);
+  }
+}
+
+TEST_F(RepairTest, FileWithoutRecordsOrEndOfDataIsNotAnIndexedFile) {
+  Abandoned({});
+  std::string bytes = Bytes("r.dsp");
+  dir.Put("r.dsp", bytes.substr(0, 25) + std::string(40, 'x'));
+  RecordFile f = Reopen();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Seen().messages, std::vector<std::string>{"NotNdx"});
+  EXPECT_EQ(lists::ListLength(f->index), 0);
+  files::CloseRecordFile(f);
+  f = Reopen();  // and the file checks out now
+  EXPECT_EQ(Seen().reports.size(), 1u);
+  files::CloseRecordFile(f);
+}
+
+TEST_F(RepairTest, CompactionClosesGaps) {
+  struct Case {
+    const char* what;
+    bool reuse;  // the middle block is reused by a smaller record
+  } cases[] = {{"free block", false}, {"capacity above used", true}};
+  for (const Case& c : cases) {
+    RecordFile f = nullptr;
+    files::CreateRecordFile(f, V(Path("c.dsp")), V(""));
+    ASSERT_TRUE(Store(f, "A", std::string(40, 'a')));
+    ASSERT_TRUE(Store(f, "B", std::string(60, 'b')));
+    ASSERT_TRUE(Store(f, "C", std::string(40, 'c')));
+    ASSERT_TRUE(files::DeleteRecord(f, V("B")));
+    if (c.reuse) {
+      ASSERT_TRUE(Store(f, "D", std::string(20, 'd')));
+    }
+    files::CloseRecordFile(f);
+    std::size_t before = Bytes("c.dsp").size();
+    ASSERT_TRUE(files::OpenRecordFile(f, V(Path("c.dsp"))));
+    auto old = Entries(f);
+    files::CompactRecordFile(f);
+    auto e = Entries(f);
+    files::CloseRecordFile(f);
+    std::size_t after = Bytes("c.dsp").size();
+    ASSERT_TRUE(files::OpenRecordFile(f, V(Path("c.dsp"))));
+    EXPECT_EQ(Load(f, "A"), std::string(40, 'a')) << c.what;
+    EXPECT_EQ(Load(f, "C"), std::string(40, 'c')) << c.what;
+    if (c.reuse) {
+      EXPECT_EQ(Load(f, "D"), std::string(20, 'd')) << c.what;
+    }
+    files::CloseRecordFile(f);
+    for (const auto& x : e) EXPECT_EQ(x.capacity, x.used) << c.what << NameOf(x);
+    std::int32_t gap = 0;
+    for (const auto& x : old) gap += x.capacity - x.used;
+    EXPECT_EQ(before - after, static_cast<std::size_t>(gap) + (c.reuse ? 0 : 28)) << c.what;
+    EXPECT_EQ(e.size(), c.reuse ? 3u : 2u) << c.what;
+  }
+}
+
+}  // namespace
