@@ -1,20 +1,40 @@
 // Compaction: records move down over the free space before them, free entries go.
 //
-// A record moves with one write that carries the record and zeros over what is left of its
-// old copy, so that a stop during the move leaves either the old copy or the new one whole.
-// When that region is too large for one write, the record goes first and its old copy is
-// zeroed after it; for that moment the file holds two identical copies, of which the repair
-// keeps the first.
+// A moved copy is written like any record block, with "G" that becomes "O" once it is whole,
+// and only then is the old copy marked dead; for that moment the file holds two identical
+// copies, and the repair keeps the first. A record whose new place overlaps its old copy is
+// first copied to the data end, so that a whole copy exists while the old one is overwritten.
 #include "files/compact.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
+#include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
 
 namespace files {
+namespace {
+
+const std::uint8_t kDead = kStatusOpen;
+const std::uint8_t kLive = kStatusClean;
+
+// Writes the record block held in buf at pos ("G" until it is whole, then "O"), followed by
+// the end-of-data marker when it goes to the data end.
+bool PutCopy(RecordFile f, std::int32_t pos, std::uint8_t* buf, std::uint16_t used, bool atEnd) {
+  buf[kRecordStatusOffset] = kDead;
+  std::uint32_t n = used;
+  if (atEnd) {
+    buf[used] = kMarkerLead;
+    buf[used + 1] = kEndOfDataTag;
+    n += 2;
+  }
+  bool ok = WriteAt(f, pos, buf, n) && WriteAt(f, pos + kRecordStatusOffset, &kLive, 1);
+  buf[kRecordStatusOffset] = kLive;
+  return ok;
+}
+
+}  // namespace
 
 void CompactRecordFile(RecordFile& f) {
   if (!CheckRecordFile(f)) return;
@@ -41,19 +61,17 @@ void CompactRecordFile(RecordFile& f) {
       continue;
     }
     if (ok && e.position > w) {
-      ok = MarkModified(f) && ReadAt(f, e.position, buf, e.used) == kOk;
-      std::int64_t span = static_cast<std::int64_t>(e.position) + e.used - w;
-      if (ok && span <= 0xFFF0) {
-        std::memset(buf + e.used, 0, static_cast<std::size_t>(span - e.used));
-        ok = WriteAt(f, w, buf, static_cast<std::uint32_t>(span));
+      ok = MarkModified(f) && ReadAt(f, e.position, buf, e.used) == kOk &&
+           e.used > kRecordStatusOffset;
+      if (ok && w + e.used > e.position) {
+        std::int32_t spare = f->dataEnd;
+        ok = PutCopy(f, spare, buf, e.used, true);
+        if (ok) f->dataEnd += e.used;
+        ok = ok && WriteAt(f, e.position + kRecordStatusOffset, &kDead, 1);
+        ok = ok && PutCopy(f, w, buf, e.used, false);
       } else if (ok) {
-        ok = WriteAt(f, w, buf, e.used);
-        std::int32_t from = std::max(e.position, w + e.used);
-        std::int32_t to = e.position + e.used;
-        if (ok && to > from) {
-          std::memset(buf, 0, static_cast<std::size_t>(to - from));
-          ok = WriteAt(f, from, buf, static_cast<std::uint32_t>(to - from));
-        }
+        ok = PutCopy(f, w, buf, e.used, false) &&
+             WriteAt(f, e.position + kRecordStatusOffset, &kDead, 1);
       }
       if (!ok) f->failed = true;
       if (ok) {

@@ -5,8 +5,9 @@
 // "G" block is free space. Because the writer writes every block with "G" and turns it into
 // "O" only when all of it is on disk, a block whose bytes were cut short, or which lies half
 // over an older one, is always a "G" block: its insides carry no meaning, so the scan passes
-// over it to the next record signature without asking anything. Damage inside a live record is
-// reported, and the console asks whether to truncate the file there.
+// over it to the next record signature without asking anything, and so it does over bytes
+// between records. Damage inside a live record is reported, and the console asks whether to
+// truncate the file there.
 #include "files/repair.h"
 
 #include <cstring>
@@ -171,13 +172,9 @@ class Scan {
         off += 2;
         continue;
       }
-      // Bytes between records that are no marker: free space that a stop left behind.
-      if (t == kEndTag) {
-        Report("NdxFile may be irreparably damaged");
-      } else {
-        IllegalCharacter(t, off + 1);
-      }
-      off = Damaged(off, off, false);
+      // Bytes between records that are no marker are free space: what is left of an older
+      // block that a later one was written over (a compaction moves records down this way).
+      off = Resync(off + 1, false);
     }
     if (done_) return;
     // The end of the file without an end-of-data marker.

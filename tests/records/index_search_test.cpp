@@ -1,0 +1,99 @@
+// FindRecord against the search written for the list itself, side by side on random
+// operations: the same answers, insertion positions and cursor after every call.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "files/record_index.h"
+#include "records/record_fixture.h"
+
+namespace {
+
+using namespace recordtest;
+using files::RecordFile;
+
+struct Answer {
+  bool found;
+  std::string name;
+  std::int32_t position;
+  std::uint16_t used, capacity, cursor;
+  bool operator==(const Answer&) const = default;
+};
+
+template <typename Find>
+Answer Ask(RecordFile f, const std::string& key, Find find) {
+  char name[21] = {};
+  key.copy(name, 20);
+  Answer a{};
+  a.found = find(f, text::CharsRef(name), a.position, a.used, a.capacity);
+  if (a.found) a.name = std::string(name, strnlen(name, 20));
+  else a.position = 0, a.used = 0;
+  a.cursor = lists::CurrentIndex(f->index);
+  return a;
+}
+
+void PutCursor(RecordFile f, std::uint16_t at) {
+  if (at == 0) return;
+  char b[28];
+  std::int16_t kind = 0;
+  lists::GetElmt(f->index, at, b, sizeof b, kind);
+}
+
+using IndexSearchTest = RecordTest;
+
+TEST_F(IndexSearchTest, FastSearchAnswersAsTheListSearch) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("i.dsp")), V(""));
+  std::mt19937 rng(20261221);
+  auto randomName = [&] {
+    static const char alphabet[] = "abAB z";
+    std::string s(std::uniform_int_distribution<int>(0, 22)(rng), 'a');
+    for (char& c : s) c = alphabet[std::uniform_int_distribution<int>(0, 5)(rng)];
+    return s;
+  };
+  int found = 0, missed = 0;
+  for (int step = 0; step < 6000; ++step) {
+    int op = std::uniform_int_distribution<int>(0, 99)(rng);
+    std::uint16_t n = lists::ListLength(f->index);
+    std::string key = randomName();
+    if (op < 15 && n > 0) {  // a name that is stored, by a random or the next position
+      std::uint16_t at = op < 8 ? std::uniform_int_distribution<std::uint16_t>(1, n)(rng)
+                                : static_cast<std::uint16_t>(lists::CurrentIndex(f->index) % n + 1);
+      std::uint8_t b[28];
+      std::int16_t kind = 0;
+      lists::GetElmt(f->index, at, b, sizeof b, kind);
+      key = NameOf(files::UnpackIndexEntry(b));
+    }
+    std::uint16_t cursor = lists::CurrentIndex(f->index);
+    Answer literal = Ask(f, key, files::FindRecordOnList);
+    PutCursor(f, cursor);
+    Answer fast = Ask(f, key, files::FindRecord);
+    ASSERT_EQ(fast, literal) << "step " << step << " key '" << key << "'";
+    (literal.found ? found : missed)++;
+
+    files::IndexEntry e;
+    key.copy(e.name, 20);
+    e.position = step;
+    if (op >= 15 && op < 70 && !literal.found && !key.empty()) {
+      files::InsertIndexEntry(f, literal.capacity, e);
+    } else if (op >= 70 && op < 85 && n > 0) {
+      files::DeleteIndexEntry(f, std::uniform_int_distribution<std::uint16_t>(1, n)(rng));
+    } else if (op >= 85 && op < 90) {
+      files::IndexEntry free;
+      files::InsertIndexEntry(f, files::FirstFreeEntry(f), free);
+    } else if (op >= 90 && op < 93 && n > 0) {
+      // Changes behind the array's back: it must notice and rebuild.
+      lists::Delete(f->index, n, 1);
+    } else if (op >= 93 && op < 95) {
+      std::uint8_t b[28] = {};
+      lists::InsertBlock(b, 28, files::kIndexEntryKind, f->index, 0xFFFF);
+    }
+  }
+  EXPECT_GT(found, 500);
+  EXPECT_GT(missed, 500);
+  f->dirty = false;
+  files::CloseRecordFile(f);
+}
+
+}  // namespace
