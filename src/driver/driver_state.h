@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "files/record_file.h"
+#include "lists/gen_list.h"
 #include "text/chars.h"
 #include "text/sets.h"
 
@@ -22,8 +24,13 @@ struct DriverState {
   bool endOfSource = false;
   std::uint16_t savedCursorSize = 0;
   text::KeySet movementKeys = {};          // up, left, right, down, page up, page down
-  // The display files, the source and frame lists and the frame cache join this state with
-  // batch mode and the workbench.
+  files::RecordFile displayFile = nullptr;      // the output display file
+  files::RecordFile toolDisplayFile = nullptr;  // "Velbrick.dsp"
+  lists::List source = 0;         // the whole source file, a line an element
+  lists::List frameLines = 0;     // the lines of the frame being compiled
+  lists::List compiledFrame = 0;  // the last compiled frame, until it is stored
+  lists::List frameCache = 0;     // the workbench's preloaded frames
+  bool tabExpanded = false;       // tabs were expanded in the source after reading it
 };
 
 extern DriverState state;

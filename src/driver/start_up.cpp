@@ -4,6 +4,8 @@
 #include "compiler/compiler.h"
 #include "driver/dos_environment.h"
 #include "driver/error_report.h"
+#include "files/display_file.h"
+#include "frames/frame.h"
 #include "driver/keyboard_ops.h"
 #include "files/dos_file.h"
 #include "files/messages.h"
@@ -83,7 +85,9 @@ void RunStartUp(int argc, const char* const* argv) {
   files::InitMessages();
   // The frame run-time and the editor.
   frames::InitValueEncoding();
+  frames::InitFrames();
   // Display files.
+  files::InitDisplayFile();
   // Record files, with the repair as their file-damage handler.
   files::InitRecordFile();
   files::InitRepair();

@@ -1,0 +1,96 @@
+// The output display file of batch compilation, storing frames, compile errors.
+#include "driver/batch_output.h"
+
+#include "driver/batch_questions.h"
+#include "driver/driver_state.h"
+#include "driver/error_report.h"
+#include "files/compact.h"
+#include "files/display_file.h"
+#include "screen/screen_interface.h"
+#include "text/codec.h"
+#include "frames/frame.h"
+#include "text/strings.h"
+
+namespace driver {
+
+namespace {
+
+bool Ready(files::RecordFile& f) {
+  if (!files::OpenDisplayFile(f, state.displayFileName)) return false;
+  if (files::GetRecord(f, files::kVersionRecord) && frames::Count(f->currentRecord) >= 1) {
+    text::Chars<20> version;
+    std::int16_t kind = 0;
+    lists::GetElmt(f->currentRecord, 1, version, kind);
+    if (text::Equal(version, files::kDisplayFileVersion)) return true;
+  }
+  files::CloseDisplayFile(f);
+  return false;
+}
+
+bool Create(files::RecordFile& f) {
+  files::CreateRecordFile(f, state.displayFileName, "");
+  if (f == nullptr) return false;
+  if (files::PutField(f, files::kVersionRecord, "RECORD", lists::kString,
+                      files::kDisplayFileVersion, sizeof files::kDisplayFileVersion) &&
+      files::WriteRecord(f, files::kVersionRecord))
+    return true;
+  files::CloseDisplayFile(f);
+  return false;
+}
+
+}  // namespace
+
+void CloseOutputDisplayFile() {
+  if (state.displayFile == nullptr) return;
+  files::CompactRecordFile(state.displayFile);
+  files::CloseRecordFile(state.displayFile);
+  state.displayFile = nullptr;
+}
+
+bool OpenOutputDisplayFile() {
+  if (state.displayFile != nullptr) files::CloseDisplayFile(state.displayFile);
+  for (;;) {
+    if (!AskString("DspName", state.rememberedFileName, state.displayFileName)) return false;
+    state.rememberedFileName = state.displayFileName;
+    DefaultExtension(state.displayFileName, ".DSP");
+    bool ready = Ready(state.displayFile);
+    if (!ready) {
+      if (!state.batch && !AskYes("CreateQ")) return false;
+      ready = Create(state.displayFile);
+    }
+    if (ready) {
+      InstallTermProc(CloseOutputDisplayFile);
+      return true;
+    }
+  }
+}
+
+void ReportCompileError(text::CharsView frameName, text::CharsView errorText,
+                        std::uint16_t errorLine) {
+  text::Chars<257> message("Frame: ");
+  text::Append(message, text::Length(frameName) > 0 ? frameName : text::CharsView("Unknown"));
+  text::Append(message, ",   Line: ");
+  char number[8];
+  text::CardToText(errorLine, 0, number);
+  text::Append(message, number);
+  text::Append(message, ".");
+  text::Append(message, errorText);
+  message[256] = 0;
+  screen::Message(nullptr, message, "Error", 0);
+}
+
+bool StoreFrame(files::RecordFile& f, lists::List& compiled, text::CharsView frameName) {
+  const lists::List list = compiled;
+  const bool put = files::PutField(f, frameName, "RECORD", lists::kSubList, &list, sizeof list);
+  // Once the file holds the list as its current record it is the file's; a refused field
+  // leaves it with the driver, which must not keep it.
+  if (!put && (f == nullptr || f->currentRecord != list)) lists::DisposeList(compiled);
+  compiled = 0;
+  if (put && files::WriteRecord(f, frameName)) return true;
+  text::Chars<128> message("Can't add to file frame: ");
+  text::Append(message, frameName);
+  ReportError(message);
+  return false;
+}
+
+}  // namespace driver

@@ -1,0 +1,45 @@
+// The console forms of the batch questions.
+#include "driver/batch_questions.h"
+
+#include "driver/dos_environment.h"
+#include "driver/driver_state.h"
+#include "driver/keyboard_ops.h"
+#include "files/dos_file.h"
+#include "text/strings.h"
+
+namespace driver {
+
+bool AskString(text::CharsView question, text::CharsView defaultAnswer, text::CharsRef answer) {
+  (void)defaultAnswer;  // the console form offers none
+  text::Chars<128> param;
+  if (ParsedParam(static_cast<std::uint16_t>(state.paramCounter + 1), param) && param[0] != '/') {
+    if (text::Pos("/c", param) < param.kCapacity || text::Pos("/C", param) < param.kCapacity) {
+      text::SetLength(param, text::Length(param) - 2);
+      text::CompressBlanks(param);
+    }
+    text::Assign(param, answer);
+    ++state.paramCounter;
+    return true;
+  }
+  files::WriteStr(files::kStdOut, question);
+  files::WriteStr(files::kStdOut, ":  ");
+  files::ReadStr(files::kStdIn, answer);
+  return text::Length(answer) > 0;
+}
+
+bool AskYes(text::CharsView question) {
+  files::WriteLine(files::kStdOut, "");
+  files::WriteStr(files::kStdOut, question);
+  files::WriteStr(files::kStdOut, ":  ");
+  const std::uint16_t key = ReadKey(YesNoKeys);
+  // The answer is echoed with a line end, so that what follows starts on a line of its own.
+  const char echo[2] = {static_cast<char>(key), 0};
+  files::WriteLine(files::kStdOut, echo);
+  return key == 'y' || key == 'Y';
+}
+
+void DefaultExtension(text::CharsRef name, text::CharsView ext) {
+  if (text::Pos(".", name) >= name.cap) text::Append(name, ext);
+}
+
+}  // namespace driver

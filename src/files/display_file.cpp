@@ -1,0 +1,135 @@
+// Display files: opening with the version check, loading frames, closing without a flush.
+#include "files/display_file.h"
+
+#include <cstring>
+
+#include "compiler/frame_layout.h"
+#include "driver/error_report.h"
+#include "screen/screen_interface.h"
+#include "text/strings.h"
+
+namespace files {
+
+namespace {
+
+frames::Frame baseFrame = nullptr;
+
+std::uint16_t Word(const std::uint8_t* p, std::size_t at) {
+  return static_cast<std::uint16_t>(p[at] | (p[at + 1] << 8));
+}
+
+bool VersionIsRight(RecordFile& f) {
+  if (!GetRecord(f, kVersionRecord)) return false;
+  text::Chars<20> version;
+  std::int16_t kind = 0;
+  if (frames::Count(f->currentRecord) < 1) return false;
+  lists::GetElmt(f->currentRecord, 1, version, kind);
+  return text::Equal(version, kDisplayFileVersion);
+}
+
+std::uint16_t Resolve(std::uint16_t code, std::uint16_t s) {
+  if (code >= 1 && code <= s) return code;
+  if (code > s && code <= 128) return s;
+  if (code >= 129 && code <= 256 && 256 - code <= s) return static_cast<std::uint16_t>(s - (256 - code));
+  frames::ShowFrameMessage("InvCrd");
+  return code;
+}
+
+}  // namespace
+
+void InitDisplayFile() { baseFrame = nullptr; }
+
+frames::Frame BaseFrame() { return baseFrame; }
+
+std::uint16_t ResolveColumn(const frames::FrameRecord& frm, std::uint16_t code) {
+  return Resolve(code, screen::Width(frm.window));
+}
+
+std::uint16_t ResolveRow(const frames::FrameRecord& frm, std::uint16_t code) {
+  return Resolve(code, screen::Height(frm.window));
+}
+
+bool OpenDisplayFile(RecordFile& f, text::CharsView name) {
+  if (baseFrame == nullptr) frames::NewFrame(nullptr, baseFrame);
+  if (!OpenRecordFile(f, name)) return false;
+  if (!VersionIsRight(f)) frames::ShowFrameMessage("RecompileDsp");
+  if (baseFrame != nullptr && baseFrame->file == nullptr) baseFrame->file = f;
+  return true;
+}
+
+void CloseDisplayFile(RecordFile& f) {
+  if (baseFrame != nullptr && f != nullptr && baseFrame->file == f) {
+    if (lists::IsList(f->currentRecord) && lists::ListReaches(baseFrame->root, f->currentRecord))
+      baseFrame->sharedLists = true;  // the file's record goes with the file
+    else
+      baseFrame->sharedLists = false;
+    frames::DisposeFrame(baseFrame);
+  }
+  if (f == nullptr) return;
+  // Nothing is written: the record file's own close, told that there is nothing to flush.
+  f->dirty = false;
+  CloseRecordFile(f);
+}
+
+void AttachFrameList(frames::FrameRecord& frm, lists::List list) {
+  frm.root = list;
+  text::Chars<frames::kFrameNameLength> names[3];
+  const std::uint16_t count = frames::Count(list);
+  for (std::uint16_t i = 0; i < 3; ++i) {
+    if (i + 1u > count) break;
+    std::int16_t kind = 0;
+    lists::GetElmt(list, static_cast<std::uint16_t>(i + 1), names[i], kind);
+  }
+  frm.helpFrame = names[0];
+  frm.parentFrame = names[1];
+  frm.nextFrame = names[2];
+
+  // The window record, copied out at once: its address is good only until the next storage
+  // operation. A missing or short record reads as zeros.
+  std::uint8_t w[compiler::window::kSize] = {};
+  if (count >= compiler::kWindowElement) {
+    platform::Address addr = 0;
+    std::uint16_t size = 0;
+    std::int16_t kind = 0;
+    lists::GetElmtAddr(list, compiler::kWindowElement, addr, size, kind);
+    if (addr != 0 && kind != lists::kSubList)
+      std::memcpy(w, platform::Ptr(addr), size < sizeof w ? size : sizeof w);
+  }
+  namespace wr = compiler::window;
+  frm.currentField = 1;
+  frm.viewRow = frm.viewCol = 0;
+  frm.modified = false;
+  frm.clearFirst = w[wr::kClearFirst] != 0;
+  std::memcpy(frm.entryBox, w + wr::kEntryBox, wr::kBoxLength);
+  std::memcpy(frm.exitBox, w + wr::kExitBox, wr::kBoxLength);
+  frm.caption = text::Chars<frames::kCaptionLength>(
+      text::CharsView(reinterpret_cast<const char*>(w + wr::kCaption), wr::kCaptionLength));
+  frm.textWidth = Word(w, wr::kTextWidth);
+  frm.textHeight = Word(w, wr::kTextHeight);
+  frm.headingLines = Word(w, wr::kHeading);
+  frm.left = Word(w, wr::kLeft);
+  frm.top = Word(w, wr::kTop);
+  frm.right = ResolveColumn(frm, Word(w, wr::kRight));
+  frm.bottom = ResolveRow(frm, Word(w, wr::kBottom));
+  frm.kind = static_cast<char>(w[wr::kKind]);
+  std::memcpy(frm.colours, w + wr::kColours, frames::kColourBytes);
+  frames::FetchChildLists(frm);
+}
+
+void LoadFrame(RecordFile& f, frames::FrameRecord& frm, text::CharsView name) {
+  if (!CheckRecordFile(f)) return;
+  f->currentName = text::Chars<kRecordNameLength>();
+  if (!GetRecord(f, name)) {
+    text::Chars<256> message(name);
+    text::Append(message, " is not a frame in file ");
+    text::Append(message, f->fileName);
+    driver::ReportError(message);
+  }
+  frm.name = text::Chars<frames::kFrameNameLength>(name);
+  if (!frm.sharedLists) lists::DisposeList(frm.root);
+  AttachFrameList(frm, f->currentRecord);
+  frm.file = f;
+  frm.sharedLists = true;
+}
+
+}  // namespace files

@@ -1,0 +1,110 @@
+// Frame records: creation with the run-time defaults, disposal, the child lists of the root.
+#include "frames/frame.h"
+
+#include <new>
+
+#include "compiler/frame_layout.h"
+#include "driver/error_report.h"
+#include "platform/memory.h"
+#include "screen/screen_interface.h"
+#include "text/strings.h"
+
+namespace frames {
+
+namespace {
+
+void DefaultFrameMessage(text::CharsView name) { driver::ReportError(name); }
+
+// Default colours by role: foreground, background, attribute.
+constexpr std::uint8_t kDefaultColours[6][3] = {
+    {0, 4, 4},   // POINTERBAR: black on red, reverse video
+    {13, 1, 1},  // SELECTEDTEXT: light magenta on blue, bold
+    {12, 1, 0},  // NORMALTEXT: pink on blue
+    {11, 1, 0},  // BORDER: light cyan on blue
+    {0, 6, 0},   // MESSAGES: black on brown
+    {0, 3, 4},   // PROMPTS: black on cyan, reverse video
+};
+
+// The sub-list held by element pos of l, or the null list when there is none.
+lists::List ChildAt(lists::List l, std::uint16_t pos) {
+  if (pos > Count(l)) return 0;
+  platform::Address addr = 0;
+  std::uint16_t size = 0;
+  std::int16_t kind = 0;
+  lists::GetElmtAddr(l, pos, addr, size, kind);
+  if (kind != lists::kSubList) return 0;
+  lists::List child = 0;
+  lists::GetChildList(l, pos, child);
+  return child;
+}
+
+}  // namespace
+
+FrameMessageProc FrameMessage = DefaultFrameMessage;
+
+void InitFrames() { FrameMessage = DefaultFrameMessage; }
+
+void NewFrame(Window window, Frame& frm) {
+  frm = nullptr;
+  platform::Address a = 0;
+  if (!platform::DosAlloc(a, sizeof(FrameRecord))) {
+    ShowFrameMessage("Mem");
+    return;
+  }
+  frm = new (platform::Ptr(a)) FrameRecord();
+  frm->window = window;
+  frm->right = static_cast<std::uint16_t>(screen::Width(window) - 1);
+  frm->bottom = static_cast<std::uint16_t>(screen::Height(window) - 1);
+  text::Assign(screen::DoubleBox(), frm->entryBox);
+  text::Assign(screen::SingleBox(), frm->exitBox);
+  for (int r = 0; r < 6; ++r) {
+    frm->colours[2 * r] = kDefaultColours[r][0];
+    frm->colours[2 * r + 1] = kDefaultColours[r][1];
+    frm->colours[12 + r] = kDefaultColours[r][2];
+  }
+  lists::NewList(frm->root);
+  for (std::uint16_t pos = 1; pos <= 4; ++pos) lists::Insert("", lists::kString, frm->root, pos);
+  const lists::List none = 0;
+  for (std::uint16_t pos = 5; pos <= compiler::kFrameElementCount; ++pos)
+    lists::InsertBlock(&none, sizeof none, lists::kSubList, frm->root, pos);
+}
+
+void FetchChildLists(FrameRecord& frm) {
+  frm.data = ChildAt(frm.root, compiler::kDataElement);
+  frm.prompts = ChildAt(frm.root, compiler::kPromptElement);
+  frm.helpText = ChildAt(frm.root, compiler::kHelpTextElement);
+  frm.editorTexts = ChildAt(frm.root, compiler::kEditorElement);
+  frm.fields = ChildAt(frm.root, compiler::kFieldElement);
+  frm.segments = ChildAt(frm.root, compiler::kSegmentElement);
+  frm.links = ChildAt(frm.root, compiler::kLinkElement);
+}
+
+void DisposeFrame(Frame& frm) {
+  if (frm == nullptr) return;
+  // Saved states first, newest to oldest; each owns a deep copy unless it shares.
+  FrameRecord* s = frm->saved;
+  while (s != nullptr) {
+    FrameRecord* older = s->saved;
+    if (!s->sharedLists) lists::DisposeList(s->root);
+    platform::Address a = platform::AddressOf(s);
+    platform::DosDealloc(a, sizeof(FrameRecord));
+    s = older;
+  }
+  if (!frm->sharedLists) lists::DisposeList(frm->root);
+  platform::Address a = platform::AddressOf(frm);
+  platform::DosDealloc(a, sizeof(FrameRecord));
+  frm = nullptr;
+}
+
+bool FrameExists(files::RecordFile file, text::CharsView name) {
+  if (file == nullptr) return false;
+  text::Chars<files::kRecordNameLength + 1> squeezed;
+  text::Chars<256> wide(name);
+  text::CompressBlanks(wide);
+  text::Assign(wide, squeezed);
+  std::int32_t position = 0;
+  std::uint16_t used = 0, capacity = 0;
+  return files::FindRecord(file, squeezed, position, used, capacity);
+}
+
+}  // namespace frames

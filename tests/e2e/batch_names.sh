@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Batch compilation: the command line and console questions choose the files; extensions.
+set -euo pipefail
+source "$(dirname "$0")/batch_common.sh"
+
+source_file SCREENS.EDT ':MENU' "$sep" "$end" 'Main menu'
+
+# The names from the command line, extensions added, in the three spellings of /C.
+for args in "SCREENS MENUS /C" "SCREENS MENUS /c" "SCREENS MENUS.DSP/C"; do
+  rm -f MENUS.DSP
+  # shellcheck disable=SC2086
+  run "" $args
+  expect_status 0
+  expect_out "$(progress MENU MENUS.DSP)"
+  expect_file MENUS.DSP
+done
+
+# A dot anywhere means no extension is added, a directory's dot too.
+mkdir -p v1.0
+cp SCREENS.EDT v1.0/SCREENS
+run "" v1.0/SCREENS v1.0/OUT /C
+expect_status 0
+expect_out "$(progress MENU v1.0/OUT)"
+expect_file v1.0/OUT
+
+# No names at all: both are asked on the console.
+rm -f MENUS.DSP
+run 'SCREENS\nMENUS\n' /C
+expect_status 0
+expect_out "EdtName:  DspName:  $(progress MENU MENUS.DSP)"
+expect_file MENUS.DSP
+
+# An empty answer ends the program without compiling.
+run '\n' /C
+expect_status 0
+expect_out "EdtName:  "
+
+# A source that cannot be read is named with the reason, and a new one is offered; refusing
+# it and then giving no name ends the run.
+run 'n\n' NOSUCH /C
+expect_status 0
+expect_err_has "NOSUCH.EDT: "
+[ ! -f X.DSP ] || fail "a display file was made for a source that was not read"
+
+echo "batch names: all passed"

@@ -1,0 +1,123 @@
+// Display files: the version check, loading frames into frame records, coordinate codes.
+#include "files/display_file.h"
+
+#include "files/scratch_dir.h"
+#include "frames_fixture.h"
+
+namespace frames_test {
+namespace {
+
+class DisplayFile : public FramesTest {
+ protected:
+  // Writes a display file whose version record holds version ("" for none) and the frames.
+  std::string Make(const std::string& version, const std::vector<std::vector<std::string>>& frames) {
+    const std::string name = dir_ / "APP.DSP";
+    files::RecordFile f = nullptr;
+    files::CreateRecordFile(f, text::CharsView(name.c_str(), name.size() + 1), "");
+    if (!version.empty()) {
+      files::PutField(f, "RepVers", "RECORD", lists::kString, version.c_str(),
+                      static_cast<std::uint16_t>(version.size() + 1));
+      files::WriteRecord(f, "RepVers");
+    }
+    for (const auto& source : frames) {
+      std::string frameName;
+      lists::List compiled = Compile(source, &frameName);
+      text::CharsView n(frameName.c_str(), frameName.size() + 1);
+      files::PutField(f, n, "RECORD", lists::kSubList, &compiled, sizeof compiled);
+      files::WriteRecord(f, n);
+    }
+    files::CloseRecordFile(f);
+    return name;
+  }
+  testing_files::ScratchDir dir_;
+};
+
+std::vector<std::string> Frame(const std::string& name, const std::string& commands = "") {
+  return {":" + name, std::string(20, '='), commands, std::string(20, '-'), "Text of " + name};
+}
+
+TEST_F(DisplayFile, VersionOtherThanOursAsksForRecompiling) {
+  struct Case {
+    std::string version;
+    bool message;
+  } cases[] = {{"1.5a", false}, {"1.4", true}, {"", true}, {"1.5a ", true}};
+  for (const auto& c : cases) {
+    messages.clear();
+    const std::string name = Make(c.version, {Frame("MAIN")});
+    files::RecordFile f = nullptr;
+    ASSERT_TRUE(files::OpenDisplayFile(f, text::CharsView(name.c_str(), name.size() + 1)));
+    EXPECT_EQ(messages, c.message ? std::vector<std::string>{"RecompileDsp"}
+                                  : std::vector<std::string>{})
+        << c.version;
+    ASSERT_NE(files::BaseFrame(), nullptr);
+    EXPECT_EQ(files::BaseFrame()->file, f);
+    files::CloseDisplayFile(f);
+    EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(files::BaseFrame(), nullptr);
+  }
+  files::RecordFile missing = nullptr;
+  const std::string none = dir_ / "NONE.DSP";
+  EXPECT_FALSE(files::OpenDisplayFile(missing, text::CharsView(none.c_str(), none.size() + 1)));
+}
+
+TEST_F(DisplayFile, LoadFrameSharesTheFilesRecord) {
+  const std::string name =
+      Make("1.5a", {Frame("MAIN", "PARENTFRAME: TOP  NORMALNEXT: SECOND"), Frame("SECOND")});
+  files::RecordFile f = nullptr;
+  ASSERT_TRUE(files::OpenDisplayFile(f, text::CharsView(name.c_str(), name.size() + 1)));
+  frames::Frame first = nullptr, second = nullptr;
+  frames::NewFrame(nullptr, first);
+  frames::NewFrame(nullptr, second);
+  files::LoadFrame(f, *first, "MAIN");
+  EXPECT_EQ(Str(first->name), "MAIN");
+  EXPECT_EQ(Str(first->parentFrame), "TOP");
+  EXPECT_EQ(Str(first->nextFrame), "SECOND");
+  EXPECT_TRUE(first->sharedLists);
+  EXPECT_EQ(first->file, f);
+  EXPECT_EQ(first->root, f->currentRecord);
+  EXPECT_EQ(first->right, 79);  // the default 255 counted back from the far edge
+  EXPECT_EQ(first->bottom, 24);
+  EXPECT_EQ(lists::ListLength(first->segments), 1);
+
+  files::LoadFrame(f, *second, "SECOND");
+  // Gone with the file's previous record (its header may have been taken again).
+  EXPECT_TRUE(!lists::IsList(first->root) || first->root == f->currentRecord);
+  EXPECT_EQ(second->root, f->currentRecord);
+  EXPECT_TRUE(reports.empty());
+
+  files::LoadFrame(f, *second, "ABSENT");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "ABSENT is not a frame in file " + name);
+
+  frames::DisposeFrame(first);
+  frames::DisposeFrame(second);
+  files::CloseDisplayFile(f);
+}
+
+TEST_F(DisplayFile, CoordinateCodes) {
+  frames::FrameRecord frm;
+  struct Case {
+    std::uint16_t code, column;
+    bool columnInvalid;
+    std::uint16_t row;
+    bool rowInvalid;
+  } cases[] = {
+      {255, 79, false, 24, false},  {256, 80, false, 25, false},  {60, 60, false, 25, false},
+      {100, 80, false, 25, false},  {176, 0, false, 176, true},   {175, 175, true, 175, true},
+      {300, 300, true, 300, true},  {0, 0, true, 0, true},        {25, 25, false, 25, false},
+      {231, 55, false, 0, false},
+  };
+  for (const auto& c : cases) {
+    messages.clear();
+    EXPECT_EQ(files::ResolveColumn(frm, c.code), c.column) << c.code;
+    EXPECT_EQ(messages, c.columnInvalid ? std::vector<std::string>{"InvCrd"}
+                                        : std::vector<std::string>{})
+        << c.code;
+    messages.clear();
+    EXPECT_EQ(files::ResolveRow(frm, c.code), c.row) << c.code;
+    EXPECT_EQ(messages.size(), c.rowInvalid ? 1u : 0u) << c.code;
+  }
+}
+
+}  // namespace
+}  // namespace frames_test

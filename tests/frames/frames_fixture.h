@@ -1,0 +1,83 @@
+// Test set-up for the frame model: a fresh heap and modules, recorders for the error report
+// and for messages shown by name, and frames compiled from small display sources.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/compiler.h"
+#include "driver/error_report.h"
+#include "files/display_file.h"
+#include "files/dos_file.h"
+#include "files/record_file.h"
+#include "frames/frame.h"
+#include "frames/value_encoding.h"
+#include "lists/gen_list.h"
+#include "platform/dos_files.h"
+#include "platform/memory.h"
+#include "platform/video.h"
+#include "storage/dos_memory.h"
+#include "storage/vstorage.h"
+#include "text/codec.h"
+#include "text/search.h"
+
+namespace frames_test {
+
+inline std::vector<std::string> reports;   // through the error report
+inline std::vector<std::string> messages;  // shown by name
+
+inline std::string Str(text::CharsView v) { return std::string(v.data, v.Len()); }
+
+inline lists::List MakeLines(const std::vector<std::string>& lines) {
+  lists::List l = 0;
+  lists::NewList(l);
+  for (const std::string& s : lines)
+    lists::InsertBlock(s.c_str(), static_cast<std::uint16_t>(s.size() + 1), lists::kString, l,
+                       0xFFFF);
+  return l;
+}
+
+class FramesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::InitMemory(16 * 1024);
+    platform::InitVideoHardware(80, 25);
+    storage::InitVStorage();
+    storage::InitDosMemory();
+    lists::InitGenList();
+    text::InitStrings();
+    text::InitCodec();
+    files::InitDosFile();
+    frames::InitValueEncoding();
+    frames::InitFrames();
+    files::InitRecordFile();
+    files::InitDisplayFile();
+    compiler::InitCompiler();
+    reports.clear();
+    messages.clear();
+    driver::ReportError = [](text::CharsView m) { reports.push_back(Str(m)); };
+    frames::FrameMessage = [](text::CharsView m) { messages.push_back(Str(m)); };
+    frames::ShowEncodingMessage = [](text::CharsView m) { messages.push_back(Str(m)); };
+    files::RecordMessage = [](text::CharsView m) { messages.push_back(Str(m)); };
+  }
+
+  void TearDown() override { compiler::ReleaseColourNesting(); }
+
+  // The compiled frame of a source, or the null list when it did not compile.
+  lists::List Compile(const std::vector<std::string>& source, std::string* name = nullptr) {
+    lists::List lines = MakeLines(source);
+    lists::List result = 0;
+    char frameName[21] = {};
+    char error[256] = {};
+    std::uint16_t line = 0;
+    compiler::CompileFrame(lines, result, frameName, error, line);
+    lists::DisposeList(lines);
+    EXPECT_EQ(line, 0) << error;
+    if (name != nullptr) *name = Str(frameName);
+    return result;
+  }
+};
+
+}  // namespace frames_test
