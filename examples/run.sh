@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# `make run`: starts the program from the build directory given as $1.
+# `make run`: compiles the example application in a directory of its own under the build
+# directory and shows the progress lines. (The interactive workbench is not built yet.)
 set -euo pipefail
-build=${1:-build}
-exec "$build/velbrick"
+build=$(cd "${1:-build}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$build/example"
+cp "$here/orders.edt" "$build/example/ORDERS.EDT"
+cd "$build/example"
+exec "$build/velbrick" ORDERS ORDERS /C </dev/null

@@ -76,7 +76,7 @@ void ReportCompileError(text::CharsView frameName, text::CharsView errorText,
   text::Append(message, ".");
   text::Append(message, errorText);
   message[256] = 0;
-  screen::Message(nullptr, message, "Error", 0);
+  screen::ScreenInterface.message(screen::kBaseWindow, message.s, "Error", 0);
 }
 
 bool StoreFrame(files::RecordFile& f, lists::List& compiled, text::CharsView frameName) {

@@ -42,11 +42,11 @@ void InitDisplayFile() { baseFrame = nullptr; }
 frames::Frame BaseFrame() { return baseFrame; }
 
 std::uint16_t ResolveColumn(const frames::FrameRecord& frm, std::uint16_t code) {
-  return Resolve(code, screen::Width(frm.window));
+  return Resolve(code, screen::ScreenInterface.width(frm.window));
 }
 
 std::uint16_t ResolveRow(const frames::FrameRecord& frm, std::uint16_t code) {
-  return Resolve(code, screen::Height(frm.window));
+  return Resolve(code, screen::ScreenInterface.height(frm.window));
 }
 
 bool OpenDisplayFile(RecordFile& f, text::CharsView name) {

@@ -1,10 +1,11 @@
 // Frame records: creation with the run-time defaults, disposal, the child lists of the root.
 #include "frames/frame.h"
 
+#include <cstring>
 #include <new>
 
 #include "compiler/frame_layout.h"
-#include "driver/error_report.h"
+#include "files/messages.h"
 #include "platform/memory.h"
 #include "screen/screen_interface.h"
 #include "text/strings.h"
@@ -13,7 +14,7 @@ namespace frames {
 
 namespace {
 
-void DefaultFrameMessage(text::CharsView name) { driver::ReportError(name); }
+void DefaultFrameMessage(text::CharsView name) { files::ShowMessage(name); }
 
 // Default colours by role: foreground, background, attribute.
 constexpr std::uint8_t kDefaultColours[6][3] = {
@@ -53,10 +54,10 @@ void NewFrame(Window window, Frame& frm) {
   }
   frm = new (platform::Ptr(a)) FrameRecord();
   frm->window = window;
-  frm->right = static_cast<std::uint16_t>(screen::Width(window) - 1);
-  frm->bottom = static_cast<std::uint16_t>(screen::Height(window) - 1);
-  text::Assign(screen::DoubleBox(), frm->entryBox);
-  text::Assign(screen::SingleBox(), frm->exitBox);
+  frm->right = static_cast<std::uint16_t>(screen::ScreenInterface.width(window) - 1);
+  frm->bottom = static_cast<std::uint16_t>(screen::ScreenInterface.height(window) - 1);
+  std::memcpy(frm->entryBox, screen::BoxSets[1], kBoxLength);
+  std::memcpy(frm->exitBox, screen::BoxSets[0], kBoxLength);
   for (int r = 0; r < 6; ++r) {
     frm->colours[2 * r] = kDefaultColours[r][0];
     frm->colours[2 * r + 1] = kDefaultColours[r][1];

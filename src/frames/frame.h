@@ -11,6 +11,7 @@
 
 #include "files/record_file.h"
 #include "lists/gen_list.h"
+#include "screen/screen_interface.h"
 #include "text/chars.h"
 
 namespace frames {
@@ -25,7 +26,7 @@ inline constexpr std::size_t kColourBytes = 18;  // six (fg, bg) pairs, then six
 inline std::uint16_t Count(lists::List l) { return lists::IsList(l) ? lists::ListLength(l) : 0; }
 
 // A window handle of the screen interface; the base window is null.
-using Window = void*;
+using Window = screen::Window;
 
 // Colour roles, in the order a frame keeps them.
 enum Role : std::uint8_t {

@@ -2,7 +2,7 @@
 # Batch compilation: splitting the source into frames, compile errors, replacing frames,
 # display files of another version, the file of a source without frames.
 set -euo pipefail
-source "$(dirname "$0")/batch_common.sh"
+source "$(dirname "$0")/batch_common.bash"
 
 # Two frames: the first begins with a header and a separator inside its command area; a text
 # line beginning with ":" starts the next frame; lines before the first frame are ignored.
@@ -34,7 +34,8 @@ source_file ERR.EDT ':BAD' "$sep" 'BOGUS' "$end" 'text' ':GOOD' "$end" 'fine'
 run 'x' ERR ERR /C
 expect_status 2
 expect_out "$(progress BAD ERR.DSP)" "$(progress GOOD ERR.DSP)"
-expect_err_has "Frame: BAD,   Line: 3.BOGUS : unrecognized command"
+expect_err_has "Frame: BAD,   Line: 3.BOGUS :"
+expect_err_has "unrecognized command"
 
 # A frame without a name cannot be stored: reported, no progress line, exit status 2.
 source_file NONAME.EDT "$sep" "$end" 'nameless' "$sep" ':NAMED' "$end"

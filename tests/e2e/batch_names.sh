@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Batch compilation: the command line and console questions choose the files; extensions.
 set -euo pipefail
-source "$(dirname "$0")/batch_common.sh"
+source "$(dirname "$0")/batch_common.bash"
 
 source_file SCREENS.EDT ':MENU' "$sep" "$end" 'Main menu'
 

@@ -18,6 +18,9 @@
 #include "platform/dos_files.h"
 #include "platform/memory.h"
 #include "platform/video.h"
+#include "screen/screen_interface.h"
+#include "screen/video.h"
+#include "screen/window_prims.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
 #include "text/codec.h"
@@ -44,6 +47,9 @@ class FramesTest : public ::testing::Test {
   void SetUp() override {
     platform::InitMemory(16 * 1024);
     platform::InitVideoHardware(80, 25);
+    screen::InitVideo();
+    screen::InitWindowPrims();
+    screen::InitScreenInterface();
     storage::InitVStorage();
     storage::InitDosMemory();
     lists::InitGenList();

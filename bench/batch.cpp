@@ -1,0 +1,177 @@
+// Batch compilation of generated sources, the whole program from start to end, at two sizes,
+// against a baseline that only reads the source and writes a file of the display file's size.
+//
+// A source is one GenList of lines, so it holds at most 65535 lines: 20,000 frames of twenty
+// lines do not fit one source. The large run therefore compiles twenty sources of 1,000 frames
+// into one display file, each a run of the program of its own (so every run also opens and
+// closes a display file that keeps growing); a second pair of figures compiles small frames of
+// three lines, 1,000 and 20,000 of them in one source each.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Name(int n) {
+  char s[16];
+  std::snprintf(s, sizeof s, "F%05d", n);
+  return s;
+}
+
+// Twenty lines: header, separator, a WINDOW, a COLORS section with a colour code, FIELDS with
+// five fields of mixed types, the end line, eight text lines with field marks and the code.
+void FullFrame(std::ostringstream& out, int n, int next) {
+  const char* crlf = "\r\n";
+  out << ':' << Name(n) << crlf << std::string(20, '=') << crlf
+      << "WINDOW:{ POSITION: (5, 3, 70, 20) }" << crlf << "COLORS:{" << crlf
+      << "~ = (YELLOW, BLUE)" << crlf << "}" << crlf << "FIELDS:{ () 'NAME' STRING REQUIRED"
+      << crlf << "() 'QTY' INTEGER [1..999]" << crlf << "() 'PRICE' REAL [0.5..99.5]" << crlf
+      << "(N) 'NEXT' GOTO " << Name(next) << crlf << "() 'NOTE' STRING }" << crlf
+      << std::string(20, '-') << crlf << "  ~Frame " << Name(n) << "~" << crlf << crlf
+      << "  Name:  #____________________#" << crlf << "  Qty:   #___#" << crlf
+      << "  Price: #______#" << crlf << "  #Next#  goes on" << crlf << "  Note:  #__________#"
+      << crlf << "  End of the frame." << crlf;
+}
+
+void SmallFrame(std::ostringstream& out, int n, int) {
+  out << ':' << Name(n) << "\r\n  Frame " << Name(n) << "\r\n  second line of text\r\n";
+}
+
+// Frames first..first+count-1 in random order.
+std::string Source(int first, int count, void (*frame)(std::ostringstream&, int, int),
+                   unsigned seed) {
+  std::vector<int> order(count);
+  for (int i = 0; i < count; ++i) order[i] = first + i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+  std::ostringstream out;
+  for (int n : order) frame(out, n, first + (n - first + 1) % count);
+  return out.str();
+}
+
+struct Run {
+  double seconds = 0;
+  long peakKiB = 0;
+};
+
+// One run of the program in dir; its time and peak resident memory.
+Run RunProgram(const std::string& prog, const fs::path& dir, const std::string& source,
+               const std::string& output) {
+  std::fflush(stdout);  // or the child would write out what is still buffered
+  const auto start = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    std::FILE* null = std::freopen("/dev/null", "w", stdout);
+    (void)null;
+    std::FILE* in = std::freopen("/dev/null", "r", stdin);
+    (void)in;
+    execl(prog.c_str(), prog.c_str(), source.c_str(), output.c_str(), "/C",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  Run r;
+  r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  r.peakKiB = usage.ru_maxrss;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "the program failed on %s (status %d)\n", source.c_str(), status);
+    std::exit(1);
+  }
+  return r;
+}
+
+// Reads the sources and writes a file of the display file's size: the cost of the bytes alone.
+double Baseline(const fs::path& dir, const std::vector<std::string>& sources, std::uintmax_t dspSize) {
+  const auto start = Clock::now();
+  std::uintmax_t total = 0;
+  for (const auto& s : sources) {
+    std::ifstream in(dir / s, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    total += bytes.size();
+  }
+  std::string out(dspSize, static_cast<char>(total & 0x7F));
+  std::ofstream(dir / "BASE.DSP", std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Figures {
+  double perFrame = 0;  // seconds
+  double factor = 0;    // against the baseline
+  long peakKiB = 0;
+  std::uintmax_t sourceBytes = 0;
+};
+
+// Compiles `runs` sources of `perRun` frames each into one display file.
+Figures Measure(const std::string& prog, const fs::path& dir, int runs, int perRun,
+                void (*frame)(std::ostringstream&, int, int), const std::string& output) {
+  std::vector<std::string> sources;
+  Figures f;
+  for (int r = 0; r < runs; ++r) {
+    const std::string name = "S" + std::to_string(r) + ".EDT";
+    const std::string text = Source(r * perRun, perRun, frame, 7u + static_cast<unsigned>(r));
+    std::ofstream(dir / name, std::ios::binary) << text;
+    f.sourceBytes += text.size();
+    sources.push_back(name);
+  }
+  fs::remove(dir / output);
+  double seconds = 0;
+  for (const auto& s : sources) {
+    Run r = RunProgram(prog, dir, s, output);
+    seconds += r.seconds;
+    f.peakKiB = std::max(f.peakKiB, r.peakKiB);
+  }
+  const double base = Baseline(dir, sources, fs::file_size(dir / output));
+  f.perFrame = seconds / (runs * perRun);
+  f.factor = seconds / base;
+  return f;
+}
+
+void Print(const char* what, const Figures& small, const Figures& large, int nSmall, int nLarge) {
+  std::printf("%s\n", what);
+  std::printf("  %6d frames: %8.1f us a frame, %6.1f x the baseline, peak %ld KiB\n", nSmall,
+              small.perFrame * 1e6, small.factor, small.peakKiB);
+  std::printf("  %6d frames: %8.1f us a frame, %6.1f x the baseline, peak %ld KiB for %.1f KiB of source\n",
+              nLarge, large.perFrame * 1e6, large.factor, large.peakKiB,
+              static_cast<double>(large.sourceBytes) / 1024);
+  std::printf("  time a frame, large against small: %.2f (target: within 1.5)\n",
+              large.perFrame / small.perFrame);
+}
+
+}  // namespace
+
+int main() {
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const std::string prog = (self.parent_path().parent_path() / "velbrick").string();
+  if (!fs::exists(prog)) {
+    std::fprintf(stderr, "no program at %s\n", prog.c_str());
+    return 1;
+  }
+  const fs::path dir = fs::temp_directory_path() / ("vb-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+
+  Print("Frames of twenty lines (the large size as twenty runs of 1,000 into one file):",
+        Measure(prog, dir, 1, 1000, FullFrame, "ONE.DSP"),
+        Measure(prog, dir, 20, 1000, FullFrame, "MANY.DSP"), 1000, 20000);
+  Print("Frames of three lines, one source each:",
+        Measure(prog, dir, 1, 1000, SmallFrame, "SMALL.DSP"),
+        Measure(prog, dir, 1, 20000, SmallFrame, "BIG.DSP"), 1000, 20000);
+  fs::remove_all(dir);
+  return 0;
+}

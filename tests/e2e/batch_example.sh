@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The example application compiles without an error, every frame stored.
+set -euo pipefail
+source "$(dirname "$0")/batch_common.bash"
+src=$2
+
+cp "$src/examples/orders.edt" ORDERS.EDT
+run "" ORDERS ORDERS /C
+expect_status 0
+expect_out "$(progress MAIN ORDERS.DSP)" "$(progress ORDER ORDERS.DSP)" \
+  "$(progress ORDERLIST ORDERS.DSP)" "$(progress MAINHELP ORDERS.DSP)" \
+  "$(progress ORDERHELP ORDERS.DSP)"
+[ ! -s err ] || fail "the example reported: $(cat err)"
+echo "batch example: passed"
