@@ -38,7 +38,10 @@ std::uint64_t NowMs() {
 
 [[noreturn]] void InputEnded() {
   CheckSignals();  // a hang-up ends the input too, and has its own exit status
-  ConsoleWriteText(2, "Keyboard input ended.\r\n");
+  // Said once, also when a termination procedure reads on after the end.
+  static bool told = false;
+  if (!told) ConsoleWriteText(2, "Keyboard input ended.\r\n");
+  told = true;
   Exit(kExitInputEnded);
 }
 

@@ -2,12 +2,14 @@
 // with its own exit status.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
 #include "driver/error_report.h"
 #include "driver/start_up.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
 
 namespace {
@@ -66,6 +68,19 @@ TEST(Termination, AProcedureThatEndsTheProgramLeavesTheOthersToRunOnce) {
     });
     std::exit(0);
   }, ::testing::ExitedWithCode(7), "^P4 P3 P2 P1 $");
+}
+
+TEST(Termination, InputEndingAgainInsideTerminationProceduresIsToldOnceAndTheRestRun) {
+  EXPECT_EXIT({
+    StartUp();
+    int p[2];
+    if (pipe(p) != 0) std::abort();
+    close(p[1]);
+    platform::InitKeyboard(p[0]);
+    driver::InstallTermProc([] { platform::DosReadChar(); });
+    driver::InstallTermProc([] { platform::DosReadChar(); });
+    platform::DosReadChar();
+  }, ::testing::ExitedWithCode(platform::kExitInputEnded), "^Keyboard input ended.\nP3 P2 P1 $");
 }
 
 TEST(Termination, AReportInsideATerminationProcedureIsDroppedWhileTheEndingReportRuns) {
