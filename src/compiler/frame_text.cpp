@@ -131,20 +131,21 @@ void CloseSegment(Builder& b) {
   lists::InsertBlock(stored, static_cast<std::uint16_t>(n), lists::kString, frame.segments, 0xFFFF);
 }
 
-bool IsColourCode(char ch) {
+// Index of each code character in the colour-code table, -1 for other characters; built when
+// a frame's text begins, since codes change only in COLORS sections.
+int codeIndex[256];
+
+void IndexColourCodes() {
+  for (int& i : codeIndex) i = -1;
   std::size_t n = text::CharsView(run.codes).Len();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (run.codes[i] == ch) return true;
-  }
-  return false;
+  for (std::size_t i = n; i-- > 0;) codeIndex[static_cast<unsigned char>(run.codes[i])] = static_cast<int>(i);
 }
 
+bool IsColourCode(char ch) { return codeIndex[static_cast<unsigned char>(ch)] >= 0; }
+
 Colour CodeColours(char ch) {
-  std::size_t n = text::CharsView(run.codes).Len();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (run.codes[i] == ch) return run.codeColours[i];
-  }
-  return run.base;
+  int i = codeIndex[static_cast<unsigned char>(ch)];
+  return i >= 0 ? run.codeColours[i] : run.base;
 }
 
 // One text line in the current line buffer; false after an error.
@@ -155,7 +156,8 @@ bool CompileTextLine(Builder& b) {
   bool changed = false;
   unsigned blanks = 0;
   std::size_t p = 0;  // 0-based; columns are p + 1
-  while (p < line.Len()) {
+  std::size_t len = line.Len();
+  while (p < len) {
     char ch = line[p];
     bool mark = ch == run.fieldMark;
     bool code = !mark && IsColourCode(ch);
@@ -183,12 +185,13 @@ bool CompileTextLine(Builder& b) {
       }
       if (frame.replace) {
         line[p] = ' ';
-        if (opens && p + 1 < line.Len() && line[p + 1] != ' ') {
+        if (opens && p + 1 < len && line[p + 1] != ' ') {
           Add(b, ' ');
           ++p;
         }
       } else {
         text::Delete(line, p, 1);
+        --len;
       }
       blanks = 0;
       changed = true;
@@ -199,6 +202,7 @@ bool CompileTextLine(Builder& b) {
         Push(ch, CodeColours(ch));
       }
       text::Delete(line, p, 1);
+      --len;
       blanks = 0;
       changed = true;
     } else if (ch == ' ') {
@@ -229,6 +233,7 @@ void LoadTextLine(std::uint16_t lineNo) {
 
 void CompileFrameText() {
   Builder b;
+  IndexColourCodes();
   while (frame.lineNo < frame.lineCount) {
     ++frame.lineNo;
     LoadTextLine(frame.lineNo);

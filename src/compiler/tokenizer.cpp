@@ -17,13 +17,15 @@ constexpr char kDelimiterLiteral[] = " ;:(){}[]-=\",.^+*/|#";
 
 struct Scanner {
   char line[kLineCapacity] = {};
+  std::uint16_t len = 0;  // of line; others edit the buffer between calls, so each call renews it
   char delimiters[80] = {};
   bool isDelimiter[256] = {};
 };
 
 Scanner scanner;
 
-std::uint16_t LineLength() { return static_cast<std::uint16_t>(text::CharsView(scanner.line).Len()); }
+void Renew() { scanner.len = static_cast<std::uint16_t>(text::CharsView(scanner.line).Len()); }
+std::uint16_t LineLength() { return scanner.len; }
 
 // Position of the first non-blank character of the current line from pos, or its length.
 std::uint16_t FirstNonBlank(std::uint16_t pos) {
@@ -78,6 +80,7 @@ void Squeeze(std::uint16_t pos) {
   if (out == in) return;
   std::memmove(scanner.line + out, scanner.line + in, len - in);
   std::memset(scanner.line + out + (len - in), 0, in - out);
+  Renew();
 }
 
 void Upper(text::CharsRef s) {
@@ -94,6 +97,7 @@ void LoadLine(lists::List lines, std::uint16_t lineNo) {
   std::uint16_t size = 0;
   std::int16_t kind = 0;
   std::memset(scanner.line, 0, sizeof scanner.line);
+  scanner.len = 0;
   lists::GetElmtAddr(lines, lineNo, addr, size, kind);
   const char* p = static_cast<const char*>(platform::Ptr(addr));
   if (p == nullptr) return;
@@ -101,11 +105,13 @@ void LoadLine(lists::List lines, std::uint16_t lineNo) {
   const void* z = std::memchr(p, 0, n);
   if (z != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(z) - p);
   std::memcpy(scanner.line, p, n);
+  scanner.len = static_cast<std::uint16_t>(n);
 }
 
 bool IsDelimiter(char c) { return scanner.isDelimiter[static_cast<unsigned char>(c)]; }
 
 void SkipComment(lists::List lines, std::uint16_t& lineNo, std::uint16_t& pos) {
+  Renew();
   if (!CommentAt(pos)) return;
   std::uint16_t count = lists::ListLength(lines);
   unsigned depth = 1;
@@ -135,6 +141,7 @@ void SkipComment(lists::List lines, std::uint16_t& lineNo, std::uint16_t& pos) {
 void GetToken(lists::List lines, std::uint16_t& lineNo, std::uint16_t& pos, text::CharsRef token,
               char& delim) {
   std::uint16_t count = lists::ListLength(lines);
+  Renew();
   if (token.cap > 0) token[0] = 0;
   for (;;) {
     // Find the start of the next token, loading lines as needed.
@@ -208,6 +215,7 @@ void GetTokenUpper(text::CharsRef token, char& delim) {
 
 void GetKeyword(text::CharsRef token, char& delim) {
   std::uint16_t count = frame.lineCount;
+  Renew();
   while (frame.pos >= LineLength() && frame.lineNo < count) {
     ++frame.lineNo;
     LoadLine(frame.lines, frame.lineNo);
@@ -220,6 +228,7 @@ void GetKeyword(text::CharsRef token, char& delim) {
 }
 
 void ReadDelimiter(char& delim) {
+  Renew();
   frame.pos = FirstNonBlank(frame.pos);
   if (frame.pos >= LineLength()) {
     delim = kEndOfLine;
@@ -262,6 +271,7 @@ void InitTokenizer() {
   scanner.delimiters[n++] = '\'';
   scanner.delimiters[n++] = kEndOfLine;
   scanner.delimiters[n++] = kEndOfSource;
+  scanner.len = 0;
   for (std::size_t i = 0; i < n; ++i) {
     scanner.isDelimiter[static_cast<unsigned char>(scanner.delimiters[i])] = true;
   }
