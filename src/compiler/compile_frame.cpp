@@ -105,7 +105,7 @@ void CompileFrame(lists::List lines, lists::List& result, text::CharsRef frameNa
   }
   frame = FrameState{};
   frame.lines = lines;
-  frame.lineCount = lists::ListLength(lines);
+  frame.lineCount = lists::IsList(lines) ? lists::ListLength(lines) : 0;
   std::memcpy(frame.entryBox, kDoubleBox, window::kBoxLength);
   std::memcpy(frame.exitBox, kSingleBox, window::kBoxLength);
   for (lists::List* l : {&frame.data, &frame.prompts, &frame.helpText, &frame.editors,

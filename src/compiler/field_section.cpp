@@ -67,7 +67,7 @@ bool ReadRange(bool real, Record& r) {
   char number[kTokenCapacity];
   ReadBound(real, number);
   if (frame.delim == '.') {
-    if (CurrentLine()[frame.pos] != '.') return FailWith(kBadNumbers);
+    if (text::CharsView(CurrentLine())[frame.pos] != '.') return FailWith(kBadNumbers);
     ++frame.pos;
   }
   std::int32_t minLong = 0, maxLong = 0;
