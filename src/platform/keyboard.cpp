@@ -120,7 +120,14 @@ void FillLine() {
       if (kb.line.empty()) InputEnded();
       return;  // a last line without its end
     }
-    kb.keys.insert(kb.keys.end(), buf, buf + r);
+    if (!kb.terminal) {
+      kb.keys.insert(kb.keys.end(), buf, buf + r);
+      continue;
+    }
+    // The terminal's line is UTF-8 and may hold the sequences of keys pressed while typing it.
+    std::string out;
+    if (!kb.decoder.Feed(buf, static_cast<std::size_t>(r), NowMs(), out)) Exit(kExitInterrupted);
+    kb.keys.insert(kb.keys.end(), out.begin(), out.end());
   }
 }
 

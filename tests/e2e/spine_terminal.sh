@@ -66,9 +66,9 @@ wait_for '^key 130$' "$tmp/keys"
 key l 108
 tmux -L "$sock" send-keys -l 'abX'
 tmux -L "$sock" send-keys BSpace
-tmux -L "$sock" send-keys -l 'c'
+tmux -L "$sock" send-keys -l 'cé'
 tmux -L "$sock" send-keys Enter
-wait_for '^line abc\\r\\n$' "$tmp/keys"
+wait_for $'^line abc\x82\\\\r\\\\n$' "$tmp/keys"
 key Down 336
 key q 113
 end_session 0
