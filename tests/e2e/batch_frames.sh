@@ -44,6 +44,19 @@ expect_status 2
 expect_out "$(progress NAMED NONAME.DSP)"
 expect_err_has "Can't add to file frame: "
 
+# A frame too large to compile is named on standard error, nothing is stored for it, the run
+# goes on and ends with exit status 2.
+{
+  printf ':BIG\r\n%s\r\n%s\r\n' "$sep" "$end"
+  for ((i = 0; i < 700; i++)); do printf '%0100d\r\n' 0; done
+  printf ':SMALL\r\n%s\r\nfine\r\n' "$end"
+} >BIG.EDT
+run 'C' BIG BIG /C
+expect_status 2
+expect_out "$(progress SMALL BIG.DSP)"
+expect_err_has "Frame BIG not compiled: Too little memory"
+if grep -qa 'OBIG' BIG.DSP; then fail "a record was stored for BIG"; fi
+
 # A second run replaces a frame of the same name: the file holds the newer one.
 source_file V1.EDT ':MENU' "$end" 'first version'
 source_file V2.EDT ':MENU' "$end" 'second version, longer than the first'
