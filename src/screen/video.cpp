@@ -9,6 +9,7 @@
 #include "platform/memory.h"
 #include "platform/renderer.h"
 #include "platform/video.h"
+#include "text/codec.h"
 #include "text/strings.h"
 
 namespace screen {
@@ -40,19 +41,13 @@ void CopyPlain(void* dst, const void* src, std::uint16_t bytes) { std::memmove(d
 
 void Console(const char* data, std::size_t len) { platform::AnsiConsoleWrite(data, len); }
 
+// ESC [ n and the final character, n in decimal.
 void SendNumberSeq(unsigned n, char final) {
-  char buf[8];
-  int k = 0;
-  char digits[6];
-  int d = 0;
-  do {
-    digits[d++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (d > 0) buf[k++] = digits[--d];
-  buf[k++] = final;
-  buf[k] = 0;
-  AnsiSend(text::CharsView(buf, sizeof buf));
+  text::Chars<8> seq;
+  text::CardToText(static_cast<std::uint16_t>(n), 0, seq);
+  const char tail[2] = {final, 0};
+  text::Append(seq, tail);
+  AnsiSend(seq);
 }
 
 std::uint16_t Clamp(std::uint16_t v, std::uint16_t lo, std::uint16_t hi) {
@@ -310,23 +305,13 @@ void ClearArea(std::uint16_t left, std::uint16_t top, std::uint16_t right, std::
 
 void GotoXY(std::uint16_t col, std::uint16_t row) {
   if (layer.method == VideoMethod::kAnsi) {
-    char buf[16];
-    int k = 0;
-    auto put = [&](unsigned n) {
-      char d[6];
-      int m = 0;
-      do {
-        d[m++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-      } while (n != 0);
-      while (m > 0) buf[k++] = d[--m];
-    };
-    put(row);
-    buf[k++] = ';';
-    put(col);
-    buf[k++] = 'H';
-    buf[k] = 0;
-    AnsiSend(text::CharsView(buf, sizeof buf));
+    text::Chars<16> seq, number;
+    text::CardToText(row, 0, seq);
+    text::Append(seq, ";");
+    text::CardToText(col, 0, number);
+    text::Append(seq, number);
+    text::Append(seq, "H");
+    AnsiSend(seq);
     return;
   }
   platform::VideoRegs r;

@@ -58,6 +58,15 @@ wait_for 'Mem: Not enough memory'
 bottom=$(pane | grep -n '└' | cut -d: -f1 | head -1)
 [ -n "$bottom" ] && [ "$(cell 44 "$bottom")" = "└" ] || fail "no bottom left corner in column 44"
 
+# A smaller terminal shows the top left part; back at full size everything is repainted (the
+# terminal itself would leave the columns it cut off blank).
+tmux -L "$sock" resize-window -x 60 -y 20
+wait_for '^║ +│ Mem: Not enough$'
+tmux -L "$sock" resize-window -x 80 -y 25
+wait_for '^║ +│ Mem: Not enough memory for this +│$'
+[ "$(cell 80 3)" = "┐" ] || fail "the top right corner was not repainted"
+[ "$(cell 80 25)" = "╝" ] || fail "the bottom right corner of the screen was not repainted"
+
 tmux -L "$sock" send-keys C
 wait_for '^status=[0-9]+$'
 pane | grep -qx 'status=0' || fail "the program did not end normally"

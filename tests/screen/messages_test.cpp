@@ -24,9 +24,7 @@ class Messages : public ScreenTest {
     oldDir_ = cwd;
     ASSERT_EQ(::chdir(dir_.c_str()), 0);
     dump_ = dir_ + "/dump.txt";
-    ::setenv("VB_SCREEN_DUMP", dump_.c_str(), 1);
-    platform::SetTerminalSink([](const char*, std::size_t) {}, 80, 25);
-    ::unsetenv("VB_SCREEN_DUMP");
+    Snapshots(dump_);
   }
   void TearDown() override {
     ASSERT_EQ(::chdir(oldDir_.c_str()), 0);
@@ -36,12 +34,6 @@ class Messages : public ScreenTest {
 
   void Repertoire(const std::string& text) {
     std::ofstream(dir_ + "/rprtoire.msg", std::ios::binary) << text;
-  }
-  std::string Snapshots() {
-    std::ifstream in(dump_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   std::string dir_, oldDir_, dump_;
@@ -54,12 +46,9 @@ TEST_F(Messages, ShowsTheWholeLineAtTheTopRightAndGoesOnWithC) {
     files::ShowMessage("Mem");
     EXPECT_TRUE(Reports().empty()) << answer;
   }
-  std::string shots = Snapshots();
+  std::string shots = ReadFile(dump_);
   // Row 3 is the top of the box from column 44, row 5 the line from column 46.
-  std::istringstream rows(shots);
-  std::string line;
-  std::vector<std::string> r;
-  while (std::getline(rows, line)) r.push_back(line);
+  std::vector<std::string> r = Lines(shots);
   ASSERT_GE(r.size(), 26u);
   EXPECT_EQ(r[0], "--- key 1 ---");
   EXPECT_EQ(r[3].substr(0, 46), std::string(43, ' ') + "┌");
@@ -72,7 +61,7 @@ TEST_F(Messages, AMessageRunsToTheNextLineWithAColonOrTheEnd) {
   Repertoire("Mem: first\r\nsecond\r\nthird\r\n");
   Keys("c");
   files::ShowMessage("Mem");
-  std::string shots = Snapshots();
+  std::string shots = ReadFile(dump_);
   for (const char* word : {"first", "second", "third"}) {
     EXPECT_NE(shots.find(word), std::string::npos) << word;
   }
@@ -114,23 +103,16 @@ TEST_F(Messages, AnyAnswerButCEndsTheProgramNormally) {
 }
 
 TEST_F(Messages, TheShippedRepertoireHasEveryMessageTheSystemAsksFor) {
-  std::ifstream in(std::string(VB_SOURCE_DIR) + "/data/rprtoire.msg", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  Repertoire(text.str());
+  Repertoire(ReadFile(std::string(VB_SOURCE_DIR) + "/data/rprtoire.msg"));
   const char* names[] = {"Mem",    "BadNdx",       "NoNam",  "NdxBrac", "NdxCmm",  "StructCreate",
                          "NdxWrt", "BadStruc",     "NdxDam", "FRead",   "RecLim",  "NotNdx",
                          "RecompileDsp", "InvCrd", "CircSeq", "EncodErr", "BadFld", "FrmStk"};
   for (const char* name : names) {
-    std::remove(dump_.c_str());
-    platform::SetTerminalSink([](const char*, std::size_t) {}, 80, 25);
-    ::setenv("VB_SCREEN_DUMP", dump_.c_str(), 1);
-    platform::InitVideoOutput();
-    ::unsetenv("VB_SCREEN_DUMP");
+    Snapshots(dump_);
     Keys("c");
     files::ShowMessage(View(name));
     EXPECT_TRUE(Reports().empty()) << name;
-    std::string shots = Snapshots();
+    std::string shots = ReadFile(dump_);
     EXPECT_NE(shots.find(std::string(name) + ":"), std::string::npos) << name;
     // Every message tells how to go on, and all of it fits in the box.
     EXPECT_NE(shots.find("program."), std::string::npos) << name << "\n" << shots;

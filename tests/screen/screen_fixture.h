@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "screen/window_prims.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "text/codec.h"
 #include "text/sets.h"
 
 // A C string as a read-only string of the system.
@@ -53,6 +58,7 @@ class ScreenTest : public ::testing::Test {
   void StartScreen(const char* method, std::uint8_t mode = 3) {
     platform::InitMemory(8192);
     text::InitSets();
+    text::InitCodec();
     driver::InitKeyboardOps();
     driver::InitErrorReport();
     driver::ReportError = RecordReport;
@@ -86,6 +92,26 @@ class ScreenTest : public ::testing::Test {
     ASSERT_GE(::dup2(fds[0], 0), 0);
     ::close(fds[0]);
     platform::InitKeyboard(0);
+  }
+
+  // From now on every wait for a key appends a snapshot of the screen to file (emptied first).
+  static void Snapshots(const std::string& file) {
+    std::remove(file.c_str());
+    ::setenv("VB_SCREEN_DUMP", file.c_str(), 1);
+    platform::InitVideoOutput();
+    ::unsetenv("VB_SCREEN_DUMP");
+  }
+  static std::string ReadFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
   }
 
   // Text of row (1-based) of video memory from col, n cells.

@@ -59,18 +59,10 @@ TEST_F(ScreenInterfaceTest, ColourHooksKeepTheOtherColour) {
 
 TEST_F(ScreenInterfaceTest, MessageShowsTheTextAloneAtColumn44Row3) {
   std::string dump = std::string(VB_BUILD_DIR) + "/screen_interface_dump.txt";
-  std::remove(dump.c_str());
-  ::setenv("VB_SCREEN_DUMP", dump.c_str(), 1);
-  platform::SetTerminalSink([](const char*, std::size_t) {}, 80, 25);
-  ::unsetenv("VB_SCREEN_DUMP");
+  Snapshots(dump);
   Keys("q");
   EXPECT_EQ(ScreenInterface.message(kBaseWindow, "Disk is full", "Error", 3), 'q');
-  std::FILE* f = std::fopen(dump.c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  char buf[8192];
-  std::size_t n = std::fread(buf, 1, sizeof buf, f);
-  std::fclose(f);
-  std::string text(buf, n);
+  std::string text = ReadFile(dump);
   EXPECT_EQ(text.find("Error"), std::string::npos);
   // Row 3 holds the top of the box from column 44: 43 blanks are dropped only at line ends,
   // so the row starts with them.

@@ -103,10 +103,7 @@ TEST_F(WindowPrims, MessageTextBreaksAfterBlanksAndHyphensOrAtThirty) {
 
 TEST_F(WindowPrims, MessageBoxTextShowsTheBoxAndPutsTheScreenBack) {
   std::string dump = std::string(VB_BUILD_DIR) + "/window_prims_dump.txt";
-  std::remove(dump.c_str());
-  ::setenv("VB_SCREEN_DUMP", dump.c_str(), 1);
-  platform::SetTerminalSink([](const char*, std::size_t) {}, 80, 25);
-  ::unsetenv("VB_SCREEN_DUMP");
+  Snapshots(dump);
   SetColors(15, 1);
   ClearArea(1, 1, 80, 25);
   WriteString(40, 4, "underneath");
@@ -123,12 +120,7 @@ TEST_F(WindowPrims, MessageBoxTextShowsTheBoxAndPutsTheScreenBack) {
   EXPECT_EQ(platform::CursorState().row, 7);
 
   // While the key was awaited: a box at column 44, row 3, inner width 30, three lines.
-  std::ifstream in(dump);
-  std::stringstream all;
-  all << in.rdbuf();
-  std::vector<std::string> rows;
-  std::string line;
-  while (std::getline(all, line)) rows.push_back(line);
+  std::vector<std::string> rows = Lines(ReadFile(dump));
   ASSERT_GE(rows.size(), 10u);
   EXPECT_EQ(rows[0], "--- key 1 ---");
   auto cells = [](const std::string& s) {  // UTF-8 row -> code points
