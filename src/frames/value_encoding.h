@@ -46,8 +46,8 @@ std::size_t PackSegment(const TextSegment& encoded, char (&out)[kStoredSegmentCa
 // too few to hold a header (the segment is then cleared).
 bool UnpackSegment(const char* stored, std::size_t size, TextSegment& encoded);
 
-// "EncodErr" goes out by name through this hook, which InitValueEncoding points at the
-// message repertoire; tests replace it with a recorder.
+// "EncodErr" goes out by name through this hook, which InitValueEncoding points at
+// files::ShowMessage; tests replace it with a recorder.
 using ShowMessageProc = void (*)(text::CharsView name);
 extern ShowMessageProc ShowEncodingMessage;
 

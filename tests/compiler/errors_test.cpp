@@ -34,6 +34,8 @@ TEST_F(ErrorsTest, FrameErrorsQuoteTheLineAndGiveItsNumber) {
       {{":F", kSep, "WINDOW NOBOX"}, "WINDOWNOBOX : unrecognized command", 3},
       {{":F", kSep, "WINDOW:", "NOBOX"}, "NOBOX : Command sections must start with \":{\"", 4},
       {{":F", kSep, "WINDOW:{ NOBOX", kEnd}, kEnd + " : Command sections must end with \"}\"", 4},
+      // The end of the source stays the end: a read after it does not start the line again.
+      {{":F", kSep, "WINDOW:{", "CAPTION:"}, "CAPTION: : Command sections must end with \"}\"", 4},
       {{":F", kSep, "WINDOW:{ POSITION (1,1,2,2) }"},
        "WINDOW:{POSITION(1,1,2,2) } : colon after position or heading key word is missing", 3},
       {{":F", kSep, "WINDOW:{ POSITION: (0, 1, 2, 3) }"},
