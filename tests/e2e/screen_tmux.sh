@@ -77,4 +77,29 @@ pane | grep -qx 'continued' || fail "the console text written meanwhile was lost
 pane | grep -q '[┌│╔]' && fail "box characters left on the main screen"
 for ((i = 0; i < 600; i++)); do [ -s "$tmp/after" ] && break; sleep 0.05; done
 cmp -s "$tmp/before" "$tmp/after" || fail "the terminal mode was not restored"
+
+# Every other way out restores the terminal too: Ctrl-C, SIGTERM and SIGHUP from outside, and
+# a crash. The program is the shell's only child.
+for case in C-c:130 TERM:143 HUP:129 SEGV:139; do
+  way=${case%%:*}
+  status=${case##*:}
+  tmux -L "$sock" send-keys "clear; rm -f after; echo main-screen-mark" Enter
+  wait_for '^main-screen-mark$'
+  tmux -L "$sock" send-keys "$build/screen_demo Mem; echo status=\$?; stty -g > after" Enter
+  wait_for 'Mem: Not enough memory'
+  if [ "$way" = C-c ]; then
+    tmux -L "$sock" send-keys C-c
+  else
+    pid=$(ps -o pid= --ppid "$(tmux -L "$sock" display -p '#{pane_pid}')" | tr -d ' ')
+    [ -n "$pid" ] || fail "the program's process is not found"
+    kill -"$way" "$pid"
+  fi
+  wait_for '^status=[0-9]+$'
+  pane | grep -qx "status=$status" || fail "the exit status after $way is not $status"
+  [ "$(tmux -L "$sock" display -p '#{alternate_on}')" = 0 ] || fail "still on the alternate screen after $way"
+  [ "$(tmux -L "$sock" display -p '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden after $way"
+  pane | grep -qx 'main-screen-mark' || fail "the former content is gone after $way"
+  for ((i = 0; i < 600; i++)); do [ -s "$tmp/after" ] && break; sleep 0.05; done
+  cmp -s "$tmp/before" "$tmp/after" || fail "the terminal mode was not restored after $way"
+done
 echo "ok"
