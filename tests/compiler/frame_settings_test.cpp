@@ -45,6 +45,13 @@ TEST_F(FrameSettingsTest, LinksKindAndLists) {
   EXPECT_EQ(Strings(got.Child(kDataElement)), (std::vector<std::string>{"  first", "", "last "}));
   EXPECT_EQ(got.Window()[window::kKind], 'W');
 
+  Compiled all = CompileFrame({"FRAMEABOVE: ABCDEFGHIJKLMNOPQR FRAMEBELOW: B", "FRAME LEFT: L",
+                               "FRAMERIGHT: R  DISPLAYONLY", "INPUTSCREEN"});
+  ASSERT_EQ(all.error, "");
+  EXPECT_EQ(Strings(all.Child(kLinkElement)),
+            (std::vector<std::string>{"ABCDEFGHIJKLMNOPQR", "B", "L", "R"}));
+  EXPECT_EQ(all.Window()[window::kKind], 'I');
+
   Compiled plain = CompileFrame({"DISPLAY ONLY", "HELP:{", "Press a key", "to go on", "or not", "}"});
   ASSERT_EQ(plain.error, "");
   EXPECT_EQ(plain.Child(kLinkElement), 0u);  // still present, holding no list
