@@ -149,7 +149,17 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
     f->dataEnd = static_cast<std::int32_t>(length + 2);
     std::memcpy(buf + f->dataEnd, kEndOfData, 2);
     PutLittle32(buf + f->dataEnd + 2, f->dataEnd);
-    if (!WriteAt(f, 0, buf, length + 8)) ShowFileMessage("StructCreate");
+    if (!WriteAt(f, 0, buf, length + 8)) {
+      // A file without its header cannot be opened again: records written to it would be
+      // lost while the writes reported success.
+      ShowFileMessage("StructCreate");
+      CloseFile(f->handle);
+      lists::DisposeList(f->index);
+      lists::DisposeList(f->structure);
+      delete f;
+      f = nullptr;
+      return;
+    }
   }
   BuildTemplate(f->structure, f->currentRecord);
 }
@@ -188,45 +198,55 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   EncodeBlock(f->currentRecord, buf, kStatusOpen, name);
   if (!MarkModified(f)) return false;
 
+  // The index changes only once the file holds the new block, so that a failed write leaves
+  // an index that still describes the file.
   const std::uint8_t live = kStatusClean;
   const std::uint8_t dead = kStatusOpen;
   if (found && n <= capacity) {
     std::memset(buf + n, 0, capacity - n);
+    if (!WriteAt(f, position, buf, capacity) ||
+        !WriteAt(f, position + kRecordStatusOffset, &live, 1)) {
+      // The old copy may be overwritten in part: its space is free from now on.
+      FreeEntry(f, entryPos, Entry(name, position, used, capacity));
+      return false;
+    }
     ReplaceIndexEntry(f, entryPos, Entry(name, position, n, n));
-    if (!WriteAt(f, position, buf, capacity)) return false;
-    if (!WriteAt(f, position + kRecordStatusOffset, &live, 1)) return false;
   } else {
-    std::int32_t oldPosition = position;
-    if (found) FreeEntry(f, entryPos, Entry(name, position, used, capacity));
     std::int32_t at = f->dataEnd;
     std::uint16_t reserved = n;
+    std::uint16_t freeAt = 0;
     for (std::uint16_t i = lists::ListLength(f->index); i >= 1; --i) {
       IndexEntry e = GetIndexEntry(f, i);
       if (e.name[0] != 0) break;
-      if (e.capacity >= n && !(found && e.position == oldPosition)) {
+      if (e.capacity >= n) {
         at = e.position;
         reserved = e.capacity;
-        DeleteIndexEntry(f, i);
+        freeAt = i;
         break;
       }
     }
-    bool atEnd = at == f->dataEnd;
-    if (FindRecord(f, key, position, used, capacity)) return false;
-    std::uint16_t count = lists::ListLength(f->index);
-    InsertIndexEntry(f, capacity, Entry(name, at, n, reserved));
-    if (lists::ListLength(f->index) == count) {  // no memory for the entry
-      f->failed = true;
-      return false;
-    }
+    bool atEnd = freeAt == 0;
     std::uint32_t out = reserved;
     std::memset(buf + n, 0, reserved - n);
     if (atEnd) {
       std::memcpy(buf + n, kEndOfData, 2);
       out = n + 2u;
     }
-    if (!WriteAt(f, at, buf, out)) return false;
+    if (!WriteAt(f, at, buf, out) || !WriteAt(f, at + kRecordStatusOffset, &live, 1)) return false;
     if (atEnd) f->dataEnd += n;
-    if (!WriteAt(f, at + kRecordStatusOffset, &live, 1)) return false;
+    if (freeAt != 0) DeleteIndexEntry(f, freeAt);
+    if (found) {
+      FindRecord(f, key, position, used, capacity);
+      FreeEntry(f, lists::CurrentIndex(f->index), Entry(name, position, used, capacity));
+    }
+    std::int32_t oldPosition = position;
+    if (FindRecord(f, key, position, used, capacity)) return false;
+    std::uint16_t count = lists::ListLength(f->index);
+    InsertIndexEntry(f, capacity, Entry(name, at, n, reserved));
+    if (lists::ListLength(f->index) == count) {  // no memory for the entry: the repair finds it
+      f->failed = true;
+      return false;
+    }
     if (found && !WriteAt(f, oldPosition + kRecordStatusOffset, &dead, 1)) return false;
   }
   lists::DisposeList(f->currentRecord);
@@ -244,12 +264,11 @@ bool DeleteRecord(RecordFile& f, text::CharsView recordName) {
   std::uint16_t capacity = 0;
   if (!FindRecord(f, key, position, used, capacity)) return false;
   std::uint16_t entryPos = lists::CurrentIndex(f->index);
-  if (!MarkModified(f)) return false;
-  FreeEntry(f, entryPos, Entry(name, position, used, capacity));
   const std::uint8_t dead = kStatusOpen;
-  bool ok = WriteAt(f, position + kRecordStatusOffset, &dead, 1);
+  if (!MarkModified(f) || !WriteAt(f, position + kRecordStatusOffset, &dead, 1)) return false;
+  FreeEntry(f, entryPos, Entry(name, position, used, capacity));
   if (text::Equal(name, f->currentName)) f->currentName = text::CharsView("", 1);
-  return ok;
+  return true;
 }
 
 void FlushRecordFile(RecordFile f) {

@@ -64,9 +64,42 @@ std::vector<Op> Script() {
   return ops;
 }
 
-// Runs the script on path; after each operation that succeeded, done(i) is called.
+enum class Result { kDone, kFailed, kNotRun };
+
+// For each name the values it may read back (nullopt: absent), given how each operation
+// ended. An operation that failed or was under way leaves its record old, new or absent.
+using Allowed = std::map<std::string, std::vector<std::optional<std::string>>>;
+Allowed Expected(const std::vector<Op>& ops, const std::vector<Result>& results) {
+  Allowed allowed;
+  for (std::size_t i = 0; i < ops.size() && i < results.size(); ++i) {
+    const Op& op = ops[i];
+    if (op.kind != Kind::kPut && op.kind != Kind::kDelete) continue;
+    if (results[i] == Result::kNotRun) continue;
+    std::optional<std::string> now;
+    if (op.kind == Kind::kPut) now = op.value;
+    auto& a = allowed[op.name];
+    if (results[i] == Result::kDone) {
+      a = {now};
+    } else {
+      if (a.empty()) a.push_back(std::nullopt);
+      a.push_back(std::nullopt);
+      a.push_back(now);
+    }
+  }
+  return allowed;
+}
+
+// ops[0..committed) done, ops[committed] under way.
+std::vector<Result> CutAt(std::size_t n, std::size_t committed) {
+  std::vector<Result> r(n, Result::kNotRun);
+  for (std::size_t i = 0; i < n && i <= committed; ++i) r[i] = i < committed ? Result::kDone : Result::kFailed;
+  return r;
+}
+
+// Runs the script on path, going on after failures; done(i) is called after each operation.
 template <typename Done>
-void RunScript(const std::vector<Op>& ops, const std::string& path, Done done) {
+std::vector<Result> RunScript(const std::vector<Op>& ops, const std::string& path, Done done) {
+  std::vector<Result> results;
   RecordFile f = nullptr;
   for (std::size_t i = 0; i < ops.size(); ++i) {
     const Op& op = ops[i];
@@ -77,34 +110,13 @@ void RunScript(const std::vector<Op>& ops, const std::string& path, Done done) {
       case Kind::kFlush: files::FlushRecordFile(f); break;
       case Kind::kDelete: ok = files::DeleteRecord(f, V(op.name)); break;
       case Kind::kCompact: files::CompactRecordFile(f); break;
-      case Kind::kClose: files::CloseRecordFile(f); break;
+      case Kind::kClose: if (f != nullptr) files::CloseRecordFile(f); break;
     }
-    if (!ok) return;
+    results.push_back(ok ? Result::kDone : Result::kFailed);
     done(i);
   }
-}
-
-// What the records must be once ops[0..committed) completed and ops[committed] (if any) was
-// under way: for each name the values allowed (nullopt: absent).
-std::map<std::string, std::vector<std::optional<std::string>>> Expected(const std::vector<Op>& ops,
-                                                                        std::size_t committed) {
-  std::map<std::string, std::optional<std::string>> now;
-  for (std::size_t i = 0; i < committed && i < ops.size(); ++i) {
-    if (ops[i].kind == Kind::kPut) now[ops[i].name] = ops[i].value;
-    if (ops[i].kind == Kind::kDelete) now[ops[i].name] = std::nullopt;
-  }
-  std::map<std::string, std::vector<std::optional<std::string>>> allowed;
-  for (const auto& [name, v] : now) allowed[name] = {v};
-  if (committed < ops.size()) {
-    const Op& op = ops[committed];
-    if (op.kind == Kind::kPut || op.kind == Kind::kDelete) {
-      auto& a = allowed[op.name];
-      if (a.empty()) a.push_back(std::nullopt);
-      a.push_back(std::nullopt);
-      if (op.kind == Kind::kPut) a.push_back(op.value);
-    }
-  }
-  return allowed;
+  if (f != nullptr) files::CloseRecordFile(f);
+  return results;
 }
 
 struct Outcome {
@@ -117,19 +129,20 @@ class CrashTest : public RecordTest {
  protected:
   // Opens the image at path with the repair, checks it, closes it, and checks that a second
   // repair changes nothing.
-  Outcome Check(const std::string& path, const std::vector<Op>& ops, std::size_t committed) {
+  Outcome Check(const std::string& path, const std::vector<Op>& ops,
+                const std::vector<Result>& results) {
     Outcome out;
     Seen().reports.clear();
     console.Answer({});
     RecordFile f = nullptr;
     if (!files::OpenRecordFile(f, V(path))) {
-      if (committed > 0) out.problems.push_back("does not open");
+      if (!results.empty() && results[0] == Result::kDone) out.problems.push_back("does not open");
       return out;
     }
     out.questions = console.Questions() > 0;
     for (const std::string& r : Seen().reports)
       if (r.find("Duplicate RecName") != std::string::npos) out.duplicates = true;
-    auto allowed = Expected(ops, committed);
+    Allowed allowed = Expected(ops, results);
     for (const auto& [name, values] : allowed) {
       std::string got = Load(f, name);
       bool ok = false;
@@ -207,7 +220,7 @@ TEST_F(CrashTest, EveryCutKeepsWhatWasStored) {
     }
     for (std::size_t keep : keeps) {
       dir.Put("cut.dsp", Image(trace, k, keep));
-      Outcome o = Check(Path("cut.dsp"), ops, committed);
+      Outcome o = Check(Path("cut.dsp"), ops, CutAt(ops.size(), committed));
       ++states;
       records += o.records;
       bool addOnly = committed < ops.size() && ops[committed].addOnly;
@@ -228,6 +241,106 @@ TEST_F(CrashTest, EveryCutKeepsWhatWasStored) {
               trace.size());
   for (const std::string& l : losses) std::printf("[ loses    ] %s\n", l.c_str());
   EXPECT_TRUE(losses.empty());
+}
+
+TEST_F(CrashTest, FailedWritesAreReportedAndLoseNothing) {
+  const std::vector<Op> ops = Script();
+  std::uint32_t before = platform::FileOpCount(FileOp::kWrite);
+  RunScript(ops, Path("count.dsp"), [](std::size_t) {});
+  const std::uint32_t writes = platform::FileOpCount(FileOp::kWrite) - before;
+  struct Mode {
+    const char* what;
+    platform::FaultPlan plan;
+  } modes[] = {
+      {"access denied once", {FileOp::kWrite, 0, platform::FaultAction::kFailOnce, 5, 0, 77}},
+      {"access denied from then on", {FileOp::kWrite, 0, platform::FaultAction::kFailFromThen, 5, 0, 77}},
+      {"disk full", {FileOp::kWrite, 0, platform::FaultAction::kShortWrite, 0, 0, 77}},
+  };
+  int runs = 0;
+  std::vector<std::string> problems;
+  for (const Mode& m : modes) {
+    for (std::uint32_t k = 1; k <= writes; ++k) {
+      Seen().reports.clear();
+      Seen().messages.clear();
+      platform::FaultPlan plan = m.plan;
+      plan.k = k;
+      platform::SetFaultPlan(plan);
+      std::vector<Result> results = RunScript(ops, Path("fail.dsp"), [](std::size_t) {});
+      platform::ClearFaultPlan();
+      ++runs;
+      std::string at = std::string(m.what) + " at write " + std::to_string(k) + ": ";
+      if (Seen().reports.empty() && Seen().messages.empty()) problems.push_back(at + "not reported");
+      for (const std::string& p : Check(Path("fail.dsp"), ops, results).problems)
+        problems.push_back(at + p);
+    }
+  }
+  std::printf("[ faults   ] %d runs with a failing write, %u writes each\n", runs, writes);
+  for (const std::string& p : problems) std::printf("[ problem  ] %s\n", p.c_str());
+  EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(CrashTest, LackOfMemoryIsReportedWithoutCorruption) {
+  const std::vector<Op> ops = Script();
+  int failing = 0;
+  std::vector<std::string> problems;
+  for (std::uint32_t kib : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 12u}) {
+    StartRecords(kib);
+    std::vector<Result> results = RunScript(ops, Path("mem.dsp"), [](std::size_t) {});
+    bool failed = false;
+    for (Result r : results) failed = failed || r == Result::kFailed;
+    bool reported = !Seen().reports.empty() || !Seen().messages.empty();
+    if (failed) ++failing;
+    if (failed && !reported) problems.push_back(std::to_string(kib) + " KiB: failure not reported");
+    StartRecords();
+    for (const std::string& p : Check(Path("mem.dsp"), ops, results).problems)
+      problems.push_back(std::to_string(kib) + " KiB: " + p);
+  }
+  std::printf("[ memory   ] %d of 9 heap sizes ran out of memory during the run\n", failing);
+  for (const std::string& p : problems) std::printf("[ problem  ] %s\n", p.c_str());
+  EXPECT_GT(failing, 0);
+  EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(CrashTest, KilledRunsKeepWhatWasStored) {
+  const std::vector<Op> ops = Script();
+  auto t0 = std::chrono::steady_clock::now();
+  RunScript(ops, Path("timing.dsp"), [](std::size_t) {});
+  auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  std::mt19937 rng(99);
+  std::vector<std::string> problems;
+  int runs = 0, records = 0;
+  for (; runs < 300; ++runs) {
+    std::remove(Path("kill.dsp").c_str());
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeFds[0]);
+      RunScript(ops, Path("kill.dsp"), [&](std::size_t i) {
+        unsigned char b = static_cast<unsigned char>(i);
+        (void)!write(pipeFds[1], &b, 1);
+      });
+      _exit(0);
+    }
+    close(pipeFds[1]);
+    auto delay = std::uniform_int_distribution<long>(0, span.count() * 6 / 5 + 1)(rng);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::size_t committed = 0;
+    unsigned char b;
+    while (read(pipeFds[0], &b, 1) == 1) committed = b + 1u;
+    close(pipeFds[0]);
+    Outcome o = Check(Path("kill.dsp"), ops, CutAt(ops.size(), committed));
+    records += o.records;
+    for (const std::string& p : o.problems)
+      problems.push_back("run " + std::to_string(runs) + " after " + std::to_string(committed) + ": " + p);
+  }
+  std::printf("[ killed   ] %d runs stopped by SIGKILL, %d records checked\n", runs, records);
+  for (const std::string& p : problems) std::printf("[ problem  ] %s\n", p.c_str());
+  EXPECT_TRUE(problems.empty());
 }
 
 }  // namespace
