@@ -1,6 +1,7 @@
 // Block notation: ListFromBlock parses in place, ListToBlock flattens, MeasureList sizes.
 #include "lists/block_notation.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "lists/list_layout.h"
@@ -41,10 +42,25 @@ std::uint32_t Find(const unsigned char* block, std::uint32_t size, const unsigne
   while (p < end) {
     p = static_cast<const unsigned char*>(std::memchr(p, pat[0], static_cast<std::size_t>(end - p)));
     if (p == nullptr) return kNone;
-    if (std::memcmp(p, pat, len) == 0) return static_cast<std::uint32_t>(p - block);
+    if (len == 1 || (p[1] == pat[1] && (len == 2 || std::memcmp(p, pat, len) == 0)))
+      return static_cast<std::uint32_t>(p - block);
     ++p;
   }
   return kNone;
+}
+
+// Non-overlapping occurrences of pat. One- and two-byte delimiters whose occurrences cannot
+// overlap are counted in one vectorised pass, which is what keeps reading text fast.
+std::uint32_t Count(const unsigned char* block, std::uint32_t size, const unsigned char* pat, std::uint32_t len) {
+  if (len == 1) return static_cast<std::uint32_t>(std::count(block, block + size, pat[0]));
+  if (len == 2 && pat[0] != pat[1]) {
+    std::uint32_t n = 0;
+    for (std::uint32_t i = 1; i < size; ++i) n += (block[i] == pat[1]) & (block[i - 1] == pat[0]);
+    return n;
+  }
+  std::uint32_t n = 0;
+  for (std::uint32_t p = Find(block, size, pat, len, 0); p != kNone; p = Find(block, size, pat, len, p + len)) ++n;
+  return n;
 }
 
 bool At(const unsigned char* block, std::uint32_t size, std::uint32_t offset, const unsigned char* pat,
@@ -104,6 +120,7 @@ struct Parser {
         offset = p == kNone ? size : p + d.len1;
       }
       if (recSize > 0) {
+        if (kind == kSubList) break;  // a sub-list element must hold a list made here
         Link(h, Claim(offset, recSize, kind), last);
         offset = recSize * used;
         continue;
@@ -113,6 +130,9 @@ struct Parser {
       if (kindsStored) {
         if (offset > size || size - offset < 2) break;
         std::memcpy(&k, block + offset, 2);
+        // Without kinds in the notation there is no nesting (and no opening delimiter to
+        // hold the reference), so a stored -1 there is damage.
+        if (k == kSubList && !d.withKinds) break;
         if (k == kSubList) {
           // The child's reference goes over the last two bytes of the opening delimiter and
           // the kind; without two delimiter bytes in front there is no room for it.
@@ -134,6 +154,7 @@ struct Parser {
         }
         dataStart = offset + 2;
       }
+      if (k == kSubList) break;  // a given kind of -1: no element may pose as a sub-list
       std::uint32_t p = Find(block, size, d.d2, d.len2, offset);
       if (p == kNone || p < dataStart) break;  // no closing delimiter, or no room for a kind
       Link(h, Claim(dataStart, p - dataStart, k), last);
@@ -249,9 +270,7 @@ void ListFromBlock(Address addr, std::uint16_t size, text::CharsView delim1, tex
   } else if (recSize > 0) {
     n = size / recSize;
   } else {
-    for (std::uint32_t p = Find(platform::PtrAs<unsigned char>(block), size, d.d2, d.len2, 0); p != kNone;
-         p = Find(platform::PtrAs<unsigned char>(block), size, d.d2, d.len2, p + d.len2))
-      ++n;
+    n = Count(platform::PtrAs<unsigned char>(block), size, d.d2, d.len2);
   }
   if (parse && n * kNodeSize > 65535) {
     Report("RecSize too small");

@@ -18,6 +18,8 @@ namespace lists {
 // A kind argument of 65000 or more (as unsigned; -1 to -536 signed) is given to every element
 // and no kind is read from the block; any smaller value means each element's kind is stored
 // in the block. With a record size, kinds are never read and every record gets kind.
+// Only the notation with kinds nests: an element of kind -1 anywhere else (stored, or given
+// as the kind argument) is damage, and parsing stops before it.
 inline constexpr std::uint16_t kFirstGivenKind = 65000;
 
 // Makes l a new list of the elements written in the block at addr, without copying: the

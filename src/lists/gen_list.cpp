@@ -488,33 +488,33 @@ void DisposeList(List& l) {
     Report("Disposal of sublist before parent");
     return;
   }
-  // The whole tree is gathered first and freed from the deepest lists up, without recursion:
-  // a block may nest thousands of levels, and sub-list nodes may lie in a node array that an
-  // ancestor owns, so an ancestor's blocks go only after everything below it.
+  // One pass over each list's nodes frees what was allocated for single elements and
+  // collects the sub-lists, without recursion: a block may nest thousands of levels. Headers
+  // and blocks go afterwards, deepest lists first, since sub-list nodes may lie in a node
+  // array that an ancestor owns.
   std::vector<List> tree{l};
   H(l)->magic = 0;
   for (std::size_t i = 0; i < tree.size(); ++i) {
-    for (Address a = H(tree[i])->first; a != 0; a = N(a)->next) {
-      if (N(a)->kind != kSubList) continue;
-      List child = ChildOf(*N(a));
-      if (Live(child)) {
-        H(child)->magic = 0;  // counted once even if a damaged tree holds it twice
-        tree.push_back(child);
+    for (Address a = H(tree[i])->first; a != 0;) {
+      Node& n = *N(a);
+      const Address next = n.next;
+      if (n.kind == kSubList) {
+        List child = ChildOf(n);
+        if (Live(child)) {
+          H(child)->magic = 0;  // taken once even if a damaged tree holds it twice
+          tree.push_back(child);
+        }
       }
-    }
-  }
-  for (std::size_t i = tree.size(); i-- > 0;) {
-    Header& h = *H(tree[i]);
-    for (Address a = h.first; a != 0;) {
-      Address next = N(a)->next;
-      if (N(a)->inBlock == 0) {
-        storage::VDeallocate(N(a)->data, N(a)->size);
-        storage::DosDealloc(a, kNodeSize);
+      if (n.inBlock == 0) {
+        storage::VDeallocate(n.data, n.size);
+        Address own = a;
+        storage::DosDealloc(own, kNodeSize);
       }
       a = next;
     }
-    h.magic = 0;
-    List blocks = h.blockList;
+  }
+  for (std::size_t i = tree.size(); i-- > 0;) {
+    List blocks = H(tree[i])->blockList;
     if (Live(blocks)) {
       for (Address a = H(blocks)->first; a != 0; a = N(a)->next) {
         BlockRecord r{};

@@ -157,6 +157,10 @@ struct CopyParser {
         }
         continue;
       }
+      if (k == kSubListKind) {  // a given kind of -1: no element may pose as a sub-list
+        stop = true;
+        return;
+      }
       std::uint32_t end = 0;
       std::uint32_t next = 0;
       if (recSize > 0) {

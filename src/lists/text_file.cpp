@@ -1,6 +1,7 @@
 // Reading and writing text files as lists of lines.
 #include "lists/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -39,19 +40,25 @@ std::uint16_t ChunkSize() {
 // kMaxLinesPerChunk lines and looking back at most kLongestLine bytes from the end
 // (0: no line end there). A CR LF chunk cuts only after a CR LF, never after a lone LF.
 std::uint32_t WholeLines(const unsigned char* p, std::uint32_t n, bool crlf, bool more) {
-  std::uint32_t lines = 0;
-  std::uint32_t lastEnd = 0;
-  for (std::uint32_t at = 0; at < n;) {
-    const void* lf = std::memchr(p + at, '\n', n - at);
-    if (lf == nullptr) break;
-    const auto pos = static_cast<std::uint32_t>(static_cast<const unsigned char*>(lf) - p);
-    at = pos + 1;
-    if (crlf && (pos == 0 || p[pos - 1] != '\r')) continue;
-    lastEnd = at;
-    if (++lines == kMaxLinesPerChunk) return lastEnd;
+  // Counting LFs is one vectorised pass; lines are walked one by one only when a chunk
+  // holds more of them than one node array can.
+  if (std::count(p, p + n, '\n') > static_cast<std::ptrdiff_t>(kMaxLinesPerChunk)) {
+    std::uint32_t lines = 0;
+    for (std::uint32_t at = 0; at < n;) {
+      const void* lf = std::memchr(p + at, '\n', n - at);
+      if (lf == nullptr) break;
+      const auto pos = static_cast<std::uint32_t>(static_cast<const unsigned char*>(lf) - p);
+      at = pos + 1;
+      if (crlf && (pos == 0 || p[pos - 1] != '\r')) continue;
+      if (++lines == kMaxLinesPerChunk) return at;
+    }
   }
   if (!more) return n;  // the file's last chunk is taken whole
-  return lastEnd != 0 && n - lastEnd < kLongestLine ? lastEnd : 0;
+  const std::uint32_t stop = n > kLongestLine ? n - kLongestLine : 0;
+  for (std::uint32_t pos = n; pos-- > stop;) {
+    if (p[pos] == '\n' && (!crlf || (pos > 0 && p[pos - 1] == '\r'))) return pos + 1;
+  }
+  return 0;
 }
 
 // The part was built from the block's first bytes; it must release all n of them.

@@ -58,6 +58,9 @@ TEST_F(BlockNotation, FlatNotations) {
       {"\r\n\r\nx\r\n", kCrLf, kCrLf, 0, kString, "[, , x]", kListOk, nullptr},
       {"", kCrLf, kCrLf, 0, kString, "[]", kListOk, nullptr},
       {"no line end", kCrLf, kCrLf, 0, kString, "[]", kListOk, nullptr},
+      // Kinds stored without the nesting notation: a stored -1 is damage and ends the list.
+      {B("\x05\x00" "a\r\n\xFF\xFF" "bcd\r\n"), kCrLf, kCrLf, 0, 0, "[5:a]", kListOk, nullptr},
+      {"abcdefgh", "", "", 4, kSubList, "[]", kListOk, nullptr},
   };
   for (const Case& c : cases) {
     reports.clear();
