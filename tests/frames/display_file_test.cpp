@@ -80,9 +80,11 @@ TEST_F(DisplayFile, LoadFrameSharesTheFilesRecord) {
   EXPECT_EQ(lists::ListLength(first->segments), 1);
 
   files::LoadFrame(f, *second, "SECOND");
-  // Gone with the file's previous record (its header may have been taken again).
-  EXPECT_TRUE(!lists::IsList(first->root) || first->root == f->currentRecord);
+  // The first frame's list went with the file's previous record; the first frame still
+  // counts it as shared, so disposing that frame leaves the file's lists alone.
   EXPECT_EQ(second->root, f->currentRecord);
+  EXPECT_EQ(Str(second->name), "SECOND");
+  EXPECT_TRUE(first->sharedLists);
   EXPECT_TRUE(reports.empty());
 
   files::LoadFrame(f, *second, "ABSENT");
