@@ -36,7 +36,10 @@ struct Layer {
 
 Layer layer;
 
-void CopyWaiting(void* dst, const void* src, std::uint16_t bytes) { std::memmove(dst, src, bytes); }
+// A terminal has no retrace to wait for, so both variants copy at once; they stay two
+// procedures so that the choice made at start-up is kept as it would be on a PC.
+void CopyPlain(void* dst, const void* src, std::uint16_t bytes);
+void CopyWaiting(void* dst, const void* src, std::uint16_t bytes) { CopyPlain(dst, src, bytes); }
 void CopyPlain(void* dst, const void* src, std::uint16_t bytes) { std::memmove(dst, src, bytes); }
 
 void Console(const char* data, std::size_t len) { platform::AnsiConsoleWrite(data, len); }

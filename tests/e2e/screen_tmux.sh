@@ -79,8 +79,9 @@ for ((i = 0; i < 600; i++)); do [ -s "$tmp/after" ] && break; sleep 0.05; done
 cmp -s "$tmp/before" "$tmp/after" || fail "the terminal mode was not restored"
 
 # Every other way out restores the terminal too: Ctrl-C, SIGTERM and SIGHUP from outside, and
-# a crash. The program is the shell's only child.
-for case in C-c:130 TERM:143 HUP:129 SEGV:139; do
+# a crash (SIGABRT: the sanitizers leave that one to the program). The program is the shell's
+# only child.
+for case in C-c:130 TERM:143 HUP:129 ABRT:134; do
   way=${case%%:*}
   status=${case##*:}
   tmux -L "$sock" send-keys "clear; rm -f after; echo main-screen-mark" Enter
