@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(VB_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "lists/gen_list.h"
 #include "storage/vstorage.h"
 
@@ -52,9 +56,15 @@ static_assert(sizeof(BlockRecord) == kBlockRecordSize);
 inline Header* H(List l) { return platform::PtrAs<Header>(l); }
 inline Node* N(platform::Address a) { return platform::PtrAs<Node>(a); }
 
-// A live header: inside the reservation and carrying the magic number.
+// A live header: inside the reservation and carrying the magic number. A disposed header
+// has its magic cleared before it is freed; under AddressSanitizer freed memory is poisoned,
+// so it is recognised as dead without reading it.
 inline bool Live(List l) {
-  return l != 0 && platform::InReservation(l, kHeaderSize) && H(l)->magic == kMagic;
+  if (l == 0 || !platform::InReservation(l, kHeaderSize)) return false;
+#if defined(VB_ASAN)
+  if (__asan_region_is_poisoned(platform::Ptr(l), kHeaderSize) != nullptr) return false;
+#endif
+  return H(l)->magic == kMagic;
 }
 
 // The child held by a kind -1 node (0 when its data is not a 4-byte reference).

@@ -21,9 +21,10 @@ std::string LineText(List l, std::uint16_t i) {
   return std::string(p, z ? static_cast<std::size_t>(static_cast<const char*>(z) - p) : size);
 }
 
-void Store(List l, std::uint16_t i, std::string& text) {
+bool Store(List l, std::uint16_t i, std::string& text) {
   if (text.size() > 65534) text.resize(65534);
   ReplaceBlock(text.data(), static_cast<std::uint16_t>(text.size()), kString, l, i);
+  return ListStatus != kListNoMemory;
 }
 
 bool IsBreak(char c) { return c != 0 && std::strchr(kBreakChars, c) != nullptr; }
@@ -56,7 +57,8 @@ void ReflowParagraph(List& l, std::uint16_t indent, std::uint16_t width, std::ui
         cursorCol = static_cast<std::uint16_t>(cursorCol + text.size());
       }
       text += LineText(l, static_cast<std::uint16_t>(at + 1)).substr(indent);
-      Store(l, at, text);
+      // The joined line is stored before the next line goes, so a refusal loses no text.
+      if (!Store(l, at, text)) break;
       Delete(l, static_cast<std::uint16_t>(at + 1), 1);
       lineDelta -= 1;
       charDelta -= indent + 2;
@@ -77,17 +79,18 @@ void ReflowParagraph(List& l, std::uint16_t indent, std::uint16_t width, std::ui
       if (cut > lead) {
         std::string rest = std::string(indent, ' ') + text.substr(cut);
         text.resize(cut);
+        // The rest goes in first; shortening line i afterwards needs no memory.
+        if (rest.size() > 65534) rest.resize(65534);
+        InsertBlock(rest.data(), static_cast<std::uint16_t>(rest.size()), kString, l,
+                    static_cast<std::uint16_t>(at + 1));
+        if (ListStatus != kListOk) break;
+        Store(l, at, text);
         if (cursorLine > at) {
           ++cursorLine;
         } else if (cursorLine == at && cursorCol >= cut) {
           cursorLine = static_cast<std::uint16_t>(at + 1);
           cursorCol = static_cast<std::uint16_t>(cursorCol - cut + indent);
         }
-        Store(l, at, text);
-        if (rest.size() > 65534) rest.resize(65534);
-        InsertBlock(rest.data(), static_cast<std::uint16_t>(rest.size()), kString, l,
-                    static_cast<std::uint16_t>(at + 1));
-        if (ListStatus != kListOk) break;
         lineDelta += 1;
         charDelta += indent + 2;
         ended = false;

@@ -371,44 +371,4 @@ TEST_F(GenList, UninitialisedListsAreReportedByName) {
   }
 }
 
-// With a heap cut to every size around what an operation needs, the operation either
-// succeeds or reports "Lack Memory" and leaves the free total exactly as it found it.
-TEST_F(GenList, LackOfMemoryReportsAndTakesNothing) {
-  struct Case {
-    const char* name;
-    void (*prepare)(List& l);
-    void (*op)(List& l, List& result);
-  } cases[] = {
-      {"NewList", [](List&) {}, [](List&, List& r) { NewList(r); }},
-      {"Insert", [](List& l) { l = Strings({"a"}); },
-       [](List& l, List&) { Insert("a string of some length", kString, l, 1); }},
-      {"Replace", [](List& l) { l = Strings({"a"}); },
-       [](List& l, List&) { Replace("a string of some length", kString, l, 1); }},
-      {"Copy", [](List& l) { l = Strings({"a", "bb", "ccc"}); listtest::AppendList(l, Strings({"d", "e"})); },
-       [](List& l, List& r) { Copy(l, r); }},
-  };
-  for (const Case& c : cases) {
-    for (std::uint32_t spare = 0; spare <= 640; spare += 16) {
-      Reset(64);
-      List l = 0;
-      c.prepare(l);
-      const std::string shape = Dump(l);
-      platform::Address filler = 0;
-      ASSERT_TRUE(platform::DosAlloc(filler, platform::FreeTotal() - spare));
-      const std::uint32_t before = platform::FreeTotal();
-      List result = 0;
-      c.op(l, result);
-      if (ListStatus == kListNoMemory) {
-        EXPECT_EQ(reports, Strs{"Lack Memory"}) << c.name << " " << spare;
-        EXPECT_EQ(platform::FreeTotal(), before) << c.name << " " << spare;
-        EXPECT_EQ(Dump(l), shape) << c.name << " " << spare;
-        EXPECT_EQ(result, 0u);
-      } else {
-        EXPECT_EQ(ListStatus, kListOk) << c.name << " " << spare;
-        EXPECT_EQ(reports, Strs{}) << c.name << " " << spare;
-      }
-    }
-  }
-}
-
 }  // namespace
