@@ -185,9 +185,11 @@ char AnswerChar() {
 
 void DrawBox(text::CharsView box, std::uint16_t left, std::uint16_t top, std::uint16_t right,
              std::uint16_t bottom) {
+  // The limit is the widest screen rather than the 128 columns of an 80-column PC: a screen
+  // of 132 columns (VB_SCREEN) must get its full-width frame boxes.
   std::uint16_t w = static_cast<std::uint16_t>(right - left + 1);
-  if (w == 0 || w > 128) return;
-  char line[128];
+  if (w == 0 || w > platform::kMaxColumns) return;
+  char line[platform::kMaxColumns];
   line[0] = box[0];
   for (std::uint16_t i = 1; i + 1 < w; ++i) line[i] = box[1];
   if (w > 1) line[w - 1] = box[2];
@@ -206,9 +208,10 @@ void DrawBox(text::CharsView box, std::uint16_t left, std::uint16_t top, std::ui
 
 void DrawLine(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::uint16_t y2, char ch) {
   if (x1 < x2) {
-    char line[80];
+    // At most a screen's width, not 80 columns: wider screens get whole lines too.
+    char line[platform::kMaxColumns];
     std::uint16_t n = static_cast<std::uint16_t>(x2 - x1 + 1);
-    if (n > 80) n = 80;
+    if (n > platform::kMaxColumns) n = platform::kMaxColumns;
     std::memset(line, ch, n);
     WriteAt(x1, y1, line, n);
     return;

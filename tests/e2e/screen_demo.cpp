@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   screen::SetColors(15, 1);
-  screen::ClearArea(1, 1, 80, 25);
-  screen::DrawBox(screen::DoubleBox, 1, 1, 80, 25);
+  screen::ClearArea(1, 1, screen::Columns(), screen::Rows());
+  screen::DrawBox(screen::DoubleBox, 1, 1, screen::Columns(), screen::Rows());
   screen::WriteString(3, 2, text::CharsView("Screen test"));
   files::ShowMessage(name);
   files::WriteLine(files::kStdOut, text::CharsView("continued"));

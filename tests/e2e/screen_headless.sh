@@ -38,4 +38,14 @@ printf 'c' | "$build/screen_demo" NoSuchName >out 2>err || fail "status $?"
 tr -d '\n' <err | grep -q 'NoSuchName:  please note this error name. Press C to continue, anything else to abort.' ||
   fail "the missing name is not reported as such"
 grep -qx 'continued' out || fail "C did not go on after the report"
+# Another screen size: the snapshot has its rows and columns; a size the screen cannot have is
+# named and the usual one taken.
+printf 'c' | VB_SCREEN=132x43 VB_SCREEN_DUMP="$tmp/dump132" "$build/screen_demo" Mem >out 2>err ||
+  fail "status $? at 132x43"
+[ "$(wc -l <dump132)" -eq 44 ] || fail "a 132x43 snapshot is not 43 rows"
+[ "$(sed -n 2p dump132 | LC_ALL=C.UTF-8 wc -m)" -eq 133 ] || fail "row 1 of a 132x43 screen is not 132 wide"
+printf 'c' | VB_SCREEN=20x10 VB_SCREEN_DUMP="$tmp/dump20" "$build/screen_demo" Mem >out 2>err ||
+  fail "status $? with VB_SCREEN=20x10"
+grep -q '^VB_SCREEN=20x10 ignored' err || fail "the refused size is not named"
+[ "$(wc -l <dump20)" -eq 26 ] || fail "a refused size does not give 80x25"
 echo "ok"

@@ -23,10 +23,10 @@ TEST_F(WindowPrims, DrawBoxWritesTheBoxBytes) {
   EXPECT_EQ(VideoText(9, 5, 1), " ");
   EXPECT_EQ(VideoText(21, 8, 1), " ");
 
-  // Widths of 0 or more than 128 draw nothing.
+  // Widths of 0 or more than the widest screen draw nothing.
   auto before = VideoCopy();
   DrawBox(DoubleBox, 20, 1, 19, 3);
-  DrawBox(DoubleBox, 1, 1, 129, 3);
+  DrawBox(DoubleBox, 1, 1, 256, 3);
   EXPECT_EQ(VideoCopy(), before);
 }
 
