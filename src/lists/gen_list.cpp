@@ -535,10 +535,19 @@ void DisposeList(List& l) {
 
 void Join(List& from, List& into, std::uint16_t pos) {
   if (!Live(from) || !Live(into)) return ReportUninit("Join");
-  if (from == into) {
-    ListStatus = kListCycle;
-    Report("Can't insert a list into itself");
+  // from's header goes at the end, so a list that its parent still holds cannot be joined
+  // away; and into must not lie inside from, or the moved elements would contain into.
+  if (H(from)->parent != 0) {
+    Report("Disposal of sublist before parent");
     return;
+  }
+  for (List up = into; Live(up); up = H(up)->parent) {
+    if (up == from) {
+      ListStatus = kListCycle;
+      Report("Can't insert a list into itself");
+      return;
+    }
+    if (H(up)->parent == up) break;
   }
   Header& f = *H(from);
   Header& t = *H(into);

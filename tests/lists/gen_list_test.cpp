@@ -285,6 +285,28 @@ TEST_F(GenList, JoinSplicesAtEveryPlaceAndMovesOwnership) {
   EXPECT_EQ(platform::FreeTotal(), before);
 }
 
+TEST_F(GenList, JoinRefusesWhatWouldLeaveADanglingOrCyclicTree) {
+  List top = Strings({"a"});
+  List child = Strings({"b"});
+  listtest::AppendList(top, child);
+  List held = child;
+  List other = Strings({"c"});
+  Join(held, other, 1);  // child's header would go while top still refers to it
+  EXPECT_EQ(reports, Strs{"Disposal of sublist before parent"});
+  List into = child;
+  List from = top;
+  Join(from, into, 1);  // top's elements, child among them, would move into child
+  EXPECT_EQ(ListStatus, kListCycle);
+  from = top;
+  Join(from, from, 1);
+  EXPECT_EQ(reports, (Strs{"Disposal of sublist before parent", "Can't insert a list into itself",
+                           "Can't insert a list into itself"}));
+  EXPECT_EQ(Dump(top), "[a, [b]]");
+  EXPECT_EQ(Dump(other), "[c]");
+  DisposeList(top);
+  DisposeList(other);
+}
+
 TEST_F(GenList, JoinRefusesMoreThan65535Elements) {
   List a = 0;
   List b = 0;
