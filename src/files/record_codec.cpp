@@ -17,7 +17,11 @@ constexpr std::uint32_t kAppend = 0xFFFF;  // a position past any end: Insert ap
 
 std::uint32_t EscapedSize(const std::uint8_t* p, std::uint16_t n) {
   std::uint32_t size = n;
-  for (std::uint16_t i = 0; i < n; ++i) size += p[i] == kMarkerLead;
+  const std::uint8_t* end = p + n;
+  while ((p = static_cast<const std::uint8_t*>(std::memchr(p, kMarkerLead, end - p))) != nullptr) {
+    ++size;
+    ++p;
+  }
   return size;
 }
 
@@ -61,9 +65,14 @@ std::uint8_t* PutKind(std::uint8_t* out, std::int16_t kind) {
 }
 
 std::uint8_t* PutEscaped(std::uint8_t* out, const std::uint8_t* p, std::uint16_t n) {
-  for (std::uint16_t i = 0; i < n; ++i) {
-    *out++ = p[i];
-    if (p[i] == kMarkerLead) *out++ = kEscapeTag;
+  const std::uint8_t* end = p + n;
+  while (p < end) {
+    const auto* mark = static_cast<const std::uint8_t*>(std::memchr(p, kMarkerLead, end - p));
+    const std::uint8_t* stop = mark != nullptr ? mark + 1 : end;
+    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
+    out += stop - p;
+    if (mark != nullptr) *out++ = kEscapeTag;
+    p = stop;
   }
   return out;
 }
@@ -112,7 +121,8 @@ std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status, text::C
   return static_cast<std::uint32_t>(out - start);
 }
 
-bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l) {
+bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l,
+                    std::vector<std::uint8_t>* first) {
   static std::vector<std::uint8_t> data;  // one element's unescaped bytes
   std::vector<lists::List> open{l};
   std::uint32_t i = 0;
@@ -138,27 +148,37 @@ bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l) {
       open.push_back(child);
       continue;
     }
+    // The data runs to the next end marker; escapes are removed on the way. Without any
+    // escape the bytes are taken where they lie.
+    const std::uint8_t* start = p + i;
+    bool escaped = false;
     data.clear();
     for (;;) {
-      if (i >= n) return false;
-      if (p[i] != kMarkerLead) {
-        data.push_back(p[i++]);
-        continue;
-      }
-      if (i + 1 >= n) return false;
-      if (p[i + 1] == kEscapeTag) {
-        data.push_back(kMarkerLead);
-        i += 2;
-      } else if (p[i + 1] == kEndTag) {
-        i += 2;
+      const auto* mark =
+          static_cast<const std::uint8_t*>(std::memchr(p + i, kMarkerLead, n - i));
+      if (mark == nullptr) return false;
+      std::uint32_t at = static_cast<std::uint32_t>(mark - p);
+      if (at + 1 >= n) return false;
+      if (p[at + 1] == kEndTag) {
+        if (escaped) data.insert(data.end(), p + i, p + at);
+        i = at + 2;
         break;
-      } else {
-        return false;
       }
+      if (p[at + 1] != kEscapeTag) return false;
+      if (!escaped) data.assign(start, p + i);
+      escaped = true;
+      data.insert(data.end(), p + i, p + at + 1);
+      i = at + 2;
     }
-    if (data.size() > kMaxBlock) return false;
-    lists::InsertBlock(data.data(), static_cast<std::uint16_t>(data.size()), kind, open.back(),
-                       kAppend);
+    const std::uint8_t* bytes = escaped ? data.data() : start;
+    std::size_t length = escaped ? data.size() : static_cast<std::size_t>(p + i - 2 - start);
+    if (length > kMaxBlock) return false;
+    if (first != nullptr && open.size() == 1) {
+      first->assign(bytes, bytes + length);
+      first = nullptr;
+      continue;
+    }
+    lists::InsertBlock(bytes, static_cast<std::uint16_t>(length), kind, open.back(), kAppend);
     if (lists::ListStatus != lists::kListOk) return false;
   }
   return open.size() == 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "lists/gen_list.h"
 #include "text/chars.h"
@@ -38,7 +39,9 @@ std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status = 0,
 // Parses the elements written in p[0..n) into l (a live list; elements are appended),
 // removing escapes. FALSE when the bytes do not form complete elements, or when memory ran
 // out; l then holds what was read.
-bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l);
+// With first given, the first element's bytes (a record's status and name) go there instead.
+bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l,
+                    std::vector<std::uint8_t>* first = nullptr);
 
 // Parses a structure definition (without blanks, upper case) into the live list l. Errors
 // show "NoNam", "NdxBrac" or "NdxCmm" and leave l as parsed so far.

@@ -1,6 +1,8 @@
 // The record file reader: opening a file with its header and index checks, and reading a
 // record into the file's current record.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <new>
 
 #include "files/paths.h"
@@ -161,18 +163,21 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
   if (used < 6 || ReadAt(f, position, buf, used) != kOk) return false;
   f->currentName = name;
   lists::NewList(f->currentRecord);
-  if (!DecodeElements(buf + 4, used - 6u, f->currentRecord)) return false;
-  if (lists::ListLength(f->currentRecord) == 0) {
+  static std::vector<std::uint8_t> first;
+  first.clear();
+  if (!DecodeElements(buf + 4, used - 6u, f->currentRecord, &first)) return false;
+  if (first.empty() && lists::ListLength(f->currentRecord) == 0) {
     lists::DisposeList(f->currentRecord);
     BuildTemplate(f->structure, f->currentRecord);
     return true;
   }
-  char first[kRecordNameLength + 2] = {};
-  std::int16_t kind = 0;
-  FirstBytes(f->currentRecord, first, sizeof first - 1, kind);
-  lists::Delete(f->currentRecord, 1, 1);
-  text::Chars<kRecordNameLength> stored(text::CharsView(first + 1, kRecordNameLength + 1));
-  return text::Equal(stored, name) && first[0] != kStatusOpen;
+  // The first element: the status character and the name as stored.
+  first.resize(std::max<std::size_t>(first.size(), 1));
+  std::size_t nameLength = std::min<std::size_t>(first.size() - 1, kRecordNameLength + 1);
+  char stored[kRecordNameLength + 2] = {};
+  std::memcpy(stored, first.data() + 1, nameLength);
+  text::Chars<kRecordNameLength> storedName{text::CharsView(stored, kRecordNameLength + 1)};
+  return text::Equal(storedName, name) && first[0] != kStatusOpen;
 }
 
 }  // namespace files

@@ -15,6 +15,7 @@
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
+#include "platform/dos_files.h"
 #include "text/strings.h"
 
 namespace files {
@@ -277,8 +278,10 @@ void FlushRecordFile(RecordFile f) {
   // leave a file that looks clean.
   bool ok = MarkModified(f) && WriteIndexAndTrailer(f);
   if (ok && !f->failed) {
+    // The index is durable now (TruncateHere commits); should the mark itself be lost, the
+    // file reads as "G" and is rebuilt, which is safe.
     const std::uint8_t clean = kStatusClean;
-    if (WriteAt(f, kHeaderStatusOffset, &clean, 1)) CommitFile(f->handle);
+    WriteAt(f, kHeaderStatusOffset, &clean, 1);
   }
   f->dirty = false;
 }
@@ -315,23 +318,26 @@ std::uint8_t* RecordScratch() {
 }
 
 bool WriteAt(RecordFile f, std::int32_t pos, const void* buffer, std::uint32_t n) {
+  // The DOS write itself rather than WriteBlock: a short write (full disk) must fail the
+  // operation, and WriteBlock answers success once its report returns.
   const auto* p = static_cast<const std::uint8_t*>(buffer);
   SeekFile(f->handle, kFromStart, pos);
   while (n > 0) {
     auto part = static_cast<std::uint16_t>(std::min<std::uint32_t>(n, 0xFFF0));
-    ResultCode code = WriteBlock(f->handle, p, part);
+    std::uint16_t written = 0;
+    ResultCode code = platform::DosWrite(f->handle, p, part, written);
     if (code != kOk) {
       DosErrorReport(code);
       f->failed = true;
       return false;
     }
-    pos += part;
-    p += part;
-    n -= part;
-    if (FilePosition(f->handle) != pos) {  // a short write: the file layer has reported it
+    if (written < part) {
+      driver::ReportError(text::CharsView("No room to write."));
       f->failed = true;
       return false;
     }
+    p += part;
+    n -= part;
   }
   return true;
 }

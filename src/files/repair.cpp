@@ -355,11 +355,16 @@ class Scan {
     for (char c : std::string(clock)) {
       if (c != ':' && c != ' ') t.push_back(c);
     }
-    if (t.empty()) t = "0";
+    if (t.empty()) t.push_back('0');
     std::string base(name.s, name.Len());
-    std::string next = base.size() < kRecordNameLength - 2
-                           ? base + t.front() + t.back()
-                           : t.substr(0, kRecordNameLength);
+    std::string next;
+    if (base.size() < kRecordNameLength - 2) {
+      next = base;
+      next.push_back(t.front());
+      next.push_back(t.back());
+    } else {
+      next = t.substr(0, kRecordNameLength);
+    }
     // The clock may stand still between two tries: a name tried before gets a counter instead.
     for (int n = 0; tried.count(next) != 0; ++n) {
       std::string suffix = std::to_string(n);
