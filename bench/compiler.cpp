@@ -100,15 +100,15 @@ struct Result {
   double compile, read;
 };
 
-Result Run(unsigned count) {
+Result Run(unsigned count, int rounds) {
   std::vector<lists::List> frames;
   frames.reserve(count);
   for (unsigned i = 0; i < count; ++i) frames.push_back(MakeLines(FrameSource(i)));
   unsigned errors = 0;
   std::uint64_t sum = 0;
-  // Best of three, so that one disturbed run does not decide.
+  // The best of several rounds, so that one disturbed round does not decide.
   Result best{1e30, 1e30};
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     double c = CompileAll(frames, errors);
     double r = ReadAll(frames, sum);
     if (c < best.compile) best.compile = c;
@@ -133,8 +133,8 @@ int main() {
   driver::ReportError = Count;
   frames::ShowEncodingMessage = Count;
 
-  Result small = Run(1000);
-  Result large = Run(50000);
+  Result small = Run(1000, 25);
+  Result large = Run(50000, 3);
   double perSmall = small.compile / 1000;
   double perLarge = large.compile / 50000;
   std::printf("compile 1,000 frames:  %10.0f frames/s  (%.2f us per frame)\n", 1 / perSmall, perSmall * 1e6);
