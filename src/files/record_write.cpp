@@ -11,6 +11,7 @@
 #include <string>
 
 #include "driver/error_report.h"
+#include "files/messages.h"
 #include "files/paths.h"
 #include "files/record_codec.h"
 #include "files/record_index.h"
@@ -25,7 +26,7 @@ constexpr char kStructureWord[] = "STRUCTURE";
 constexpr std::uint8_t kEndOfData[2] = {kMarkerLead, kEndOfDataTag};
 
 void ShowNdxDam(RecordFile&) { ShowFileMessage("NdxDam"); }
-void ReportByName(text::CharsView name) { driver::ReportError(name); }
+void ShowByName(text::CharsView name) { ShowMessage(name); }
 
 int CompareNames(text::CharsView a, text::CharsView b) {
   return text::Compare(text::CharsView(a.data, std::min<std::size_t>(a.cap, kRecordNameLength)),
@@ -102,12 +103,12 @@ bool PutValue(RecordFile& f, text::CharsView recordName, text::CharsView path, s
 }  // namespace
 
 FileDamageProc FileDamage = ShowNdxDam;
-RecordMessageProc RecordMessage = ReportByName;
+RecordMessageProc RecordMessage = ShowByName;
 NameCompareProc NameCompare = CompareNames;
 
 void InitRecordFile() {
   FileDamage = ShowNdxDam;
-  RecordMessage = ReportByName;
+  RecordMessage = ShowByName;
   NameCompare = CompareNames;
 }
 
