@@ -254,6 +254,12 @@ struct Writer {
 
 void ListFromBlock(Address addr, std::uint16_t size, text::CharsView delim1, text::CharsView delim2,
                    std::uint16_t recSize, std::int16_t kind, List& l) {
+  layout::ListFromCountedBlock(addr, size, delim1, delim2, recSize, kind, l, layout::kUncounted);
+}
+
+void layout::ListFromCountedBlock(Address addr, std::uint16_t size, text::CharsView delim1,
+                                  text::CharsView delim2, std::uint16_t recSize, std::int16_t kind, List& l,
+                                  std::uint32_t delimCount) {
   NewList(l);
   if (l == 0) return;
   Address block = addr;
@@ -270,7 +276,7 @@ void ListFromBlock(Address addr, std::uint16_t size, text::CharsView delim1, tex
   } else if (recSize > 0) {
     n = size / recSize;
   } else {
-    n = Count(platform::PtrAs<unsigned char>(block), size, d.d2, d.len2);
+    n = delimCount != kUncounted ? delimCount : Count(platform::PtrAs<unsigned char>(block), size, d.d2, d.len2);
   }
   if (parse && n * kNodeSize > 65535) {
     Report("RecSize too small");

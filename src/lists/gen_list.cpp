@@ -533,7 +533,16 @@ void DisposeList(List& l) {
   ListStatus = kListOk;
 }
 
-void Join(List& from, List& into, std::uint16_t pos) {
+namespace {
+void JoinLists(List& from, List& into, std::uint16_t pos, bool reparent);
+}  // namespace
+
+void Join(List& from, List& into, std::uint16_t pos) { JoinLists(from, into, pos, true); }
+
+void layout::AppendFlat(List& from, List& into) { JoinLists(from, into, 65535, false); }
+
+namespace {
+void JoinLists(List& from, List& into, std::uint16_t pos, bool reparent) {
   if (!Live(from) || !Live(into)) return ReportUninit("Join");
   // from's header goes at the end, so a list that its parent still holds cannot be joined
   // away; and into must not lie inside from, or the moved elements would contain into.
@@ -556,7 +565,7 @@ void Join(List& from, List& into, std::uint16_t pos) {
     return;
   }
   if (f.count > 0) {
-    for (Address a = f.first; a != 0; a = N(a)->next) {
+    for (Address a = reparent ? f.first : 0; a != 0; a = N(a)->next) {
       if (N(a)->kind != kSubList) continue;
       List child = ChildOf(*N(a));
       if (Live(child)) H(child)->parent = into;
@@ -606,6 +615,8 @@ void Join(List& from, List& into, std::uint16_t pos) {
   from = 0;
   ListStatus = kListOk;
 }
+
+}  // namespace
 
 void Copy(List src, List& dst) {
   ListStatus = kListOk;

@@ -82,6 +82,18 @@ void Report(const char* message);
 // element, the last element and the cursor; FALSE (ListStatus 4 or 5) when n is no position.
 bool Seek(Header& h, std::uint16_t n);
 
+// ListFromBlock for a caller that has already counted the closing delimiters in the block
+// (exactly as ListFromBlock would: non-overlapping occurrences), so the block is not scanned
+// twice; kUncounted lets it count.
+inline constexpr std::uint32_t kUncounted = 0xFFFFFFFFu;
+void ListFromCountedBlock(platform::Address addr, std::uint16_t size, text::CharsView delim1,
+                          text::CharsView delim2, std::uint16_t recSize, std::int16_t kind, List& l,
+                          std::uint32_t delimCount);
+
+// Appends every element of from to into and frees from's header, as Join does, but without
+// looking for sub-lists to re-parent: for lists known to hold none (text read from a file).
+void AppendFlat(List& from, List& into);
+
 // Where the last successful Seek started its walk; tests check the choice of start.
 enum class SeekStart : std::uint8_t { kFirst, kLast, kCursor };
 extern SeekStart lastSeekStart;

@@ -36,13 +36,25 @@ std::uint16_t ChunkSize() {
   return static_cast<std::uint16_t>(lo);
 }
 
-// Length of the chunk's part up to and including its last whole line end, at most
-// kMaxLinesPerChunk lines and looking back at most kLongestLine bytes from the end
-// (0: no line end there). A CR LF chunk cuts only after a CR LF, never after a lone LF.
-std::uint32_t WholeLines(const unsigned char* p, std::uint32_t n, bool crlf, bool more) {
-  // Counting LFs is one vectorised pass; lines are walked one by one only when a chunk
-  // holds more of them than one node array can.
-  if (std::count(p, p + n, '\n') > static_cast<std::ptrdiff_t>(kMaxLinesPerChunk)) {
+// Line ends in [b, e): CR LF pairs, or every LF. One vectorised pass either way.
+std::uint32_t CountEnds(const unsigned char* b, const unsigned char* e, bool crlf) {
+  if (!crlf) return static_cast<std::uint32_t>(std::count(b, e, '\n'));
+  std::uint32_t n = 0;
+  for (const unsigned char* p = b + 1; p < e; ++p) n += (p[0] == '\n') & (p[-1] == '\r');
+  return n;
+}
+
+struct Cut {
+  std::uint32_t keep;   // bytes up to and including the last whole line end taken
+  std::uint32_t lines;  // line ends in them
+};
+
+// Where to cut a chunk: after its last whole line end, at most kMaxLinesPerChunk lines and
+// looking back at most kLongestLine bytes from the end (keep 0: no line end there). A CR LF
+// chunk is cut only after a CR LF, never after a lone LF. The file's last chunk is taken whole.
+Cut WholeLines(const unsigned char* p, std::uint32_t n, bool crlf, bool more) {
+  const std::uint32_t total = CountEnds(p, p + n, crlf);
+  if (total > kMaxLinesPerChunk) {
     std::uint32_t lines = 0;
     for (std::uint32_t at = 0; at < n;) {
       const void* lf = std::memchr(p + at, '\n', n - at);
@@ -50,15 +62,16 @@ std::uint32_t WholeLines(const unsigned char* p, std::uint32_t n, bool crlf, boo
       const auto pos = static_cast<std::uint32_t>(static_cast<const unsigned char*>(lf) - p);
       at = pos + 1;
       if (crlf && (pos == 0 || p[pos - 1] != '\r')) continue;
-      if (++lines == kMaxLinesPerChunk) return at;
+      if (++lines == kMaxLinesPerChunk) return {at, lines};
     }
   }
-  if (!more) return n;  // the file's last chunk is taken whole
+  if (!more) return {n, total};
   const std::uint32_t stop = n > kLongestLine ? n - kLongestLine : 0;
   for (std::uint32_t pos = n; pos-- > stop;) {
-    if (p[pos] == '\n' && (!crlf || (pos > 0 && p[pos - 1] == '\r'))) return pos + 1;
+    if (p[pos] == '\n' && (!crlf || (pos > 0 && p[pos - 1] == '\r')))
+      return {pos + 1, total - CountEnds(p + pos + 1, p + n, crlf)};
   }
-  return 0;
+  return {0, 0};
 }
 
 // The part was built from the block's first bytes; it must release all n of them.
@@ -115,7 +128,8 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
       if (lf != nullptr) crlf = lf != bytes && static_cast<const unsigned char*>(lf)[-1] == '\r';
     }
     bool more = remaining > n;
-    std::uint32_t keep = WholeLines(bytes, n, crlf != 0, more);
+    const Cut cut = WholeLines(bytes, n, crlf != 0, more);
+    const std::uint32_t keep = cut.keep;
     if (more || keep < n) {
       if (keep == 0) {
         storage::DosDealloc(block, static_cast<std::uint16_t>(n));
@@ -132,7 +146,7 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
     const char* delim = crlf != 0 ? "\r\n" : "\n";
     const text::CharsView d(delim, std::strlen(delim));
     List part = 0;
-    ListFromBlock(block, static_cast<std::uint16_t>(text), d, d, 0, kString, part);
+    layout::ListFromCountedBlock(block, static_cast<std::uint16_t>(text), d, d, 0, kString, part, cut.lines);
     if (part == 0) {
       storage::DosDealloc(block, static_cast<std::uint16_t>(n));
       return Fail(h, l, kNoMemory);
@@ -142,7 +156,7 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
       DisposeList(part);
       return Fail(h, l, kNoMemory);  // a list holds at most 65535 lines
     }
-    Join(part, l, 65535);
+    layout::AppendFlat(part, l);
   }
   files::CloseFile(h);
   return files::kOk;
