@@ -117,7 +117,8 @@ void SetLength(CharsRef s, std::size_t n) {
     Terminate(s, n);
     return;
   }
-  // len < capacity here, so s[len] is the old terminator.
+  if (len == s.cap) return;  // a full string cannot grow
+  // s[len] is the old terminator.
   if (s.cap == 1)
     s.data[0] = ' ';
   else

@@ -94,6 +94,7 @@ TEST(Strings, EditingOperations) {
       {"set length cut", "ABCDE", 8, [](CharsRef s) { text::SetLength(s, 2); }, "AB"},
       {"set length grow", "AB", 4, [](CharsRef s) { text::SetLength(s, 9); }, "ABB#"},
       {"set length cap 1", "", 1, [](CharsRef s) { text::SetLength(s, 1); }, " "},
+      {"set length full", "ABC", 3, [](CharsRef s) { text::SetLength(s, 5); }, "ABC"},
       {"caps", "aZ{\x81", 8, [](CharsRef s) { text::Caps(s); }, "AZ{\x81"},
       {"strip leading", "xxAxx", 8, [](CharsRef s) { text::StripLeading('x', s); }, "Axx"},
       {"strip trailing", "xxAxx", 8, [](CharsRef s) { text::StripTrailing('x', s); }, "xxA"},
