@@ -84,13 +84,15 @@ void CompactRecordFile(RecordFile& f) {
     e.capacity = e.used;
     w = e.position + e.used;
   }
-  if (!ok) return;  // the file stays "G": the next open rebuilds its index from the records
-
+  // After a failed write the file stays "G", so the next open rebuilds its index; until then
+  // the index names the records where they are now, and free space that records were moved
+  // over is forgotten.
   lists::DisposeList(f->index);
   lists::NewList(f->index);
   ForgetIndexArray(f);
   for (const IndexEntry& e : entries)
-    if (e.name[0] != 0) InsertIndexEntry(f, 0xFFFF, e);
+    if (e.name[0] != 0 || (!ok && e.position >= w)) InsertIndexEntry(f, 0xFFFF, e);
+  if (!ok) return;
   f->dataEnd = w;
   if (changed) FlushRecordFile(f);
 }

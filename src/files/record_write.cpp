@@ -306,10 +306,11 @@ void CloseRecordFile(RecordFile& f) {
 // ---- shared helpers ----
 
 text::Chars<kRecordNameLength> NormaliseName(text::CharsView name) {
-  char work[256] = {};
-  text::Assign(text::CharsView(name.data, std::min<std::size_t>(name.cap, 255)), work);
-  work[255] = 0;
-  text::CompressBlanks(work);
+  char work[256];
+  std::size_t n = text::Length(text::CharsView(name.data, std::min<std::size_t>(name.cap, 255)));
+  std::memcpy(work, name.data, n);
+  work[n] = 0;
+  text::CompressBlanks(work);  // tabs expand: the whole buffer is room
   return text::Chars<kRecordNameLength>(work);
 }
 
