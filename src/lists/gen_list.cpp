@@ -21,7 +21,6 @@ using platform::Address;
 
 namespace {
 
-
 void ReportUninit(const char* operation) {
   char message[48];
   std::snprintf(message, sizeof message, "Uninit. list in %s", operation);
@@ -550,13 +549,13 @@ void JoinLists(List& from, List& into, std::uint16_t pos, bool reparent) {
     Report("Disposal of sublist before parent");
     return;
   }
-  for (List up = into; Live(up); up = H(up)->parent) {
+  int depth = 0;  // bounded: a damaged parent chain must not loop forever
+  for (List up = into; Live(up) && depth < 65536; up = H(up)->parent, ++depth) {
     if (up == from) {
       ListStatus = kListCycle;
       Report("Can't insert a list into itself");
       return;
     }
-    if (H(up)->parent == up) break;
   }
   Header& f = *H(from);
   Header& t = *H(into);

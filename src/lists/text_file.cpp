@@ -141,17 +141,17 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
       }
     }
     remaining -= keep;
-    std::uint32_t text = keep;
-    if (!more && text > 0 && bytes[text - 1] == 0x1A) --text;  // DOS end-of-file mark
+    std::uint32_t lineBytes = keep;
+    if (!more && lineBytes > 0 && bytes[lineBytes - 1] == 0x1A) --lineBytes;  // DOS end-of-file mark
     const char* delim = crlf != 0 ? "\r\n" : "\n";
     const text::CharsView d(delim, std::strlen(delim));
     List part = 0;
-    layout::ListFromCountedBlock(block, static_cast<std::uint16_t>(text), d, d, 0, kString, part, cut.lines);
+    layout::ListFromCountedBlock(block, static_cast<std::uint16_t>(lineBytes), d, d, 0, kString, part, cut.lines);
     if (part == 0) {
       storage::DosDealloc(block, static_cast<std::uint16_t>(n));
       return Fail(h, l, kNoMemory);
     }
-    if (text != n) OwnWholeBlock(part, static_cast<std::uint16_t>(n));
+    if (lineBytes != n) OwnWholeBlock(part, static_cast<std::uint16_t>(n));
     if (std::uint32_t{ListLength(l)} + ListLength(part) > 65535) {
       DisposeList(part);
       return Fail(h, l, kNoMemory);  // a list holds at most 65535 lines
