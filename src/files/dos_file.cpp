@@ -9,6 +9,7 @@
 
 #include "driver/error_report.h"
 #include "platform/dos_files.h"
+#include "platform/process.h"
 
 namespace files {
 
@@ -41,7 +42,7 @@ State state;
 // Normal termination: the termination procedures run, then the program ends with code 0.
 [[noreturn]] void EndProgram() {
   driver::RunTermProcs();
-  std::exit(0);
+  platform::Exit(0);
 }
 
 // The copy of a name that DOS gets: 79 characters at most.

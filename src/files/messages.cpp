@@ -10,6 +10,7 @@
 #include "lists/text_file.h"
 #include "lists/text_lines.h"
 #include "lists/text_reflow.h"
+#include "platform/process.h"
 #include "screen/video.h"
 #include "screen/window_prims.h"
 #include "text/strings.h"
@@ -109,7 +110,7 @@ void ShowMessage(text::CharsView name) {
   std::uint16_t answer = 0;
   MessageBox(6, shown, driver::AnyKey, answer);
   lists::DisposeList(shown);
-  if (driver::CapKey(answer) != 'C') std::exit(0);
+  if (driver::CapKey(answer) != 'C') platform::Exit(0);
 }
 
 void InitMessages() {

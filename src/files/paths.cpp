@@ -7,6 +7,7 @@
 #include "driver/error_report.h"
 #include "driver/dos_environment.h"
 #include "platform/dos_files.h"
+#include "platform/process.h"
 
 namespace files {
 
@@ -49,7 +50,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 [[noreturn]] void EndProgram() {
   driver::RunTermProcs();
-  std::exit(0);
+  platform::Exit(0);
 }
 
 // The bare file name: everything up to the last directory separator removed, then anything up

@@ -9,6 +9,7 @@
 #include "files/dos_file.h"
 #include "platform/ansi_console.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/video.h"
 #include "platform/video_output.h"
 #include "screen/video.h"
@@ -45,7 +46,7 @@ constexpr char kQuerySuffix[] = ". Press C to continue, anything else to abort."
 [[noreturn]] void OutOfMemory() {
   files::WriteLine(files::kStdOut, text::CharsView("Too little memory"));
   driver::ReadKey(driver::AnyKey);
-  std::exit(0);
+  platform::Exit(0);
 }
 
 void Push(Stack s, std::uint16_t a, std::uint16_t b) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "driver/error_report.h"
+#include "platform/process.h"
 
 namespace storage {
 namespace {
@@ -66,7 +67,7 @@ bool DefaultUsesEMS() { return false; }
   std::fputs(message, stdout);
   std::fputs("\n", stdout);
   std::fflush(stdout);
-  std::exit(1);
+  platform::Exit(1);
 }
 bool UnassignedAvail(std::uint16_t) {
   Unassigned("Please assign VStorage.DosAvail (IMPORT Init...;).");
