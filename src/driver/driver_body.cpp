@@ -5,6 +5,7 @@
 #include "driver/dos_environment.h"
 #include "driver/driver_state.h"
 #include "driver/workbench.h"
+#include "files/display_file.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -28,11 +29,7 @@ Mode ChooseMode(text::CharsView tail, bool (*openToolDisplayFile)()) {
   return openToolDisplayFile() ? Mode::kWorkbench : Mode::kBatch;
 }
 
-bool OpenToolDisplayFile() {
-  // Display files are not read yet: without the tool display file the program runs batch
-  // mode, as it does when the file is missing.
-  return false;
-}
+bool OpenToolDisplayFile() { return files::OpenDisplayFile(state.toolDisplayFile, kToolDisplayFile); }
 
 void RunDriver() {
   InitDriverState();

@@ -14,7 +14,11 @@ bool TailAsksForBatch(text::CharsView tail);
 // file opens, else batch after all.
 Mode ChooseMode(text::CharsView tail, bool (*openToolDisplayFile)());
 
-// Opens the tool display file "Velbrick.dsp" for the workbench.
+// The workbench's own frames, looked for as display files are (current directory, the
+// program's directory, PATH).
+inline constexpr char kToolDisplayFile[] = "Velbrick.dsp";
+
+// Opens the tool display file into the driver state; false when it is missing or unusable.
 bool OpenToolDisplayFile();
 
 // Initialises the driver state, chooses the mode and runs it.

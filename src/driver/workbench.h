@@ -1,4 +1,5 @@
-// The interactive workbench: its top menu loop over the tool display file's frames.
+// The interactive workbench, entered when the tool display file opens. Until it is built it
+// says so and runs batch compilation instead.
 #pragma once
 
 namespace driver {
