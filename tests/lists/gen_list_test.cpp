@@ -168,6 +168,24 @@ TEST_F(GenList, FailedSeeksReportAndKeepTheirStatus) {
   DisposeList(l);
 }
 
+TEST_F(GenList, ChildListsAndKinds) {
+  List l = Strings({"a"});
+  List child = Strings({"b"});
+  listtest::AppendList(l, child);
+  List got = 0;
+  GetChildList(l, 2, got);
+  EXPECT_EQ(got, child);
+  EXPECT_EQ(ListStatus, kListOk);
+  List untouched = 77;
+  GetChildList(l, 1, untouched);
+  EXPECT_EQ(ListStatus, kListNotSubList);
+  EXPECT_EQ(untouched, 77u);
+  EXPECT_EQ(reports, Strs{"Non-list passed to GetChildList"});
+  SetElmtKind(l, 1, 42);
+  EXPECT_EQ(Dump(l), "[42:a" + std::string(1, '\0') + ", [b]]");
+  DisposeList(l);
+}
+
 TEST_F(GenList, ReplaceKeepsOrGrowsStringsAndSwapsSubLists) {
   List l = 0;
   NewList(l);
