@@ -38,7 +38,7 @@ List Tree() {
 TEST_F(LackMemory, FailuresTakeNothing) {
   struct Case {
     const char* name;
-    bool silentToo;  // some refusals are specified without a report
+    bool silentToo;  // some refusals are silent by design (callers fall back to another way)
     List (*prepare)();
     void (*op)(List& l, List& result);
   } cases[] = {
