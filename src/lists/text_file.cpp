@@ -114,12 +114,15 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
   int crlf = -1;  // decided by the file's first line end
   while (remaining > 0) {
     std::uint32_t n = remaining < chunk ? remaining : chunk;
-    if (!storage::DosAvail(static_cast<std::uint16_t>(n))) return Fail(h, l, kNoMemory);
+    // The chunk that takes the rest of the file has room for a line end of its own, so that
+    // a last line without one (as many editors leave it) is read like every other line.
+    const auto alloc = static_cast<std::uint16_t>(remaining > n ? n : n + 2);
+    if (!storage::DosAvail(alloc)) return Fail(h, l, kNoMemory);
     Address block = 0;
-    storage::DosAlloc(block, static_cast<std::uint16_t>(n));
+    storage::DosAlloc(block, alloc);
     code = files::ReadBlock(h, block, static_cast<std::uint16_t>(n));
     if (code != files::kOk) {
-      storage::DosDealloc(block, static_cast<std::uint16_t>(n));
+      storage::DosDealloc(block, alloc);
       return Fail(h, l, code);
     }
     const auto* bytes = platform::PtrAs<const unsigned char>(block);
@@ -128,11 +131,11 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
       if (lf != nullptr) crlf = lf != bytes && static_cast<const unsigned char*>(lf)[-1] == '\r';
     }
     bool more = remaining > n;
-    const Cut cut = WholeLines(bytes, n, crlf != 0, more);
+    Cut cut = WholeLines(bytes, n, crlf != 0, more);
     const std::uint32_t keep = cut.keep;
     if (more || keep < n) {
       if (keep == 0) {
-        storage::DosDealloc(block, static_cast<std::uint16_t>(n));
+        storage::DosDealloc(block, alloc);
         return Fail(h, l, kLineTooLong);
       }
       if (keep < n) {
@@ -145,13 +148,28 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
     if (!more && lineBytes > 0 && bytes[lineBytes - 1] == 0x1A) --lineBytes;  // DOS end-of-file mark
     const char* delim = crlf != 0 ? "\r\n" : "\n";
     const text::CharsView d(delim, std::strlen(delim));
+    if (!more && lineBytes > 0 && alloc > n) {
+      auto* end = platform::PtrAs<unsigned char>(block) + lineBytes;
+      const bool ended = crlf != 0 ? lineBytes >= 2 && end[-2] == '\r' && end[-1] == '\n'
+                                   : end[-1] == '\n';
+      if (!ended) {
+        if (crlf != 0 && end[-1] == '\r') {
+          *end = '\n';
+          lineBytes += 1;
+        } else {
+          std::memcpy(end, delim, d.cap);
+          lineBytes += static_cast<std::uint32_t>(d.cap);
+        }
+        ++cut.lines;
+      }
+    }
     List part = 0;
     layout::ListFromCountedBlock(block, static_cast<std::uint16_t>(lineBytes), d, d, 0, kString, part, cut.lines);
     if (part == 0) {
-      storage::DosDealloc(block, static_cast<std::uint16_t>(n));
+      storage::DosDealloc(block, alloc);
       return Fail(h, l, kNoMemory);
     }
-    if (lineBytes != n) OwnWholeBlock(part, static_cast<std::uint16_t>(n));
+    if (lineBytes != alloc) OwnWholeBlock(part, alloc);
     if (std::uint32_t{ListLength(l)} + ListLength(part) > 65535) {
       DisposeList(part);
       return Fail(h, l, kNoMemory);  // a list holds at most 65535 lines

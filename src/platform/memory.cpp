@@ -119,8 +119,23 @@ void DosDealloc(Address& a, std::uint32_t size) {
   if (a == 0) return;
   std::uint32_t paras = Paras(size);
   Address start = a;
-  VB_POISON(heap.base + start, paras * kParagraph);
   auto next = heap.freeByAddr.lower_bound(start);
+  // A block released twice, or with a size larger than it was taken with, would overlap a
+  // free block; merging it would corrupt the heap, so such a release is refused.
+  const bool overlapsNext = next != heap.freeByAddr.end() && next->first < start + paras * kParagraph;
+  const bool overlapsPrev = next != heap.freeByAddr.begin() &&
+                            std::prev(next)->first + std::prev(next)->second * kParagraph > start;
+  if (start % kParagraph != 0 || start + std::uint64_t{paras} * kParagraph > heap.size ||
+      overlapsNext || overlapsPrev) {
+    std::fprintf(stderr, "Memory block at %u released twice or with a wrong size; the release was ignored.\n",
+                 start);
+#if defined(VB_ASAN)
+    std::abort();
+#endif
+    a = 0;
+    return;
+  }
+  VB_POISON(heap.base + start, paras * kParagraph);
   if (next != heap.freeByAddr.end() && next->first == start + paras * kParagraph) {
     paras += next->second;
     auto after = std::next(next);

@@ -65,7 +65,11 @@ TEST_F(TextFile, LineEnds) {
     const char* lines;
   } cases[] = {
       {"a\r\nbb\r\nccc\r\n", "a/1 bb/2 ccc/3"},
-      {"a\r\nbb\r\nccc", "a/1 bb/2"},          // the unended last line is not read
+      {"a\r\nbb\r\nccc", "a/1 bb/2 ccc/3"},    // a last line without its line end is kept
+      {"a\nbb", "a/1 bb/2"},
+      {"a\r\nb\r", "a/1 b/1"},
+      {"solo", "solo/4"},
+      {"abc\x1A", "abc/3"},
       {"a\nbb\nccc\n", "a/1 bb/2 ccc/3"},      // lone LF, as this host writes
       {"a\r\nb\nc\r\n", "a/1 b\nc/3"},         // a CR LF file keeps a stray LF inside its line
       {"a\nb\r\nc\n", "a/1 b\r/2 c/1"},        // an LF file keeps a stray CR
@@ -199,7 +203,7 @@ TEST_F(TextFile, RecordBodiesGoOutAndComeBack) {
     DisposeList(src);
   }
   EXPECT_EQ(listtest::reports, std::vector<std::string>{});
-  EXPECT_EQ(Read("x"), "");  // the scratch file stays usable
+  EXPECT_EQ(Read("x"), "x/1");  // the scratch file stays usable
 }
 
 TEST_F(TextFile, ListFromBlockCopyChecksAndIndexRecords) {

@@ -42,4 +42,25 @@ TEST(Memory, RefusesWhatDoesNotFitAndAddressesRoundTrip) {
   platform::InitMemory();
 }
 
+#if !defined(VB_ASAN)
+TEST(Memory, ADoubleReleaseIsRefusedAndLeavesTheHeapWhole) {
+  platform::InitMemory(1024);
+  const std::uint32_t total = platform::FreeTotal();
+  platform::Address a = 0, b = 0;
+  ASSERT_TRUE(platform::DosAlloc(a, 64));
+  ASSERT_TRUE(platform::DosAlloc(b, 64));
+  const platform::Address first = a;
+  platform::DosDealloc(a, 64);
+  a = first;
+  platform::DosDealloc(a, 64);   // released twice
+  EXPECT_EQ(a, 0u);
+  platform::DosDealloc(b, 4096);  // more than it was taken with
+  EXPECT_EQ(platform::FreeTotal(), total - 64);
+  ASSERT_TRUE(platform::DosAlloc(a, 16));
+  ASSERT_TRUE(platform::DosAlloc(b, 16));
+  EXPECT_NE(a, b);
+  platform::InitMemory();
+}
+#endif
+
 }  // namespace
