@@ -177,13 +177,20 @@ ResultCode OpenSearch(FileHandle& h, text::CharsRef name, text::CharsView envVar
   driver::GetEnvironmentVariable(envVar, value);
   PathBuf rest;
   rest.Set(value);
+  // A search directory that does not exist says nothing about the file: its "Path not found"
+  // does not replace the "File not found" of an earlier attempt.
+  constexpr ResultCode kFileNotFound = 2;
+  constexpr ResultCode kPathNotFound = 3;
+  bool fileNotFound = code == kFileNotFound;
   while (code != 0 && rest.len > 0) {
     PathBuf dir;
     NextSearchDirectory(rest, dir);
     attempt = dir;
     attempt.Append(bare.s, bare.len);
     code = TryOpen(h, attempt);
+    fileNotFound = fileNotFound || code == kFileNotFound;
   }
+  if (code == kPathNotFound && fileNotFound) code = kFileNotFound;
   // Success through the search path leaves the full form that opened, failure the bare name.
   if (code == 0) {
     Assign(name, attempt.s, attempt.len);

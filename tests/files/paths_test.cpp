@@ -142,6 +142,7 @@ TEST_F(Paths, OpenSearchTriesTheNameTheProgramDirectoryTheCurrentDirectoryThenTh
       {"C:" + Backslashed(p2), "inpath.msg", 0, "C:" + Backslashed(p2) + "\\inpath.msg", "p2"},
       {p1 + ";" + p2, "D:\\X\\missing.msg", 2, "missing.msg", ""},
       {"", "missing.msg", 2, "missing.msg", ""},
+      {p1 + ";" + p2 + "/gone", "missing.msg", 2, "missing.msg", ""},  // a missing last directory
       {p1 + ";" + std::string(80, ' ') + ";" + p2, "inpath.msg", 2, "inpath.msg", ""},  // cut at 80
   };
   for (const Case& c : cases) {
