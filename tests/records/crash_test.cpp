@@ -237,8 +237,10 @@ TEST_F(CrashTest, EveryCutKeepsWhatWasStored) {
                          " len " + std::to_string(trace[k].bytes.size()) + ": " + p);
     }
   }
+  std::size_t writes = 0;
+  for (const platform::FileEvent& e : trace) writes += e.op == FileOp::kWrite;
   std::printf("[ crash    ] %d crash states, %d records checked, %zu writes cut\n", states, records,
-              trace.size());
+              writes);
   for (const std::string& l : losses) std::printf("[ loses    ] %s\n", l.c_str());
   EXPECT_TRUE(losses.empty());
 }
