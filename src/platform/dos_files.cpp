@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/dos_files_faults.h"
@@ -32,6 +33,18 @@ constexpr DosCode kInvalidDrive = 15;
 constexpr DosCode kSeekError = 25;
 
 bool IsConsole(DosHandle h) { return IsConsoleHandle(h); }
+
+// The handles this layer handed out. The program holds descriptors of its own (the terminal,
+// the memory files); a handle that was never opened here, or was closed, answers "Invalid
+// handle" rather than reading, writing, moving or closing one of those behind its owner's back.
+std::vector<bool> granted;
+
+void Grant(int fd) {
+  if (static_cast<std::size_t>(fd) >= granted.size()) granted.resize(static_cast<std::size_t>(fd) + 1);
+  granted[static_cast<std::size_t>(fd)] = true;
+}
+
+bool Granted(DosHandle h) { return h < granted.size() && granted[h]; }
 
 // ---- Names -------------------------------------------------------------------------------
 
@@ -268,10 +281,11 @@ DosCode HostWrite(int fd, const void* buffer, std::uint16_t n, std::uint16_t& wr
   return 0;
 }
 
-// The standard handles belong to the console.
-DosCode StandardRead(void* buffer, std::uint16_t n, std::uint16_t& got) {
+// The standard handles belong to the console, which reads only handle 0: the output streams
+// are never read behind it.
+DosCode StandardRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got) {
   std::uint32_t got32 = 0;
-  int error = ConsoleRead(0, buffer, n, got32);
+  int error = ConsoleRead(h, buffer, n, got32);
   got = static_cast<std::uint16_t>(got32);
   return DosCodeFromErrno(error);
 }
@@ -337,6 +351,7 @@ DosCode DosCreate(const char* name, std::uint8_t attribute, DosHandle& h) {
   DosCode code = fd < 0 ? OpenErrorCode(errno, path) : 0;
   if (fd >= 0) {
     h = static_cast<DosHandle>(fd);
+    Grant(fd);
     newEntries[fd] = DirectoryOf(path);
   }
   Record(FileOp::kCreate, h, 0, name, std::strlen(name), code);
@@ -374,24 +389,32 @@ DosCode DosOpen(const char* name, std::uint8_t mode, DosHandle& h) {
   fd = AboveStandardHandles(fd);
   if (fd < 0) return DosCodeFromErrno(errno);
   h = static_cast<DosHandle>(fd);
+  Grant(fd);
   return 0;
 }
 
 DosCode DosClose(DosHandle h) {
   if (IsConsole(h)) return 0;  // the standard streams stay open for the console
+  if (!Granted(h)) return kInvalidHandle;
+  granted[h] = false;  // the descriptor is gone whatever close answers
   newEntries.erase(h);
   return ::close(h) == 0 ? 0 : DosCodeFromErrno(errno);
 }
 
 DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got) {
   got = 0;
-  if (h == 0) return StandardRead(buffer, n, got);
+  if (IsConsole(h)) return StandardRead(h, buffer, n, got);
+  if (!Granted(h)) return kInvalidHandle;
   return HostRead(h, buffer, n, got);
 }
 
 DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written) {
   written = 0;
   if (IsConsole(h)) return StandardWrite(h, buffer, n, written);
+  if (!Granted(h)) {  // still counted, so that a plan's k counts the calls the program made
+    Count(n == 0 ? FileOp::kTruncate : FileOp::kWrite);
+    return kInvalidHandle;
+  }
   if (n == 0) {
     std::int64_t at = CurrentOffset(h);
     Fault f = Count(FileOp::kTruncate);
@@ -437,6 +460,9 @@ DosCode DosSeek(DosHandle h, std::uint8_t mode, std::int32_t offset, std::int32_
       return kInvalidFunction;
   }
   bool traced = !IsConsole(h);
+  if (traced && !Granted(h)) return kInvalidHandle;
+  // DOS positions end below 2 GiB here: a move beyond puts the pointer back where it was.
+  off_t before = whence == SEEK_END ? ::lseek(h, 0, SEEK_CUR) : 0;
   Fault f = traced ? Count(FileOp::kSeek) : Fault{};
   DosCode code = f.fail ? f.code : 0;
   if (!f.fail) {
@@ -444,6 +470,7 @@ DosCode DosSeek(DosHandle h, std::uint8_t mode, std::int32_t offset, std::int32_
     if (r < 0) {
       code = errno == EINVAL ? kSeekError : DosCodeFromErrno(errno);
     } else if (r > INT32_MAX) {
+      ::lseek(h, whence == SEEK_CUR ? r - offset : before, SEEK_SET);
       code = kSeekError;
     } else {
       newPosition = static_cast<std::int32_t>(r);
@@ -456,14 +483,17 @@ DosCode DosSeek(DosHandle h, std::uint8_t mode, std::int32_t offset, std::int32_
 
 DosCode DosDuplicate(DosHandle h, DosHandle& h2) {
   h2 = 0;
-  int fd = ::fcntl(h, F_DUPFD_CLOEXEC, 3);
+  if (!IsConsole(h) && !Granted(h)) return kInvalidHandle;
+  int fd = AboveStandardHandles(::fcntl(h, F_DUPFD_CLOEXEC, 3));
   if (fd < 0) return DosCodeFromErrno(errno);
   h2 = static_cast<DosHandle>(fd);
+  Grant(fd);
   return 0;
 }
 
 DosCode DosCommit(DosHandle h) {
   if (IsConsole(h)) return 0;
+  if (!Granted(h)) return kInvalidHandle;
   Fault f = Count(FileOp::kCommit);
   DosCode code = f.fail ? f.code : 0;
   if (!f.fail && ::fsync(h) != 0 && errno != EINVAL && errno != EROFS) {

@@ -1,5 +1,7 @@
 // The DOS file services on host files: names, error codes, the trace and the fault plan.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -136,6 +138,70 @@ TEST_F(HostFiles, SeekAndHandlesBehaveAsDos) {
   EXPECT_EQ(platform::DosClose(h), 0);
   EXPECT_EQ(platform::DosClose(h), 6);
   EXPECT_EQ(platform::DosClose(1), 0);  // the standard streams stay open
+}
+
+// A descriptor the program holds for itself, and a handle already closed, are no DOS handles:
+// every service refuses them and leaves the descriptor and its file alone.
+TEST_F(HostFiles, HandlesNotOpenedHereAreInvalid) {
+  dir.Put("own", "private");
+  const int own = ::open((dir / "own").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GT(own, 2);
+  DosHandle closed = 0;
+  ASSERT_EQ(platform::DosCreate((dir / "c").c_str(), 0, closed), 0);
+  ASSERT_EQ(platform::DosClose(closed), 0);
+  using Op = DosCode (*)(DosHandle);
+  const Op ops[] = {
+      [](DosHandle h) { return Write(h, "x"); },
+      [](DosHandle h) { return Write(h, ""); },
+      [](DosHandle h) {
+        char b[4];
+        std::uint16_t got = 0;
+        return platform::DosRead(h, b, sizeof b, got);
+      },
+      [](DosHandle h) {
+        std::int32_t at = 0;
+        return platform::DosSeek(h, 2, 0, at);
+      },
+      [](DosHandle h) {
+        DosHandle h2 = 0;
+        return platform::DosDuplicate(h, h2);
+      },
+      platform::DosCommit,
+      platform::DosClose,
+  };
+  for (DosHandle h : {static_cast<DosHandle>(own), closed, DosHandle{0xFFFF}}) {
+    for (std::size_t i = 0; i < std::size(ops); ++i) EXPECT_EQ(ops[i](h), 6) << h << " op " << i;
+  }
+  char b[16] = {};
+  EXPECT_EQ(::pread(own, b, sizeof b, 0), 7);  // still open, its file unchanged
+  EXPECT_STREQ(b, "private");
+  EXPECT_EQ(::lseek(own, 0, SEEK_CUR), 0);
+  ::close(own);
+
+  std::uint16_t got = 9;  // the output streams are not read behind the console
+  EXPECT_EQ(platform::DosRead(1, b, sizeof b, got), 6);
+  EXPECT_EQ(got, 0);
+}
+
+// Positions end below 2 GiB: a move beyond answers 25 and leaves the pointer where it was.
+TEST_F(HostFiles, SeeksBeyondTwoGibibytesLeaveThePointer) {
+  DosHandle h = 0;
+  ASSERT_EQ(platform::DosCreate((dir / "big").c_str(), 0, h), 0);
+  std::int32_t at = 0;
+  ASSERT_EQ(platform::DosSeek(h, 0, INT32_MAX, at), 0);
+  EXPECT_EQ(Write(h, "z"), 0);  // a sparse file one byte past 2 GiB
+  struct Case {
+    std::int32_t from;
+    std::uint8_t mode;
+    std::int32_t offset;
+  } cases[] = {{INT32_MAX - 5, 1, 10}, {1000, 2, 0}, {1000, 2, 5}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(platform::DosSeek(h, 0, c.from, at), 0);
+    EXPECT_EQ(platform::DosSeek(h, c.mode, c.offset, at), 25) << int(c.mode);
+    EXPECT_EQ(platform::DosSeek(h, 1, 0, at), 0);
+    EXPECT_EQ(at, c.from) << int(c.mode);
+  }
+  platform::DosClose(h);
 }
 
 TEST_F(HostFiles, CurrentDriveAndDirectory) {
