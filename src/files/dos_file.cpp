@@ -2,7 +2,6 @@
 #include "files/dos_file.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <new>
@@ -231,10 +230,18 @@ ResultCode WriteFilled(FileHandle h, std::uint16_t n, std::uint8_t b) {
 }
 
 void WriteStr(FileHandle h, text::CharsView s) {
+  // One DOS write carries at most 65,535 bytes; a longer string goes out in as many as it needs.
+  const char* p = s.data;
   std::size_t len = s.Len();
-  auto n = static_cast<std::uint16_t>(len > 0xFFFF ? 0xFFFF : len);
+  ResultCode code = 0;
+  std::uint16_t n = 0;
   std::uint16_t written = 0;
-  ResultCode code = platform::DosWrite(h, s.data, n, written);
+  do {
+    n = static_cast<std::uint16_t>(len > 0xFFFF ? 0xFFFF : len);
+    code = platform::DosWrite(h, p, n, written);
+    p += written;
+    len -= written;
+  } while (code == 0 && written == n && len > 0);
   if (state.writeFailed || (code == 0 && written == n)) return;
   state.writeFailed = true;
   const char* complaint = code != 0 ? "Error in WriteStr." : "No room to write.";
@@ -279,7 +286,9 @@ void ReadStr(FileHandle h, text::CharsRef s) {
     work.Append(b->data + start, b->count - start);
     b->pos = b->count;
     Refill(h, *b);
-    if (!b->atEnd) {
+    if (b->atEnd) {
+      b->pos = b->count;  // a lone LF that makes the block the end belongs to this line
+    } else {
       start = b->pos;
       if (TakeLineEnd(*b, start, end)) {
         work.Append(b->data + start, end - start);

@@ -1,7 +1,6 @@
 // File names and the search path.
 #include "files/paths.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "driver/error_report.h"

@@ -154,6 +154,19 @@ TEST_F(DosFile, WriteStrOfNothingEndsTheFileHere) {
   EXPECT_EQ(dir.Take("t"), "0123ab");
 }
 
+TEST_F(DosFile, WriteStrWritesAllOfAStringLongerThanOneDosWrite) {
+  FileHandle h = 0;
+  ASSERT_EQ(files::CreateFile(h, View(dir / "big")), 0);
+  const std::string s(70000, 'b');
+  platform::StartFileTrace();
+  files::WriteStr(h, text::CharsView(s.data(), s.size()));
+  platform::StopFileTrace();
+  files::CloseFile(h);
+  ASSERT_EQ(platform::FileTrace().size(), 2u);
+  EXPECT_EQ(platform::FileTrace()[0].bytes.size(), 0xFFFFu);
+  EXPECT_EQ(dir.Take("big"), s);
+}
+
 using DosFileDeathTest = DosFile;
 
 // The termination procedures run on the way out; a WriteStr failing there again is ignored.
@@ -206,6 +219,8 @@ TEST_F(DosFile, ReadStrSplitsLines) {
        {Rep('x', 254), "next", ""}, {}},
       {"a line across two blocks", Rep('x', 200) + "\r\n" + Rep('y', 100) + "\r\nz",
        {Rep('x', 200), Rep('y', 100), "z", ""}, {}},
+      {"a lone LF alone in the block after a 255-byte line",
+       Rep('x', 255) + "\n\x1A" + Rep('y', 253) + "tail\r\n", {Rep('x', 255), "tail", ""}, {}},
       {"a line beyond two blocks", Rep('x', 600) + "\r\nz\r\n",
        {Rep('x', 255), Rep('x', 90), "z", ""}, {"Line too long in ReadStr"}},
   };
