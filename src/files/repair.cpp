@@ -188,6 +188,45 @@ class Scan {
 
   void SetDataStart(std::int32_t s) { dataStart_ = s; }
 
+  // A record entered under a new name still carries its old one, and would not read under
+  // the name the user was told: each is written anew at the data end with its new name, and
+  // its old copy becomes free space.
+  void StoreRenamed() {
+    for (const IndexEntry& e : renamed_) {
+      std::string block = b_.Slice(e.position, e.used);
+      std::size_t close = block.find("\xFD\x45", kRecordStatusOffset + 1);
+      if (close == std::string::npos) continue;
+      std::string name(e.name, strnlen(e.name, kRecordNameLength));
+      std::string fresh = block.substr(0, kRecordStatusOffset + 1) + name + std::string(1, '\0') +
+                          block.substr(close);
+      if (fresh.size() > kMaxRecord) continue;
+      fresh[kRecordStatusOffset] = kStatusOpen;
+      std::int32_t at = f_->dataEnd;
+      auto used = static_cast<std::uint16_t>(fresh.size());
+      fresh += "\xFD\x58";
+      const std::uint8_t live = kStatusClean;
+      const std::uint8_t dead = kStatusOpen;
+      if (!WriteAt(f_, at, fresh.data(), static_cast<std::uint32_t>(fresh.size())) ||
+          !WriteAt(f_, at + kRecordStatusOffset, &live, 1))
+        return;
+      f_->dataEnd += used;
+      if (!WriteAt(f_, e.position + kRecordStatusOffset, &dead, 1)) return;
+      text::Chars<kRecordNameLength + 1> key(text::CharsView(name.c_str(), name.size() + 1));
+      std::int32_t position = 0;
+      std::uint16_t oldUsed = 0;
+      std::uint16_t capacity = 0;
+      if (!FindRecord(f_, key, position, oldUsed, capacity)) continue;
+      IndexEntry moved = e;
+      moved.position = at;
+      moved.used = moved.capacity = used;
+      ReplaceIndexEntry(f_, lists::CurrentIndex(f_->index), moved);
+      IndexEntry free;
+      free.position = e.position;
+      free.capacity = e.capacity;
+      InsertIndexEntry(f_, 0xFFFF, free);
+    }
+  }
+
  private:
   void IllegalCharacter(int t, std::int32_t at) {
     std::string text = "\"";
@@ -330,6 +369,7 @@ class Scan {
         std::memset(e.name, 0, sizeof e.name);
         std::memcpy(e.name, name.s, name.Len());
         InsertIndexEntry(f_, insertAt, e);
+        if (reported) renamed_.push_back(e);
         return;
       }
       if (!reported && oldUsed == e.used &&
@@ -376,6 +416,7 @@ class Scan {
   RecordFile& f_;
   Bytes& b_;
   Found last_;
+  std::vector<IndexEntry> renamed_;
   std::int32_t records_ = 0;
   std::int32_t dataStart_ = 0;
   bool done_ = false;
@@ -406,6 +447,7 @@ void RepairRecordFile(RecordFile& f) {
   scan.Run(2 + headerLength);
   if (f->dataEnd < 2 + headerLength) f->dataEnd = 2 + headerLength;
   f->failed = false;
+  scan.StoreRenamed();
   f->dirty = true;
   FlushRecordFile(f);
 }

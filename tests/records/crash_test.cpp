@@ -155,8 +155,8 @@ class CrashTest : public RecordTest {
       if (name.empty()) continue;
       if (e.position + e.capacity > f->dataEnd || e.used > e.capacity)
         out.problems.push_back(name + " lies outside the data area");
-      if (allowed.count(name) == 0) {
-        if (!out.duplicates) out.problems.push_back("unexpected record " + name);
+      if (allowed.count(name) == 0 && !out.duplicates) {
+        out.problems.push_back("unexpected record " + name);
       } else if (Load(f, name) == "<missing>") {
         out.problems.push_back(name + " is indexed but not live");
       }
@@ -207,7 +207,7 @@ TEST_F(CrashTest, EveryCutKeepsWhatWasStored) {
   const std::vector<platform::FileEvent> trace = platform::FileTrace();
   ASSERT_EQ(doneAt.size(), ops.size());
 
-  int states = 0, records = 0;
+  int states = 0, records = 0, renamed = 0;
   std::vector<std::string> losses;
   for (std::size_t k = 0; k <= trace.size(); ++k) {
     if (k < trace.size() && trace[k].op != FileOp::kWrite) continue;
@@ -222,6 +222,7 @@ TEST_F(CrashTest, EveryCutKeepsWhatWasStored) {
       dir.Put("cut.dsp", Image(trace, k, keep));
       Outcome o = Check(Path("cut.dsp"), ops, CutAt(ops.size(), committed));
       ++states;
+      renamed += o.duplicates;
       records += o.records;
       bool addOnly = committed < ops.size() && ops[committed].addOnly;
       if (addOnly && (o.questions || o.duplicates)) o.problems.push_back("questions in a run that only added");
@@ -239,8 +240,9 @@ TEST_F(CrashTest, EveryCutKeepsWhatWasStored) {
   }
   std::size_t writes = 0;
   for (const platform::FileEvent& e : trace) writes += e.op == FileOp::kWrite;
-  std::printf("[ crash    ] %d crash states, %d records checked, %zu writes cut\n", states, records,
-              writes);
+  std::printf("[ crash    ] %d crash states, %d records checked, %zu writes cut; %d states with "
+              "two live copies of a moved record, the second renamed\n",
+              states, records, writes, renamed);
   for (const std::string& l : losses) std::printf("[ loses    ] %s\n", l.c_str());
   EXPECT_TRUE(losses.empty());
 }
