@@ -235,6 +235,13 @@ Fault Count(FileOp op) {
 
 std::int64_t CurrentOffset(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
 
+// A handle used against its access mode answers "Access denied", as DOS does, not the host's
+// "Invalid handle".
+bool OpenedOnlyFor(int fd, int access) {
+  int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) == access;
+}
+
 // ---- Standard streams ----------------------------------------------------------------------
 
 DosCode HostRead(int fd, void* buffer, std::uint16_t n, std::uint16_t& got) {
@@ -247,7 +254,8 @@ DosCode HostRead(int fd, void* buffer, std::uint16_t n, std::uint16_t& got) {
         CheckSignals();
         continue;
       }
-      return got > 0 ? 0 : DosCodeFromErrno(errno);
+      if (got > 0) return 0;
+      return OpenedOnlyFor(fd, O_WRONLY) ? kAccessDenied : DosCodeFromErrno(errno);
     }
     if (r == 0) break;
     got = static_cast<std::uint16_t>(got + r);
@@ -255,10 +263,7 @@ DosCode HostRead(int fd, void* buffer, std::uint16_t n, std::uint16_t& got) {
   return 0;
 }
 
-bool OpenedForReadingOnly(int fd) {
-  int flags = ::fcntl(fd, F_GETFL);
-  return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY;
-}
+bool OpenedForReadingOnly(int fd) { return OpenedOnlyFor(fd, O_RDONLY); }
 
 // A full disk is no error to DOS: the write just falls short.
 DosCode HostWrite(int fd, const void* buffer, std::uint16_t n, std::uint16_t& written) {

@@ -92,13 +92,19 @@ TEST_F(HostFiles, CreateKeepsTheNameAsGivenOrReusesTheFileThatMatches) {
   EXPECT_EQ(platform::DosCreate((dir / "none/x.txt").c_str(), 0, h), 3);
 }
 
-TEST_F(HostFiles, AFileOpenedForReadingRefusesWrites) {
+TEST_F(HostFiles, AFileOpenedForOneDirectionRefusesTheOther) {
   dir.Put("ro.txt", "fixed");
   DosHandle h = 0;
   ASSERT_EQ(platform::DosOpen((dir / "ro.txt").c_str(), 0, h), 0);
   EXPECT_EQ(Write(h, "x"), 5);
   EXPECT_EQ(Write(h, ""), 5);
   EXPECT_EQ(ReadAll(h), "fixed");
+  platform::DosClose(h);
+  ASSERT_EQ(platform::DosOpen((dir / "ro.txt").c_str(), 1, h), 0);
+  char b[4];
+  std::uint16_t got = 9;
+  EXPECT_EQ(platform::DosRead(h, b, sizeof b, got), 5);
+  EXPECT_EQ(got, 0);
   platform::DosClose(h);
   EXPECT_EQ(platform::DosOpen((dir / "ro.txt").c_str(), 3, h), 12);
 }
