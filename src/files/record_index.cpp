@@ -33,56 +33,82 @@ IndexEntry UnpackIndexEntry(const std::uint8_t in[kIndexEntrySize]) {
 
 // ---- the node array ----
 
-std::uint32_t IndexArray::ChunkOf(std::uint32_t pos) const {
-  auto it = std::upper_bound(starts_.begin(), starts_.end(), pos - 1);
-  return static_cast<std::uint32_t>(it - starts_.begin()) - 1;
+void IndexArray::Recount() {
+  std::size_t n = chunks_.size();
+  tree_.assign(n + 1, 0);
+  for (std::size_t i = 1; i <= n; ++i) {
+    tree_[i] += static_cast<std::int32_t>(chunks_[i - 1].size());
+    std::size_t j = i + (i & (~i + 1));
+    if (j <= n) tree_[j] += tree_[i];
+  }
+}
+
+void IndexArray::Count(std::uint32_t chunk, std::int32_t delta) {
+  for (std::size_t i = chunk + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
+}
+
+void IndexArray::Locate(std::uint32_t pos, std::uint32_t& chunk, std::uint32_t& offset) const {
+  std::size_t n = tree_.size() - 1;
+  std::size_t at = 0;
+  auto rest = static_cast<std::int32_t>(pos - 1);
+  std::size_t step = 1;
+  while (step * 2 <= n) step *= 2;
+  for (; step > 0; step /= 2) {
+    if (at + step <= n && tree_[at + step] <= rest) {
+      at += step;
+      rest -= tree_[at];
+    }
+  }
+  chunk = static_cast<std::uint32_t>(at);
+  offset = static_cast<std::uint32_t>(rest);
 }
 
 const IndexArray::Slot& IndexArray::At(std::uint32_t pos) const {
-  std::uint32_t c = ChunkOf(pos);
-  return chunks_[c][pos - 1 - starts_[c]];
+  std::uint32_t c = 0, off = 0;
+  Locate(pos, c, off);
+  return chunks_[c][off];
 }
 
 IndexArray::Slot& IndexArray::At(std::uint32_t pos) {
-  std::uint32_t c = ChunkOf(pos);
-  return chunks_[c][pos - 1 - starts_[c]];
-}
-
-void IndexArray::Restart(std::uint32_t from) {
-  for (std::uint32_t c = from; c < chunks_.size(); ++c)
-    starts_[c] = c == 0 ? 0 : starts_[c - 1] + static_cast<std::uint32_t>(chunks_[c - 1].size());
+  std::uint32_t c = 0, off = 0;
+  Locate(pos, c, off);
+  return chunks_[c][off];
 }
 
 void IndexArray::InsertAt(std::uint32_t pos, const Slot& s) {
   if (chunks_.empty()) {
     chunks_.emplace_back();
-    starts_.push_back(0);
+    Recount();
   }
-  std::uint32_t c = pos > size_ ? static_cast<std::uint32_t>(chunks_.size()) - 1 : ChunkOf(pos);
-  std::uint32_t at = std::min(pos - 1 - starts_[c], static_cast<std::uint32_t>(chunks_[c].size()));
-  chunks_[c].insert(chunks_[c].begin() + at, s);
+  std::uint32_t c = 0, off = 0;
+  if (pos > size_) {
+    c = static_cast<std::uint32_t>(chunks_.size()) - 1;
+    off = static_cast<std::uint32_t>(chunks_[c].size());
+  } else {
+    Locate(pos, c, off);
+  }
+  chunks_[c].insert(chunks_[c].begin() + off, s);
   ++size_;
   if (chunks_[c].size() > 2 * kChunk) {
     std::vector<Slot> upper(chunks_[c].begin() + kChunk, chunks_[c].end());
     chunks_[c].resize(kChunk);
     chunks_.insert(chunks_.begin() + c + 1, std::move(upper));
-    starts_.insert(starts_.begin() + c + 1, 0);
-    Restart(c + 1);
+    Recount();
   } else {
-    for (std::uint32_t k = c + 1; k < chunks_.size(); ++k) ++starts_[k];
+    Count(c, 1);
   }
 }
 
 void IndexArray::EraseAt(std::uint32_t pos) {
-  std::uint32_t c = ChunkOf(pos);
-  chunks_[c].erase(chunks_[c].begin() + (pos - 1 - starts_[c]));
+  std::uint32_t c = 0, off = 0;
+  Locate(pos, c, off);
+  chunks_[c].erase(chunks_[c].begin() + off);
   --size_;
   if (chunks_[c].empty()) {
     chunks_.erase(chunks_.begin() + c);
-    starts_.erase(starts_.begin() + c);
-    Restart(c);
+    Recount();
   } else {
-    for (std::uint32_t k = c + 1; k < chunks_.size(); ++k) --starts_[k];
+    Count(c, -1);
   }
 }
 
@@ -95,7 +121,7 @@ bool IndexArray::Matches(lists::List l) const {
 
 void IndexArray::Rebuild(lists::List l) {
   chunks_.clear();
-  starts_.clear();
+  tree_.assign(1, 0);
   size_ = 0;
   if (!lists::layout::Live(l)) return;
   std::vector<Slot> chunk;
@@ -106,17 +132,16 @@ void IndexArray::Rebuild(lists::List l) {
     if (node.size >= kRecordNameLength) storage::VGet(node.data, 0, s.name, kRecordNameLength);
     chunk.push_back(s);
     if (chunk.size() == kChunk) {
-      starts_.push_back(size_);
       size_ += kChunk;
       chunks_.push_back(std::move(chunk));
       chunk.clear();
     }
   }
   if (!chunk.empty()) {
-    starts_.push_back(size_);
     size_ += static_cast<std::uint32_t>(chunk.size());
     chunks_.push_back(std::move(chunk));
   }
+  Recount();
 }
 
 // ---- entries ----

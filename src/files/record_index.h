@@ -31,12 +31,15 @@ class IndexArray {
   void EraseAt(std::uint32_t pos);
 
  private:
-  static constexpr std::uint32_t kChunk = 512;  // slots per chunk before it splits
-  std::uint32_t ChunkOf(std::uint32_t pos) const;
-  void Restart(std::uint32_t from);
+  // The slots lie in chunks of kChunk to 2 * kChunk; a Fenwick tree over the chunk sizes finds
+  // the chunk of a position and keeps the counts in O(log n).
+  static constexpr std::uint32_t kChunk = 512;
+  void Locate(std::uint32_t pos, std::uint32_t& chunk, std::uint32_t& offset) const;
+  void Count(std::uint32_t chunk, std::int32_t delta);
+  void Recount();
 
   std::vector<std::vector<Slot>> chunks_;
-  std::vector<std::uint32_t> starts_;  // slots before each chunk
+  std::vector<std::int32_t> tree_ = {0};  // 1-based Fenwick tree of chunk sizes
   std::uint32_t size_ = 0;
 };
 
