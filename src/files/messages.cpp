@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "driver/error_report.h"
 #include "driver/keyboard_ops.h"
@@ -10,6 +11,7 @@
 #include "lists/text_file.h"
 #include "lists/text_lines.h"
 #include "lists/text_reflow.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "screen/video.h"
 #include "screen/window_prims.h"
@@ -43,14 +45,18 @@ bool HasColon(lists::List l, std::uint16_t pos) {
   return lists::FindInList(text::CharsView(":"), l, pos, pos, offset) == pos;
 }
 
-// The string element i of lines, or an empty line for any other kind.
+// The string element i of lines, cut to what out holds (the box cuts it to its width
+// anyway), or an empty line for any other kind.
 void LineOf(const void* context, std::uint16_t i, text::CharsRef out) {
   auto l = *static_cast<const lists::List*>(context);
+  platform::Address addr = 0;
+  std::uint16_t size = 0;
   std::int16_t kind = 0;
-  char buf[256] = {};
-  lists::GetElmt(l, i, text::CharsRef(buf, sizeof buf - 1), kind);
-  if (kind != lists::kString) buf[0] = 0;
-  text::Assign(text::CharsView(buf, sizeof buf), out);
+  lists::GetElmtAddr(l, i, addr, size, kind);
+  std::size_t n = kind == lists::kString && addr != 0 ? size : 0;
+  if (n > out.cap - 1) n = out.cap - 1;
+  if (n > 0) std::memcpy(out.data, platform::Ptr(addr), n);
+  out.data[n] = 0;
 }
 
 }  // namespace
@@ -101,10 +107,14 @@ void ShowMessage(text::CharsView name) {
   std::uint16_t last = lists::ListLength(repertoire);
   for (std::uint16_t i = at; i <= last; ++i) {
     if (i > at && HasColon(repertoire, i)) break;
-    char line[256] = {};
+    // A line is taken whole however long it is: the message box reflows it to its width.
+    platform::Address addr = 0;
+    std::uint16_t size = 0;
     std::int16_t kind = 0;
-    lists::GetElmt(repertoire, i, text::CharsRef(line, sizeof line - 1), kind);
-    lists::Insert(text::CharsView(line, sizeof line), lists::kString, shown,
+    lists::GetElmtAddr(repertoire, i, addr, size, kind);
+    std::vector<char> line(size + 1u, 0);
+    if (addr != 0 && size > 0) std::memcpy(line.data(), platform::Ptr(addr), size);
+    lists::Insert(text::CharsView(line.data(), line.size()), lists::kString, shown,
                   static_cast<std::uint16_t>(lists::ListLength(shown) + 1));
   }
   std::uint16_t answer = 0;

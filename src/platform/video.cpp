@@ -185,6 +185,7 @@ bool ParseScreenSize(const char* value, std::uint16_t autoCols, std::uint16_t au
     c = autoCols < kMinColumns ? kMinColumns : autoCols;
     r = autoRows < kMinRows ? kMinRows : autoRows;
     if (c > kMaxColumns) c = kMaxColumns;
+    if (r > kMaxRows) r = kMaxRows;
     if (c * r > kMaxCells) r = kMaxCells / c;
   } else {
     char* end = nullptr;
@@ -203,8 +204,8 @@ bool ParseScreenSize(const char* value, std::uint16_t autoCols, std::uint16_t au
       why = "the screen must be at least 80x25";
       return false;
     }
-    if (c > kMaxColumns || c * r > kMaxCells) {
-      why = "the screen may have at most 255 columns and 32767 cells";
+    if (c > kMaxColumns || r > kMaxRows || c * r > kMaxCells) {
+      why = "the screen may have at most 255 columns, 255 rows and 32767 cells";
       return false;
     }
   }

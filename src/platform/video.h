@@ -12,6 +12,9 @@
 namespace platform {
 
 inline constexpr std::uint16_t kMaxColumns = 255;
+// The BIOS answers the row count in one byte (DL = rows - 1, the data area's 84h), and rows
+// and columns go to it in byte registers.
+inline constexpr std::uint16_t kMaxRows = 255;
 inline constexpr std::uint32_t kMaxCells = 32767;
 
 // The registers of one INT 10h call, in and out.

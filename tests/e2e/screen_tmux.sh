@@ -46,6 +46,8 @@ tmux -L "$sock" send-keys "cd $tmp; stty -g > before; echo main-screen-mark" Ent
 wait_for '^main-screen-mark$'
 tmux -L "$sock" send-keys "$build/screen_demo Mem; echo status=\$?; stty -g > after" Enter
 wait_for 'Mem: Not enough memory'
+# Rows arrive in order, but not necessarily in one piece: the last row means all are there.
+wait_for '^╚═+╝$'
 
 [ "$(tmux -L "$sock" display -p '#{alternate_on}')" = 1 ] || fail "not on the alternate screen"
 # Position 6: top left corner at column 44, row 3; the text from column 46 on row 5.
@@ -64,6 +66,7 @@ tmux -L "$sock" resize-window -x 60 -y 20
 wait_for '^║ +│ Mem: Not enough$'
 tmux -L "$sock" resize-window -x 80 -y 25
 wait_for '^║ +│ Mem: Not enough memory for this +│$'
+wait_for '^╚═+╝$'
 [ "$(cell 80 3)" = "┐" ] || fail "the top right corner was not repainted"
 [ "$(cell 80 25)" = "╝" ] || fail "the bottom right corner of the screen was not repainted"
 

@@ -148,6 +148,7 @@ TEST(ScreenSize, ParsesTheSizeRule) {
       {"auto", true, 200, 50},     {"255x128", true, 255, 128}, {"256x25", false, 0, 0},
       {"200x200", false, 0, 0},    {"40x25", false, 0, 0},      {"80x", false, 0, 0},
       {"x25", false, 0, 0},        {"80x25x", false, 0, 0},     {"big", false, 0, 0},
+      {"80x255", true, 80, 255},   {"80x300", false, 0, 0},  // rows are a byte to the BIOS
   };
   for (const auto& c : cases) {
     std::uint16_t cols = 0, rows = 0;
@@ -169,6 +170,9 @@ TEST(ScreenSize, ParsesTheSizeRule) {
   ASSERT_TRUE(platform::ParseScreenSize("auto", 300, 300, cols, rows, why));
   EXPECT_EQ(cols, 255);
   EXPECT_EQ(rows, 128);
+  ASSERT_TRUE(platform::ParseScreenSize("auto", 80, 400, cols, rows, why));
+  EXPECT_EQ(cols, 80);
+  EXPECT_EQ(rows, 255);
 }
 
 }  // namespace

@@ -67,6 +67,20 @@ TEST_F(Messages, AMessageRunsToTheNextLineWithAColonOrTheEnd) {
   }
 }
 
+TEST_F(Messages, ALineLongerThanAStringIsReflowedIntoTheBox) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word ";
+  Repertoire("Mem: " + words + "\r\n");
+  Keys("c");
+  files::ShowMessage("Mem");
+  EXPECT_TRUE(Reports().empty()) << Reports()[0];
+  std::vector<std::string> r = Lines(ReadFile(dump_));
+  ASSERT_GE(r.size(), 26u);
+  // Inner width 33 on an 80-column screen: the right side in column 80 on every row.
+  for (int row = 4; row <= 11; ++row) EXPECT_EQ(r[row].substr(r[row].size() - 3), "│") << row;
+  EXPECT_EQ(r[5].rfind(std::string(43, ' ') + "│ Mem: word word", 0), 0u) << r[5];
+}
+
 TEST_F(Messages, MissingNamesAreReportedByName) {
   struct Case {
     const char* what;
