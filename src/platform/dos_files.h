@@ -1,7 +1,8 @@
 // DOS file services of the emulated PC, carried out on the host's files.
 //
 // A DOS handle is the host's file descriptor; 0, 1 and 2 are the standard streams, routed
-// through the console. Names are written as DOS programs write them: `\` separates directories
+// through the console. Only descriptors that these services opened count as handles: any other
+// (the program's own terminal or memory files, a handle already closed) answers 6. Names are written as DOS programs write them: `\` separates directories
 // like `/`, a drive prefix "X:" is accepted and ignored, and a component that does not exist
 // under its exact name is matched without regard to case (MENUS.DSP opens menus.dsp). A file
 // that is created anew gets the name exactly as given.
@@ -26,13 +27,15 @@ DosCode DosCreate(const char* name, std::uint8_t attribute, DosHandle& h);
 DosCode DosOpen(const char* name, std::uint8_t mode, DosHandle& h);
 // Function 3Eh.
 DosCode DosClose(DosHandle h);
-// Function 3Fh: got := the number of bytes read (0 at the end of the file).
+// Function 3Fh: got := the number of bytes read (0 at the end of the file). Of the standard
+// streams only handle 0 can be read; a handle opened for writing only answers 5.
 DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got);
 // Function 40h: written := the number of bytes written. A write of zero bytes makes the
 // current position the end of the file, as DOS does.
 DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written);
 // Function 42h: mode 0 from the start, 1 from the current position, 2 from the end;
-// newPosition := the resulting offset.
+// newPosition := the resulting offset. A position before the start or beyond 2 GiB answers 25
+// and leaves the pointer where it was.
 DosCode DosSeek(DosHandle h, std::uint8_t mode, std::int32_t offset, std::int32_t& newPosition);
 // Function 45h.
 DosCode DosDuplicate(DosHandle h, DosHandle& h2);
