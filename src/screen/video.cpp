@@ -365,7 +365,16 @@ void SetAttribute(std::uint8_t fg, std::uint8_t bg, std::uint8_t attr) {
   }
   if (attr > 5) attr = 0;
   auto member = static_cast<std::uint8_t>(1u << attr);
-  if ((layer.attrSet & member) == 0 || layer.ansiStale) {
+  bool resend = (layer.attrSet & member) == 0 || layer.ansiStale;
+  if (!resend && layer.method == VideoMethod::kAnsi) {
+    // The console shows the current colours, which SetColors may have sent as they are (2 on
+    // 1 makes the set {plain}): when the set stands for other colours, the console is told,
+    // or it would write in colours the shadow screen does not hold.
+    std::uint8_t fg = layer.fg, bg = layer.bg;
+    DeriveColours();
+    resend = layer.fg != fg || layer.bg != bg;
+  }
+  if (resend) {
     layer.ansiStale = false;
     layer.attrSet = 0;
     layer.fg = 7;

@@ -119,6 +119,30 @@ TEST_F(VideoLayer, AnsiSendsTheSequencesItIsKnownBy) {
   EXPECT_EQ(platform::CursorState().row, 9);
 }
 
+TEST_F(VideoLayer, AnsiConsoleShowsTheColoursTheShadowScreenHolds) {
+  // Whatever mix of colour and attribute calls came before, text written next must land in
+  // video memory with the attribute byte the shadow screen gives it.
+  struct Case {
+    const char* what;
+    void (*calls)();
+  } cases[] = {
+      {"plain after plain colours", [] { SetColors(2, 1); SetAttribute(7, 0, 0); }},
+      {"concealed after dark grey", [] { SetColors(8, 8); SetAttribute(0, 0, 5); }},
+      {"plain after bright colours", [] { SetColors(15, 1); SetAttribute(7, 0, 0); }},
+      {"bold after bold colours", [] { SetColors(15, 1); SetAttribute(7, 0, 1); }},
+      {"underscored", [] { SetAttribute(7, 0, 2); }},
+      {"reverse then plain", [] { SetAttribute(7, 0, 4); SetAttribute(7, 0, 0); }},
+      {"colours after an attribute byte", [] { SetAttrByte(0x1E); SetColors(7, 0); }},
+      {"attribute after an attribute byte", [] { SetAttrByte(0x1E); SetAttribute(7, 0, 0); }},
+  };
+  for (const auto& c : cases) {
+    StartScreen("ANSI");
+    c.calls();
+    WriteString(1, 1, "x");
+    EXPECT_EQ(VideoAttr(1, 1), AttrByte()) << c.what;
+  }
+}
+
 TEST_F(VideoLayer, MonochromeShowsColoursAsAttributes) {
   StartScreen("", 7);
   struct Case {
