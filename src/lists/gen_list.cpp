@@ -129,8 +129,18 @@ bool TreeHolds(List x, List l) {
   return false;
 }
 
+// A list holding itself or one of its ancestors would make every later walk, copy and
+// disposal run forever, so that much is refused whether or not CheckCycles is set; the
+// parent chain is climbed within a bound, as a damaged chain may loop.
+bool Encloses(List child, List l) {
+  int depth = 0;
+  for (List up = l; Live(up) && depth < 65536; up = H(up)->parent, ++depth)
+    if (up == child) return true;
+  return false;
+}
+
 bool WouldCycle(List child, List l) {
-  if (!CheckCycles || child == 0 || !ListReaches(child, l)) return false;
+  if (child == 0 || !(Encloses(child, l) || (CheckCycles && ListReaches(child, l)))) return false;
   Report("Can't insert a list into itself");
   ListStatus = kListCycle;
   return true;

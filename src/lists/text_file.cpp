@@ -54,7 +54,10 @@ struct Cut {
 // chunk is cut only after a CR LF, never after a lone LF. The file's last chunk is taken whole.
 Cut WholeLines(const unsigned char* p, std::uint32_t n, bool crlf, bool more) {
   const std::uint32_t total = CountEnds(p, p + n, crlf);
-  if (total > kMaxLinesPerChunk) {
+  // The file's last line may lack its line end; it is given one and needs a node too.
+  const bool ended = n > 0 && p[n - 1] == '\n' && (!crlf || (n > 1 && p[n - 2] == '\r'));
+  const std::uint32_t unended = !more && !ended ? 1 : 0;
+  if (total + unended > kMaxLinesPerChunk) {
     std::uint32_t lines = 0;
     for (std::uint32_t at = 0; at < n;) {
       const void* lf = std::memchr(p + at, '\n', n - at);

@@ -46,19 +46,20 @@ void ReflowParagraph(List& l, std::uint16_t indent, std::uint16_t width, std::ui
     std::string text = LineText(l, at);
     bool ended = at == ListLength(l) || LeadingBlanks(l, static_cast<std::uint16_t>(at + 1)) != indent;
     if (!ended) {
-      if (!text.empty() && text.back() != ' ') {
-        text += ' ';
-        charDelta += 1;
-      }
+      const bool blank = !text.empty() && text.back() != ' ';
+      if (blank) text += ' ';
+      const std::size_t joinedAt = text.size();
+      text += LineText(l, static_cast<std::uint16_t>(at + 1)).substr(indent);
+      // The joined line is stored before the next line goes, so a refusal loses no text;
+      // the cursor and the counts follow only a join that took place.
+      if (!Store(l, at, text)) break;
+      if (blank) charDelta += 1;
       if (cursorLine > at + 1) {
         --cursorLine;
       } else if (cursorLine == at + 1) {
         cursorLine = at;
-        cursorCol = static_cast<std::uint16_t>(cursorCol + text.size());
+        cursorCol = static_cast<std::uint16_t>(cursorCol + joinedAt);
       }
-      text += LineText(l, static_cast<std::uint16_t>(at + 1)).substr(indent);
-      // The joined line is stored before the next line goes, so a refusal loses no text.
-      if (!Store(l, at, text)) break;
       Delete(l, static_cast<std::uint16_t>(at + 1), 1);
       lineDelta -= 1;
       charDelta -= indent + 2;

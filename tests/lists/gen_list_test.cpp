@@ -370,6 +370,15 @@ TEST_F(GenList, CycleChecksRefuseAListInsideItsOwnTree) {
   listtest::AppendList(top, child);
   EXPECT_TRUE(ListReaches(top, top));
   EXPECT_FALSE(ListReaches(top, child));  // without CheckCycles only identity counts
+  // A list that would hold itself or its own ancestor is refused even so: nothing could
+  // walk, copy or dispose of it afterwards.
+  listtest::AppendList(top, top);
+  listtest::AppendList(child, top);
+  ReplaceBlock(&top, 4, kSubList, child, 1);
+  EXPECT_EQ(reports, Strs(3, "Can't insert a list into itself"));
+  EXPECT_EQ(ListStatus, kListCycle);
+  EXPECT_EQ(Dump(top), "[a, [b]]");
+  reports.clear();
   CheckCycles = true;
   EXPECT_TRUE(ListReaches(top, child));
   listtest::AppendList(child, top);

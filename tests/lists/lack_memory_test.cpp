@@ -86,9 +86,21 @@ TEST_F(LackMemory, FailuresTakeNothing) {
        }},
       {"ReflowParagraph", false, [] { return Strings({"aaa bbb ccc ddd eee", "fff"}); },
        [](List& l, List&) {
-         std::uint16_t line = 1, cl = 1, cc = 0;
+         // However far the reflow got, the cursor stays on its character and the deltas
+         // tell what changed (a line end counts two characters).
+         auto chars = [](List t) { return TextSize(t, 1, 65535) + 2 * ListLength(t); };
+         const std::int32_t lines = ListLength(l), before = chars(l);
+         std::uint16_t line = 1, cl = 2, cc = 1;
          std::int32_t ld = 0, cd = 0, co = 0;
          ReflowParagraph(l, 0, 4, line, cl, cc, ld, cd, co);
+         const std::uint8_t status = ListStatus;
+         char at[64];
+         std::int16_t kind = 0;
+         GetElmt(l, cl, at, kind);
+         EXPECT_EQ(at[cc], 'f');
+         EXPECT_EQ(ld, ListLength(l) - lines);
+         EXPECT_EQ(cd, chars(l) - before);
+         ListStatus = status;
        }},
   };
   for (const Case& c : cases) {

@@ -120,6 +120,13 @@ TEST_F(TextFile, LimitsAndMissingFiles) {
   EXPECT_EQ(Read(many, files::kNotEnoughMemory), "");
   many.pop_back();
   EXPECT_EQ(Read(many).size(), 65535u * 3 - 1);
+  // A node array holds 3855 lines; a line without its end after that many needs one more.
+  for (const char* end : {"\r\n", "\n"}) {
+    std::string full;
+    for (int i = 0; i < 3855; ++i) full += end;
+    EXPECT_EQ(Read(full + "z").size(), 3856u * 3) << end;
+  }
+  EXPECT_TRUE(reports.empty());
   List l = 0;
   EXPECT_EQ(ReadTextFile("no-such-file.txt", l), 2);
   EXPECT_EQ(l, 0u);
