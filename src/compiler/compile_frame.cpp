@@ -92,6 +92,13 @@ bool Record(text::CharsView message, bool withLine) {
 }  // namespace
 
 bool Fail(text::CharsView message) { return Record(message, true); }
+
+void CopyText(text::CharsView src, text::CharsRef dst) {
+  std::size_t n = src.Len();
+  if (n > dst.cap) n = dst.cap;
+  std::memmove(dst.data, src.data, n);
+  std::memset(dst.data + n, 0, dst.cap - n);
+}
 bool FailWithoutLine(text::CharsView message) { return Record(message, false); }
 
 void CompileFrame(lists::List lines, lists::List& result, text::CharsRef frameName,

@@ -72,6 +72,10 @@ bool Fail(text::CharsView message);
 // The message alone.
 bool FailWithoutLine(text::CharsView message);
 
+// dst := the string in src, cut to dst's capacity, with every byte after it 0. Records are
+// stored whole, so nothing of an earlier, longer token may stay behind the terminator.
+void CopyText(text::CharsView src, text::CharsRef dst);
+
 // The box sets.
 extern const char kSingleBox[window::kBoxLength];
 extern const char kDoubleBox[window::kBoxLength];

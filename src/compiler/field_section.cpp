@@ -32,7 +32,7 @@ struct Record {
   }
   void Real(std::size_t at, double x) { std::memcpy(b + at, &x, sizeof x); }
   void Text(std::size_t at, std::size_t cap, text::CharsView s) {
-    text::Assign(s, text::CharsRef(reinterpret_cast<char*>(b + at), cap));
+    CopyText(s, text::CharsRef(reinterpret_cast<char*>(b + at), cap));
   }
 };
 

@@ -47,7 +47,9 @@ bool ReadFrameName(text::CharsRef frameName) {
   if (frame.delim != kEndOfLine || frame.token[0] == 0) {
     return Fail("Frame name incorrect or missing; must have ':' in col 0");
   }
-  text::Assign(frame.token, frameName);
+  // A longer name is cut to the length of a frame name whatever room the caller has.
+  CopyText(frame.token, frameName);
+  if (frameName.cap > kFrameNameLength) frameName[kFrameNameLength] = 0;
   return true;
 }
 

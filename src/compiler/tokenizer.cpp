@@ -260,7 +260,7 @@ bool ReadLinkName(text::CharsRef name) {
   char link[80];
   GetToken(frame.lines, frame.lineNo, frame.pos, link, frame.delim);
   if (text::CharsView(link).Len() > 18) return false;
-  text::Assign(link, name);
+  CopyText(link, name);
   return true;
 }
 

@@ -47,7 +47,7 @@ void ReadBox(char (&box)[window::kBoxLength]) {
     return;
   }
   GetTokenUpper(frame.token, frame.delim);
-  text::Assign(frame.token, box);
+  CopyText(frame.token, box);
 }
 
 bool ReadPosition() {
@@ -179,7 +179,7 @@ bool CompileWindowSection() {
         frame.caption[0] = 0;
       } else {
         GetToken(frame.lines, frame.lineNo, frame.pos, frame.token, frame.delim);
-        text::Assign(frame.token, frame.caption);
+        CopyText(frame.token, frame.caption);
       }
     } else if (Is("OVERLAY")) {
       frame.clearFirst = false;
@@ -203,6 +203,10 @@ bool CompileColorSection() {
   if (!OpenSection()) return Fail("Command sections must start with \":{\"");
   do {
     GetKeyword(frame.token, frame.delim);
+    // The end of the source is an unclosed section, not a statement without its "=".
+    if (frame.token[0] == 0 && frame.delim == kEndOfSource) {
+      return Fail("Command sections must end with \"}\"");
+    }
     if (frame.delim != '=' && frame.delim != ' ' && frame.delim != '}') {
       return Fail("Designate colors with \"=\"");
     }
@@ -216,7 +220,7 @@ bool CompileColorSection() {
     } else if (len == 1) {
       if (!ReadColourCode(frame.token[0])) return false;
     } else if (len == 0) {
-      if (frame.delim == kEndOfSource) return Fail("Command sections must end with \"}\"");
+      // An empty statement: nothing to do.
     } else {
       return Fail("Color statements must be of form := (number, number) attribute");
     }

@@ -48,6 +48,8 @@ TEST_F(ErrorsTest, FrameErrorsQuoteTheLineAndGiveItsNumber) {
       {{":F", kSep, "WINDOW:{ SHADOW }"},
        "WINDOW:{SHADOW} : Invalid keyword in windows subsection command", 3},
       {{":F", kSep, "COLORS:{", "BORDER (1, 2)"}, "BORDER(1, 2) : Designate colors with \"=\"", 4},
+      {{":F", kSep, "COLORS:{", "BORDER = (1, 2)"},
+       "BORDER= (1, 2) : Command sections must end with \"}\"", 4},
       {{":F", kSep, "COLORS:{", "BORDER = 1, 2"},
        "BORDER= 1, 2 : Color statements must be of form := (number, number) attribute", 4},
       {{":F", kSep, "COLORS:{", "BORDER = (1, 2) SHINY"},

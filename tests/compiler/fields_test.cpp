@@ -20,8 +20,8 @@ class FieldsTest : public CompilerTest {
 };
 
 TEST_F(FieldsTest, RecordsByType) {
-  Compiled got = Declare({"(N) 'Name' STRING REQUIRED HELP NameHelp",
-                          "(27) 'First name is long enough' GOTO Menu2",
+  Compiled got = Declare({"(N) 'Name' STRING REQUIRED HELP NH",
+                          "(27) 'First name is long enough' GOTO M2",
                           "(5) 'QTY' INTEGER [-5..100]",
                           "() 'PRICE' REAL [0.5..9.5] PROMPT",
                           "Enter the price",
@@ -34,15 +34,21 @@ TEST_F(FieldsTest, RecordsByType) {
   ASSERT_EQ(got.Fields(), 8);
   auto f = [&](std::uint16_t n) { return got.Field(n); };
 
-  EXPECT_EQ(Text(f(1), field::kName, 16), "NAME");
+  // Text parts are stored whole: nothing of an earlier, longer token behind the terminator.
+  auto padded = [](std::string s, std::size_t n) { return s + std::string(n - s.size(), '\0'); };
+  auto raw = [&](std::uint16_t n, std::size_t at, std::size_t len) {
+    std::vector<unsigned char> r = f(n);
+    return std::string(r.begin() + at, r.begin() + at + len);
+  };
+  EXPECT_EQ(raw(1, field::kName, 16), padded("NAME", 16));
   EXPECT_EQ(f(1)[field::kType], 'S');
   EXPECT_EQ(f(1)[field::kRequired], 1);
-  EXPECT_EQ(Text(f(1), field::kHelpFrame, 20), "NameHelp");
+  EXPECT_EQ(raw(1, field::kHelpFrame, 20), padded("NH", 20));
 
   EXPECT_EQ(Text(f(2), field::kName, 16), "FIRST NAME IS LO");
   EXPECT_EQ(f(2)[field::kType], 'J');
   EXPECT_EQ(Word(f(2), field::kSelector), 27);
-  EXPECT_EQ(Text(f(2), field::kTarget, 20), "Menu2");
+  EXPECT_EQ(raw(2, field::kTarget, 20), padded("M2", 20));
 
   EXPECT_EQ(f(3)[field::kType], 'I');
   EXPECT_EQ(Long(f(3), field::kIntMin), -5);

@@ -22,6 +22,7 @@ TEST_F(FrameSettingsTest, HeaderForms) {
       {{":Menu", kSep, kEnd, "Hi"}, "Menu", {"Hi"}},
       {{kSep, ":INNER", kEnd, "Hi"}, "INNER", {"Hi"}},
       {{std::string(80, '='), ":NEW", std::string(80, '-')}, "NEW", {}},
+      {{":ABCDEFGHIJKLMNOPQRSTUVWXY", "x"}, "ABCDEFGHIJKLMNOPQRST", {"x"}},  // cut to 20
   };
   for (const Case& c : cases) {
     Compiled got = Compile(c.source);
@@ -76,8 +77,10 @@ TEST_F(FrameSettingsTest, WindowSection) {
       {{"WINDOW:{ SINGLEBOX }"}, window::kEntryBox, {0xDA, 0xC4, 0xBF}},
       {{"WINDOW:{ NOBOX }"}, window::kEntryBox, std::vector<unsigned char>(18, 0)},
       {{"WINDOW:{ ENTRYBOX: abcdefghijk }"}, window::kEntryBox, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'}},
-      {{"WINDOW:{ EXITBOX: ab }"}, window::kExitBox, {'A', 'B', 0}},
+      // Nothing of the longer keyword read before stays behind a short box or caption.
+      {{"WINDOW:{ EXITBOX: ab }"}, window::kExitBox, {'A', 'B', 0, 0, 0, 0, 0, 0, 0}},
       {{"WINDOW:{", "EXITBOX", "}"}, window::kExitBox, std::vector<unsigned char>(9, 0)},
+      {{"WINDOW:{ CAPTION: Hi }"}, window::kCaption, {'H', 'i', 0, 0, 0, 0, 0, 0, 0}},
       {{"WINDOW:{ CAPTION: 'Main: menu' }"}, window::kCaption, {'M', 'a', 'i', 'n', ':', ' ', 'm', 'e', 'n', 'u', 0}},
       {{"WINDOW:{ HEADING LINE: 2 }"}, window::kHeading, {2, 0}},
       {{"WINDOW:{ HEADING: 3 }"}, window::kHeading, {3, 0}},
