@@ -61,7 +61,9 @@ bool ReadFieldMark() {
     run.fieldMark = frame.token[0];
     return true;
   }
-  if (len == 0 && frame.delim != ' ' && frame.delim != kEndOfLine) {
+  // The end of the source is no character: it would leave every later frame of the run
+  // without a usable field mark.
+  if (len == 0 && frame.delim != ' ' && frame.delim != kEndOfLine && frame.delim != kEndOfSource) {
     // Any delimiter character, "#" or "^" say, can be the field mark.
     run.fieldMark = frame.delim;
     ReadDelimiter(frame.delim);

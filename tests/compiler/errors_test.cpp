@@ -26,6 +26,7 @@ TEST_F(ErrorsTest, FrameErrorsQuoteTheLineAndGiveItsNumber) {
       {{":F", kSep, "FRAME BELOW"},
        "FRAMEBELOW : Invalid designation of Frame Above, Below, Left, or Right", 3},
       {{":F", kSep, "FIELDMARK: XY"}, "FIELDMARK: XY : Bad FieldMark", 3},
+      {{":F", kSep, "FIELDMARK:"}, "FIELDMARK: : Bad FieldMark", 3},
       {{":F", kSep, "DATA"}, "DATA : data list is missing or format is invalid", 3},
       {{":F", kSep, "HELP: INDEX"}, "HELP:INDEX : help list is missing or format is invalid", 3},
       {{":F", kSep, "DATA:{", "one line"}, "one line : Command sections must end with \"}\"", 4},

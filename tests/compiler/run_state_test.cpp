@@ -12,6 +12,9 @@ TEST_F(RunStateTest, SettingsCarryToLaterFrames) {
   Compiled first = CompileFrame(
       {"FIELDMARK: @", "COLORS:{", "BORDER = (YELLOW, 1) BOLD", "NORMALTEXT = (2, 0)", "} WINDOW:{ NOBOX }"});
   ASSERT_EQ(first.error, "");
+  // A FIELDMARK cut off by the end of the source fails and leaves the mark as it was.
+  Compiled cut = Compile({":G", std::string(20, '='), "FIELDMARK:"});
+  EXPECT_EQ(cut.error, "FIELDMARK: : Bad FieldMark");
   Compiled second = CompileFrame({"FIELDS:{ () 'A' STRING }"}, {"x @y@"});
   ASSERT_EQ(second.error, "");
   std::vector<unsigned char> w = second.Window();
