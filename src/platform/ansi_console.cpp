@@ -170,11 +170,17 @@ void AnsiConsoleWrite(const char* data, std::size_t len) {
   if (VideoMemory() == nullptr) return;
   for (std::size_t i = 0; i < len; ++i) {
     auto c = static_cast<std::uint8_t>(data[i]);
+    // An ESC always starts a new sequence, also inside one: text may hold the byte 1Bh (the
+    // arrow glyph), and the sequence that follows it must still be understood.
+    if (c == 0x1b) {
+      con.state = 1;
+      continue;
+    }
     if (con.state == 1) {
       con.state = c == '[' ? 2 : 0;
       con.count = 0;
       con.sawDigit = false;
-      if (con.state == 0 && c != 0x1b) PutChar(c);
+      if (con.state == 0) PutChar(c);
       continue;
     }
     if (con.state == 2) {
@@ -195,7 +201,6 @@ void AnsiConsoleWrite(const char* data, std::size_t len) {
       continue;
     }
     switch (c) {
-      case 0x1b: con.state = 1; break;
       case '\r': con.col = 0; break;
       case '\n': LineFeed(); break;
       case '\b': if (con.col > 0) --con.col; break;

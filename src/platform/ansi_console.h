@@ -6,7 +6,7 @@
 // bottom), ESC [ r ; c H or f, A B C D, 2J, K, s and u, m with 0 1 4 5 7 8, 30-37 and 40-47 in
 // the ANSI colour order, and 6n, whose answer ESC [ rr ; cc R and a carriage return waits in a
 // queue for the next key reads, in the form the system reads back. Anything else is dropped
-// whole.
+// whole; an ESC starts a new sequence wherever it comes.
 #pragma once
 
 #include <cstddef>

@@ -45,6 +45,8 @@ TEST_F(AnsiConsole, SequencesPlaceTextAndColours) {
       {"\x1b[0;0Hx", 1, 1, 0x07},
       {"\x1b[6;1H\x1b[5;44mx", 1, 6, 0x97},
       {"\x1b[7;1Ha\bx", 1, 7, 0x07},
+      {"\x1b\x1b[8;2Hx", 2, 8, 0x07},      // an ESC in the text, then a sequence
+      {"\x1b[3;\x1b[9;2Hx", 2, 9, 0x07},   // a sequence cut short by the next one
   };
   for (const auto& c : cases) {
     SetUp();
