@@ -59,10 +59,11 @@ bool OpenDisplayFile(RecordFile& f, text::CharsView name) {
 
 void CloseDisplayFile(RecordFile& f) {
   if (baseFrame != nullptr && f != nullptr && baseFrame->file == f) {
+    // The file's record goes with the file. A root the frame shares otherwise (a record
+    // the file has read past, a frame cache's copy) is not the frame's to dispose either:
+    // only the list the frame was made with is.
     if (lists::IsList(f->currentRecord) && lists::ListReaches(baseFrame->root, f->currentRecord))
-      baseFrame->sharedLists = true;  // the file's record goes with the file
-    else
-      baseFrame->sharedLists = false;
+      baseFrame->sharedLists = true;
     frames::DisposeFrame(baseFrame);
   }
   if (f == nullptr) return;

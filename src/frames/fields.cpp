@@ -60,7 +60,11 @@ std::uint16_t FieldIndex(FrameRecord& frm, text::CharsView fieldName) {
   for (std::uint16_t n = 1; n <= count; ++n) {
     FieldRecord record;
     GetFieldRecord(frm, n, record);
-    if (text::Equal(record.Name(), wanted)) {
+    // Stored names lose their blanks too: a name declared with a blank inside its quotes
+    // could otherwise never be found.
+    text::Chars<compiler::field::kNameLength> stored(record.Name());
+    text::RemoveChar(' ', stored);
+    if (text::Equal(stored, wanted)) {
       frm.currentField = n;
       return n;
     }

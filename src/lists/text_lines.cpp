@@ -152,8 +152,10 @@ void DetabText(List& l, bool& changed) {
     text::ExpandTabs(text::CharsRef(buf.data(), buf.size()));
     text::CharsView done(buf.data(), buf.size());
     ReplaceBlock(buf.data(), static_cast<std::uint16_t>(std::min<std::size_t>(done.Len(), 65534)), kString, l, i);
-    if (ListStatus == kListNoMemory) break;
-    from = i;
+    if (ListStatus == kListNoMemory || i == 65535) break;
+    // On from the next line: a line with a 0 byte before a tab keeps that tab behind its
+    // end, and searching the same line again would find it for ever.
+    from = static_cast<std::uint16_t>(i + 1);
   }
 }
 

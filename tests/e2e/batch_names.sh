@@ -39,7 +39,16 @@ expect_out "EdtName:  "
 # it and then giving no name ends the run.
 run 'n\n' NOSUCH /C
 expect_status 0
-expect_err_has "NOSUCH.EDT: "
+expect_err_has "NOSUCH.EDT: File not found"
 [ ! -f X.DSP ] || fail "a display file was made for a source that was not read"
+
+# A source that is not text: 0 bytes before tabs neither stop nor hang the run.
+printf ':MENU\r\n%s\r\nab\0\tcd\r\n\t\0\t\r\n' "$end" >BINARY.EDT
+set +e
+timeout -s KILL 20 "$prog" BINARY BINARY /C </dev/null >out 2>err
+status=$?
+set -e
+expect_status 0
+expect_out "$(progress MENU BINARY.DSP)"
 
 echo "batch names: all passed"

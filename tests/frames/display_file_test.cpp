@@ -2,6 +2,7 @@
 #include "files/display_file.h"
 
 #include "files/scratch_dir.h"
+#include "frames/frame_cache.h"
 #include "frames_fixture.h"
 
 namespace frames_test {
@@ -94,6 +95,43 @@ TEST_F(DisplayFile, LoadFrameSharesTheFilesRecord) {
   frames::DisposeFrame(first);
   frames::DisposeFrame(second);
   files::CloseDisplayFile(f);
+}
+
+TEST_F(DisplayFile, ClosingLeavesListsTheBaseFrameDoesNotOwn) {
+  // The base frame shows a frame of its file, the file then reads other records, or the
+  // frame is taken from a frame cache: closing the file must free what the frame owns and
+  // leave the cache's lists whole.
+  const std::string name = Make("1.5a", {Frame("MAIN"), Frame("SECOND")});
+  struct Case {
+    std::string later;  // a record read afterwards through another frame
+    bool fromCache;
+  } cases[] = {{"", false}, {"SECOND", false}, {"RepVers", false}, {"ABSENT", false},
+               {"", true},  {"SECOND", true}};
+  for (const auto& c : cases) {
+    const std::uint32_t freeBefore = platform::FreeTotal();
+    reports.clear();
+    files::RecordFile f = nullptr;
+    ASSERT_TRUE(files::OpenDisplayFile(f, text::CharsView(name.c_str(), name.size() + 1)));
+    lists::List cache = 0;
+    frames::PreloadFrames(f, "SECOND", cache);
+    files::LoadFrame(f, *files::BaseFrame(), "MAIN");
+    frames::Frame other = nullptr;
+    frames::NewFrame(nullptr, other);
+    if (!c.later.empty())
+      files::LoadFrame(f, *other, text::CharsView(c.later.c_str(), c.later.size() + 1));
+    frames::DisposeFrame(other);
+    if (c.fromCache) {
+      ASSERT_TRUE(frames::GetCachedFrame(cache, "SECOND", *files::BaseFrame()));
+    }
+    files::CloseDisplayFile(f);
+    EXPECT_EQ(files::BaseFrame(), nullptr) << c.later;
+    lists::List cachedRoot = 0;
+    lists::GetChildList(cache, 2, cachedRoot);
+    EXPECT_TRUE(lists::IsList(cachedRoot)) << c.later << c.fromCache;
+    lists::DisposeList(cache);
+    EXPECT_EQ(platform::FreeTotal(), freeBefore) << c.later << c.fromCache;
+    EXPECT_EQ(reports.size(), c.later == "ABSENT" ? 1u : 0u) << c.later << c.fromCache;
+  }
 }
 
 TEST_F(DisplayFile, CoordinateCodes) {

@@ -15,8 +15,9 @@ class Fields : public FramesTest {
     frm_.root = Compile({":ORDER", std::string(20, '='), "FIELDS:{",
                          "(N) 'firstname' STRING", "(5) 'QTY' INTEGER [0..99999]",
                          "(300) 'ON' GOTO NEXT", "() 'SIZE' GROUP 1", "(s) 'SMALL' CHOICE",
-                         "}", std::string(20, '-'), "Name: #__________#",
-                         "Qty:  #     #  #Go on#", "#( ) small#"});
+                         "() 'last name' STRING", "}", std::string(20, '-'),
+                         "Name: #__________#", "Qty:  #     #  #Go on#", "#( ) small#",
+                         "Last: #______#"});
     frames::FetchChildLists(frm_);
   }
   void TearDown() override {
@@ -30,7 +31,8 @@ TEST_F(Fields, FieldIndexSqueezesAndCapitalisesTheName) {
   struct Case {
     std::string name;
     std::uint16_t want;
-  } cases[] = {{"first name", 1}, {"QTY", 2}, {" q t y ", 2}, {"qty2", 0}, {"", 0}};
+  } cases[] = {{"first name", 1}, {"QTY", 2},        {" q t y ", 2},  {"qty2", 0},
+               {"", 0},           {"last name", 5}, {"LASTNAME", 5}};
   for (const auto& c : cases) {
     reports.clear();
     frm_.currentField = 9;
