@@ -103,6 +103,8 @@ bool GetCachedFrame(lists::List cache, text::CharsView name, FrameRecord& frm) {
       lists::ListReaches(frm.root, frm.file->currentRecord)) {
     lists::DisposeList(frm.file->currentRecord);
     frm.file->currentName = text::Chars<files::kRecordNameLength>();
+  } else if (!frm.sharedLists) {
+    lists::DisposeList(frm.root);  // the frame's own list, which nothing else would free
   }
   FrameRecord* const saved = frm.saved;  // the saved states stay frm's own
   ReadCachedRecord(cache, pos, frm);

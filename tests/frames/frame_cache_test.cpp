@@ -83,11 +83,14 @@ TEST_F(FrameCache, CachedFramesKeepTheirOwnValues) {
   EXPECT_STREQ(value, "changed");
   EXPECT_FALSE(frames::GetCachedFrame(cache_, "D", *frm));
   frames::DisposeFrame(frm);  // leaves the cache's list alone
+  // A frame with a list of its own gives it up for the cached one.
+  const std::uint32_t freeBefore = platform::FreeTotal();
   frames::NewFrame(nullptr, frm);
   ASSERT_TRUE(frames::GetCachedFrame(cache_, "A", *frm));
   frames::GetFieldValue(*frm, "V", text::CharsRef(value, 80));
   EXPECT_STREQ(value, "AAA");
   frames::DisposeFrame(frm);
+  EXPECT_EQ(platform::FreeTotal(), freeBefore);
 }
 
 }  // namespace
