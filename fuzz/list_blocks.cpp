@@ -1,5 +1,6 @@
 // Fuzz target: arbitrary bytes as a record block (and as text lines), parsed in place by
-// ListFromBlock and by copying with ListFromBlockCopy, then walked, flattened and disposed.
+// ListFromBlock and by copying with ListFromBlockCopy, then walked, sorted, searched, joined,
+// flattened, copied and disposed.
 // Every byte of every element is read, so a node that points outside its block shows up
 // under AddressSanitizer; a heap that does not return to its free total is a leak.
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "driver/error_report.h"
 #include "lists/block_notation.h"
+#include "lists/block_ops.h"
 #include "lists/gen_list.h"
 #include "lists/list_file.h"
 #include "platform/memory.h"
@@ -41,7 +43,21 @@ void Walk(lists::List l, int depth) {
   }
 }
 
+std::int16_t ByBytes(platform::Address a, std::uint16_t aSize, platform::Address b, std::uint16_t bSize) {
+  const int c = std::memcmp(platform::Ptr(a), platform::Ptr(b), aSize < bSize ? aSize : bSize);
+  return static_cast<std::int16_t>(c != 0 ? c : aSize - bSize);
+}
+
 void Exercise(lists::List& l) {
+  Walk(l, 0);
+  // Sorted, searched and moved into another list with its blocks, then walked again.
+  lists::SortList(l, ByBytes);
+  std::uint16_t offset = 0;
+  lists::FindInList("\xFD", l, lists::ListLength(l), 1, offset);
+  lists::List into = 0;
+  lists::NewList(into);
+  lists::Join(l, into, 1);
+  l = into;
   Walk(l, 0);
   platform::Address flat = 0;
   std::uint16_t size = 0;
@@ -67,17 +83,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)ready;
   if (size < 1) return 0;
-  // The first byte chooses the notation; the rest is the block.
+  // The first byte chooses the notation (bits 0-1: record-file delimiters, CR LF, a closing
+  // delimiter only, one-byte delimiters), the kind argument (bits 2-3: stored kinds, given
+  // -2, given -1, the lowest given kind) and a record size (bit 4, size from bits 5-7);
+  // the rest is the block.
   const std::uint8_t mode = data[0];
   ++data;
   --size;
   if (size > 65535) size = 65535;
   const auto n = static_cast<std::uint16_t>(size);
-  const bool text = (mode & 1) != 0;
-  const text::CharsView d1 = text ? text::CharsView("\r\n", 2) : text::CharsView("\xFD\x42", 2);
-  const text::CharsView d2 = text ? text::CharsView("\r\n", 2) : text::CharsView("\xFD\x45", 2);
-  const std::int16_t kind = (mode & 2) != 0 ? std::int16_t{-2} : std::int16_t{0};
-  const std::uint16_t recSize = (mode & 4) != 0 ? static_cast<std::uint16_t>(mode >> 3) : 0;
+  static const text::CharsView kOpen[] = {{"\xFD\x42", 2}, {"\r\n", 2}, {"", 0}, {"{", 1}};
+  static const text::CharsView kClose[] = {{"\xFD\x45", 2}, {"\r\n", 2}, {"\xFD\x45", 2}, {"}", 1}};
+  static const std::int16_t kKinds[] = {0, -2, -1, -536};
+  const text::CharsView d1 = kOpen[mode & 3];
+  const text::CharsView d2 = kClose[mode & 3];
+  const std::int16_t kind = kKinds[(mode >> 2) & 3];
+  const std::uint16_t recSize = (mode & 16) != 0 ? static_cast<std::uint16_t>((mode >> 5) + 1) : 0;
   const text::CharsView none("", 0);
 
   const std::uint32_t before = platform::FreeTotal();

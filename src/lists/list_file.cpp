@@ -238,8 +238,7 @@ void ListFromBlockCopy(storage::Handle h, std::uint16_t size, text::CharsView de
       l = 0;
       ListStatus = kListNoMemory;
     } else {
-      if (layout::H(l)->count > 0) layout::Seek(*layout::H(l), 1);
-      ListStatus = kListOk;
+      ListStatus = kListOk;  // the cursor stays on the last element appended
     }
   }
   storage::VDeallocate(h, size);

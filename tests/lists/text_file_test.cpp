@@ -236,6 +236,9 @@ TEST_F(TextFile, ListFromBlockCopyChecksAndIndexRecords) {
     storage::VPut(block, 0, c.bytes.data(), static_cast<std::uint16_t>(c.bytes.size()));
     List l = 99;
     ListFromBlockCopy(block, static_cast<std::uint16_t>(c.bytes.size()), c.d1, c.d2, c.recSize, c.kind, l);
+    if (l != 0) {
+      EXPECT_EQ(CurrentIndex(l), ListLength(l)) << c.tree;  // each element was appended
+    }
     EXPECT_EQ(Dump(l), c.tree);
     EXPECT_EQ(reports, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
     if (l != 0) DisposeList(l);
