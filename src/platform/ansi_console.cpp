@@ -19,6 +19,9 @@ struct Console {
   bool reverse = false;
   int col = 0, row = 0;
   int savedCol = 0, savedRow = 0;
+  // A character went into the last column: the cursor stays there until the next character
+  // wraps it, so that the last cell of the screen is written without scrolling.
+  bool wrapPending = false;
   // A sequence being read: 0 none, 1 after ESC, 2 inside ESC [.
   int state = 0;
   int params[kMaxParams] = {};
@@ -61,13 +64,19 @@ void LineFeed() {
 }
 
 void PutChar(std::uint8_t c) {
+  if (con.wrapPending) {
+    con.wrapPending = false;
+    con.col = 0;
+    LineFeed();
+  }
   std::uint8_t* cell = VideoMemory() + (static_cast<std::size_t>(con.row) * Cols() + con.col) * 2;
   cell[0] = c;
   cell[1] = con.attr;
   MarkVideoChanged();
-  if (++con.col >= Cols()) {
-    con.col = 0;
-    LineFeed();
+  if (con.col + 1 < Cols()) {
+    ++con.col;
+  } else {
+    con.wrapPending = true;
   }
 }
 
@@ -130,6 +139,7 @@ void Report() {
 }
 
 void Final(char f) {
+  if (f != 'm' && f != 'n' && f != 's') con.wrapPending = false;
   switch (f) {
     case 'H':
     case 'f':
@@ -200,6 +210,7 @@ void AnsiConsoleWrite(const char* data, std::size_t len) {
       }
       continue;
     }
+    if (c == '\r' || c == '\n' || c == '\b') con.wrapPending = false;
     switch (c) {
       case '\r': con.col = 0; break;
       case '\n': LineFeed(); break;

@@ -3,7 +3,8 @@
 // understands escape sequences would do, so that the one renderer shows it.
 //
 // Understood: text (CR, LF, BS and BEL too; text wraps at the right edge and scrolls at the
-// bottom), ESC [ r ; c H or f, A B C D, 2J, K, s and u, m with 0 1 4 5 7 8, 30-37 and 40-47 in
+// bottom, but as on a terminal a character in the last column leaves the cursor there until
+// the next one, so writing the last cell of the screen does not scroll it), ESC [ r ; c H or f, A B C D, 2J, K, s and u, m with 0 1 4 5 7 8, 30-37 and 40-47 in
 // the ANSI colour order, and 6n, whose answer ESC [ rr ; cc R and a carriage return waits in a
 // queue for the next key reads, in the form the system reads back. Anything else is dropped
 // whole; an ESC starts a new sequence wherever it comes.

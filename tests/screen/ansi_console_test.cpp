@@ -41,7 +41,9 @@ TEST_F(AnsiConsole, SequencesPlaceTextAndColours) {
       {"\x1b[3;9H\x1b[34;41mx", 9, 3, 0x41},   // ANSI 4 is PC blue, ANSI 1 PC red
       {"\x1b[4;1H\x1b[1;33mx", 1, 4, 0x0E},    // bold brown is yellow
       {"\x1b[5;1H\x1b[7mx", 1, 5, 0x70},
-      {"\x1b[99;999Hx", 80, 24, 0x07},  // clipped to the last cell, which scrolls as on a console
+      {"\x1b[99;999Hx", 80, 25, 0x07},  // clipped to the last cell, written without scrolling
+      {"\x1b[25;80Hxy", 80, 24, 0x07},  // the next character wraps and scrolls
+      {"\x1b[3;80Hy\rx", 1, 3, 0x07},   // a carriage return after the last column
       {"\x1b[0;0Hx", 1, 1, 0x07},
       {"\x1b[6;1H\x1b[5;44mx", 1, 6, 0x97},
       {"\x1b[7;1Ha\bx", 1, 7, 0x07},

@@ -30,6 +30,17 @@ TEST_F(WindowPrims, DrawBoxWritesTheBoxBytes) {
   EXPECT_EQ(VideoCopy(), before);
 }
 
+TEST_F(WindowPrims, AFullScreenBoxLandsWholeInEveryMethod) {
+  // Its last corner is the last cell of the screen, which must not scroll the console.
+  for (const char* method : {"", "ROM", "ANSI"}) {
+    StartScreen(method);
+    DrawBox(DoubleBox, 1, 1, 80, 25);
+    EXPECT_EQ(VideoText(1, 1, 80), "\xC9" + std::string(78, '\xCD') + "\xBB") << method;
+    EXPECT_EQ(VideoText(1, 24, 80), "\xBA" + std::string(78, ' ') + "\xBA") << method;
+    EXPECT_EQ(VideoText(1, 25, 80), "\xC8" + std::string(78, '\xCD') + "\xBC") << method;
+  }
+}
+
 TEST_F(WindowPrims, SaveAndRestoreOfTheWholeScreenLeavesItUnchanged) {
   for (const char* method : {"", "ROM", "ANSI"}) {
     StartScreen(method);
@@ -46,7 +57,7 @@ TEST_F(WindowPrims, SaveAndRestoreOfTheWholeScreenLeavesItUnchanged) {
     RestoreArea(saved, 1, 1);
     auto after = VideoCopy();
     if (Method() == VideoMethod::kAnsi) {
-      // A console cannot write the last cell without scrolling, so that one is left out.
+      // Put back through a console, the last cell of the screen is left out.
       before[80 * 25 * 2 - 2] = after[80 * 25 * 2 - 2];
       before[80 * 25 * 2 - 1] = after[80 * 25 * 2 - 1];
     }
