@@ -6,12 +6,6 @@
 
 namespace frames {
 
-namespace {
-
-constexpr std::int16_t kRunTimeFieldKind = -4;  // field records the run-time writes
-
-}  // namespace
-
 void GetSegment(FrameRecord& frm, std::uint16_t n, TextSegment& segment) {
   segment = TextSegment();
   if (n == 0 || n > Count(frm.segments)) return;
@@ -43,10 +37,11 @@ void GetFieldRecord(FrameRecord& frm, std::uint16_t field, FieldRecord& record) 
 }
 
 void PutFieldRecord(const FieldRecord& record, FrameRecord& frm, std::uint16_t field) {
+  // Field records keep the kind the compiler gives them, whoever writes them.
   if (field > Count(frm.fields))
-    lists::InsertBlock(record.bytes, sizeof record.bytes, kRunTimeFieldKind, frm.fields, field);
+    lists::InsertBlock(record.bytes, sizeof record.bytes, compiler::kRecordKind, frm.fields, field);
   else
-    lists::ReplaceBlock(record.bytes, sizeof record.bytes, kRunTimeFieldKind, frm.fields, field);
+    lists::ReplaceBlock(record.bytes, sizeof record.bytes, compiler::kRecordKind, frm.fields, field);
 }
 
 std::uint16_t FieldIndex(FrameRecord& frm, text::CharsView fieldName) {
