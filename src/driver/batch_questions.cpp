@@ -31,10 +31,8 @@ bool AskYes(text::CharsView question) {
   files::WriteLine(files::kStdOut, "");
   files::WriteStr(files::kStdOut, question);
   files::WriteStr(files::kStdOut, ":  ");
+  // The key is not echoed: the question is all the console shows.
   const std::uint16_t key = ReadKey(YesNoKeys);
-  // The answer is echoed with a line end, so that what follows starts on a line of its own.
-  const char echo[2] = {static_cast<char>(key), 0};
-  files::WriteLine(files::kStdOut, echo);
   return key == 'y' || key == 'Y';
 }
 

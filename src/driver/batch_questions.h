@@ -11,7 +11,7 @@ namespace driver {
 // and a line is read from standard input. An empty line is a refusal. The default is not used
 // on the console.
 bool AskString(text::CharsView question, text::CharsView defaultAnswer, text::CharsRef answer);
-// An empty line, the question name and ":  "; keys are read until y, Y, n or N.
+// An empty line, the question name and ":  "; keys are read, not echoed, until y, Y, n or N.
 bool AskYes(text::CharsView question);
 // Appends ext when name holds no "." anywhere.
 void DefaultExtension(text::CharsRef name, text::CharsView ext);

@@ -37,8 +37,9 @@ expect_out "EdtName:  "
 
 # A source that cannot be read is named with the reason, and a new one is offered; refusing
 # it and then giving no name ends the run.
-run 'n\n' NOSUCH /C
+run 'xn\n' NOSUCH /C
 expect_status 0
+expect_out "" "CreateQ:  EdtName:  "
 expect_err_has "NOSUCH.EDT: File not found"
 [ ! -f X.DSP ] || fail "a display file was made for a source that was not read"
 
