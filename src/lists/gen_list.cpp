@@ -434,6 +434,8 @@ void ReplaceBlock(const void* data, std::uint16_t size, std::int16_t kind, List 
     return;
   }
   if (resize) {
+    // The bytes go in before the old storage is freed: they may be taken from it.
+    StoreData(store, data, n, kind == kString ? kString : 0);
     if (node->inBlock != 0) {
       Address own = 0;
       storage::DosAlloc(own, kNodeSize);
@@ -448,8 +450,9 @@ void ReplaceBlock(const void* data, std::uint16_t size, std::int16_t kind, List 
     }
     node->size = n;
     node->data = store;
+  } else {
+    StoreData(node->data, data, n, kind == kString ? kString : 0);
   }
-  StoreData(node->data, data, n, kind == kString ? kString : 0);
   node->kind = kind;
   if (kind == kSubList && Live(newChild)) H(newChild)->parent = l;
   ListStatus = found ? std::uint8_t{kListOk} : seekStatus;

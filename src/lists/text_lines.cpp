@@ -108,7 +108,7 @@ void OverwriteText(List& l, std::uint16_t i, const char* text, std::uint16_t n, 
   if (at.kind != kString) Report("Not a string");
   if (std::uint32_t{pos} + n <= at.length) {
     at = LineAt(l, i);  // the report may have moved storage
-    std::memcpy(const_cast<char*>(at.chars) + pos, text, n);
+    std::memmove(const_cast<char*>(at.chars) + pos, text, n);  // text may lie in the line itself
     return;
   }
   std::string line(at.chars, at.length < pos ? at.length : pos);

@@ -203,6 +203,11 @@ TEST_F(GenList, ReplaceKeepsOrGrowsStringsAndSwapsSubLists) {
   GetElmtAddr(l, 1, a, size, kind);
   EXPECT_EQ(size, 21);
   EXPECT_EQ(Dump(l), "[abcdefghijklmnopqrst]");
+  // New bytes taken from the element itself, in a size that needs new storage.
+  GetElmtAddr(l, 1, a, size, kind);
+  ReplaceBlock(platform::PtrAs<char>(a) + 2, 3, 7, l, 1);
+  EXPECT_EQ(Dump(l), "[7:cde]");
+  Replace("abcdefghijklmnopqrst", kString, l, 1);
 
   // A sub-list replaced by another is disposed with everything below it.
   const std::uint32_t before = platform::FreeTotal();

@@ -66,6 +66,15 @@ TEST_F(TextLines, InsertAndOverwriteText) {
     EXPECT_EQ(Dump(l), std::string("[before, ") + c.after + ", after]") << c.line << " " << c.pos;
     DisposeList(l);
   }
+  // Text taken from the line itself, as when an editor shifts characters left.
+  List self = Strings({"abcde"});
+  platform::Address a = 0;
+  std::uint16_t size = 0;
+  std::int16_t kind = 0;
+  GetElmtAddr(self, 1, a, size, kind);
+  OverwriteText(self, 1, platform::PtrAs<const char>(a) + 1, 3, 0);
+  EXPECT_EQ(Dump(self), "[bcdde]");
+  DisposeList(self);
   EXPECT_TRUE(reports.empty());
   List l = 0;
   NewList(l);
