@@ -79,4 +79,24 @@ expect_err_has "RecompileDsp"
 grep -qa '1\.5a' OLD.DSP || fail "the display file was not made anew"
 if grep -qa 'second version' OLD.DSP; then fail "the old file's frames survived"; fi
 
+# A disk that fills up during the run (a file size limit stands for it): every frame that no
+# longer fits is reported, the run goes on to its end with exit status 2, and each frame that
+# got its progress line is in the file.
+if command -v prlimit >/dev/null; then
+  for ((i = 10; i < 70; i++)); do printf ':F%d\r\n%s\r\nThe text of a frame that fills the disk.\r\n' $i "$end"; done >FULL.EDT
+  set +e
+  (
+    trap '' XFSZ
+    printf 'C%.0s' $(seq 1 400) | prlimit --fsize=2500 "$prog" FULL FULL /C 2>&1 | cat >out
+    exit "${PIPESTATUS[1]}"
+  )
+  status=$?
+  set -e
+  expect_status 2
+  grep -q "No room to write" out || fail "the full disk was not reported: $(cat out)"
+  stored=$(sed -n 's/^ *\(F[0-9]*\) added to FULL\.DSP\.$/\1/p' out)
+  [ -n "$stored" ] || fail "no frame was stored before the disk filled"
+  for n in $stored; do grep -qa "$n" FULL.DSP || fail "frame $n was reported stored but is not in the file"; done
+fi
+
 echo "batch frames: all passed"
