@@ -125,6 +125,18 @@ TEST_F(TextLines, DetabExpandsEveryLineWithATab) {
   DetabText(l, changed);
   EXPECT_FALSE(changed);
   DisposeList(l);
+
+  // Lines read from a file keep every byte: a tab after a 0 byte is past the string's end
+  // and stays where it is, and the search goes on past that line.
+  const char bytes[] = "a\0\tb\r\nx\ty\r\n";
+  platform::Address block = 0;
+  storage::DosAlloc(block, sizeof bytes - 1);
+  std::memcpy(platform::Ptr(block), bytes, sizeof bytes - 1);
+  ListFromBlock(block, sizeof bytes - 1, "\r\n", "\r\n", 0, kString, l);
+  DetabText(l, changed);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(Dump(l), "[a, x       y]");
+  DisposeList(l);
 }
 
 TEST_F(TextLines, CopyLinesCountsAndPlaces) {
