@@ -125,6 +125,7 @@ TEST_F(TextFile, LimitsAndMissingFiles) {
     std::string full;
     for (int i = 0; i < 3855; ++i) full += end;
     EXPECT_EQ(Read(full + "z").size(), 3856u * 3) << end;
+    EXPECT_EQ(Read(full + "\x1A").size(), 3855u * 3 - 1) << end;  // an end-of-file mark is no line
   }
   EXPECT_TRUE(reports.empty());
   List l = 0;
