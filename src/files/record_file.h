@@ -33,6 +33,8 @@ struct RecordFileDesc {
   lists::List index = 0;          // kind -3 entries of 28 bytes, names descending
   lists::List currentRecord = 0;  // values of the current record, without its name element
   lists::List structure = 0;      // the structure definition, without the status element
+  // The reader copies a record's elements into the current record, so no block of the file's
+  // bytes stays behind: these stay 0.
   platform::Address recordBlock = 0;
   std::uint16_t recordBlockSize = 0;
   // A write failed since the file was last flushed: the file stays marked "G" on disk, so
