@@ -11,7 +11,12 @@ fi
 export LC_ALL=C.UTF-8
 sock="vb-screen-$$-$RANDOM"
 tmp=$(mktemp -d)
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1 || true; rm -rf "$tmp"' EXIT
+sockfile="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
+trap 'tmux -L "$sock" kill-server >/dev/null 2>&1 || true; rm -rf "$tmp" "$sockfile"' EXIT
+# A kill that leaves no time for the trap (a test timeout) must not leave the server behind: a
+# watcher outside this script's process tree ends it once the script is gone.
+(setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
+  tmux -L "$2" kill-server; rm -f "$3"' _ $$ "$sock" "$sockfile" </dev/null >/dev/null 2>&1 &)
 echo "set -g status off" > "$tmp/tmux.conf"
 tmux -L "$sock" -f "$tmp/tmux.conf" new-session -d -x 80 -y 25 "bash --norc --noprofile"
 
