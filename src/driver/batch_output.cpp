@@ -1,6 +1,8 @@
 // The output display file of batch compilation, storing frames, compile errors.
 #include "driver/batch_output.h"
 
+#include <cstring>
+
 #include "driver/batch_questions.h"
 #include "driver/driver_state.h"
 #include "driver/error_report.h"
@@ -38,6 +40,21 @@ bool Create(files::RecordFile& f) {
   return false;
 }
 
+// A file that exists, holds something and does not begin as a record file does is not a
+// display file of another version but some other file (a source given as the output name,
+// say); creating the display file over it would destroy it.
+bool IsForeignFile(text::CharsView name) {
+  static constexpr unsigned char kHeaderStart[] = {0xFD, 0x42, 0xFF, 0xFF, 0xFD, 0x42, 0xFE, 0xFF};
+  files::FileHandle h = 0;
+  if (files::OpenFile(h, name) != files::kOk) return false;
+  unsigned char head[20] = {};
+  const files::ResultCode code = files::ReadBlock(h, head, sizeof head);
+  files::CloseFile(h);
+  if (code == files::kPartialRead) return false;  // an empty file holds nothing to lose
+  return code != files::kOk || std::memcmp(head + 2, kHeaderStart, sizeof kHeaderStart) != 0 ||
+         std::memcmp(head + 11, "STRUCTURE", 9) != 0;
+}
+
 }  // namespace
 
 void CloseOutputDisplayFile() {
@@ -55,6 +72,12 @@ bool OpenOutputDisplayFile() {
     DefaultExtension(state.displayFileName, ".DSP");
     bool ready = Ready(state.displayFile);
     if (!ready) {
+      if (state.batch && IsForeignFile(state.displayFileName)) {
+        text::Chars<128> message(state.displayFileName);
+        text::Append(message, " is not a display file and is left as it is; give another name");
+        ReportError(message);
+        continue;
+      }
       if (!state.batch && !AskYes("CreateQ")) return false;
       ready = Create(state.displayFile);
     }

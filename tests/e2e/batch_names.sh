@@ -52,4 +52,13 @@ set -e
 expect_status 0
 expect_out "$(progress MENU BINARY.DSP)"
 
+# An output name that holds some other file, the source itself say, is not written over: the
+# run says so and asks for another name.
+cp SCREENS.EDT KEEP.EDT
+run 'COUT\n' KEEP KEEP.EDT /C
+expect_status 0
+expect_err_has "KEEP.EDT is not a display"
+cmp -s SCREENS.EDT KEEP.EDT || fail "the source given as the output name was written over"
+expect_file OUT.DSP
+
 echo "batch names: all passed"
