@@ -92,6 +92,7 @@ bool Record(text::CharsView message, bool withLine) {
 }  // namespace
 
 bool Fail(text::CharsView message) { return Record(message, true); }
+bool FailWithoutLine(text::CharsView message) { return Record(message, false); }
 
 void CopyText(text::CharsView src, text::CharsRef dst) {
   std::size_t n = src.Len();
@@ -99,7 +100,6 @@ void CopyText(text::CharsView src, text::CharsRef dst) {
   std::memmove(dst.data, src.data, n);
   std::memset(dst.data + n, 0, dst.cap - n);
 }
-bool FailWithoutLine(text::CharsView message) { return Record(message, false); }
 
 void CompileFrame(lists::List lines, lists::List& result, text::CharsRef frameName,
                   text::CharsRef errorText, std::uint16_t& errorLine) {
