@@ -1,11 +1,10 @@
 // The storage interface's procedure variables and their defaults on the DOS heap.
 #include "storage/vstorage.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "driver/error_report.h"
+#include "platform/console.h"
 #include "platform/process.h"
 
 namespace storage {
@@ -64,9 +63,8 @@ bool DefaultUsesEMS() { return false; }
 
 // Until the start-up assigns the heap, any use is a fault of the program's start-up order.
 [[noreturn]] void Unassigned(const char* message) {
-  std::fputs(message, stdout);
-  std::fputs("\n", stdout);
-  std::fflush(stdout);
+  platform::ConsoleWriteText(1, message);
+  platform::ConsoleWriteText(1, "\r\n");
   platform::Exit(1);
 }
 bool UnassignedAvail(std::uint16_t) {
