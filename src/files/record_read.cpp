@@ -143,9 +143,12 @@ bool OpenRecordFile(RecordFile& f, text::CharsView name) {
 bool GetRecord(RecordFile& f, text::CharsView recordName) {
   if (!CheckRecordFile(f)) return false;
   text::Chars<kRecordNameLength> name = NormaliseName(recordName);
-  if (text::Equal(name, f->currentName)) return true;
+  // An empty name is no record, even while no record is current (current name "").
   if (name.Len() == 0) return false;
+  if (text::Equal(name, f->currentName)) return true;
   lists::DisposeList(f->currentRecord);
+  // Until a record is current again no name may answer TRUE at once over the disposed list.
+  f->currentName = text::CharsView("", 1);
   text::Chars<kRecordNameLength + 1> key(name);
   std::int32_t position = 0;
   std::uint16_t used = 0;
@@ -160,7 +163,7 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
     return false;
   }
   std::uint8_t* buf = RecordScratch();
-  if (used < 6 || ReadAt(f, position, buf, used) != kOk) return false;
+  if (used < 6 || ReadPlaced(f, position, buf, used) != kOk) return false;
   f->currentName = name;
   lists::NewList(f->currentRecord);
   static std::vector<std::uint8_t> first;

@@ -349,6 +349,16 @@ ResultCode ReadAt(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n)
   return ReadBlock(f->handle, buffer, n);
 }
 
+ResultCode ReadPlaced(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n) {
+  std::uint16_t got = 0;
+  ResultCode code = platform::DosReadAt(f->handle, pos, buffer, n, got);
+  constexpr ResultCode kSeekError = 25;  // a negative position
+  if (code == kSeekError) DosErrorReport(code);  // as the seek of ReadAt reports it
+  if (code != kOk) return code;
+  if (got == n) return kOk;
+  return got == 0 ? kPartialRead : kEndOfFile;
+}
+
 bool MarkModified(RecordFile f) {
   if (f->dirty) return true;
   const std::uint8_t open = kStatusOpen;

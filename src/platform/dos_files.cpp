@@ -263,6 +263,27 @@ DosCode HostRead(int fd, void* buffer, std::uint16_t n, std::uint16_t& got) {
   return 0;
 }
 
+// The same at a given offset, leaving the file pointer where it was.
+DosCode HostReadAt(int fd, std::int64_t offset, void* buffer, std::uint16_t n,
+                   std::uint16_t& got) {
+  got = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (got < n) {
+    ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) {
+        CheckSignals();
+        continue;
+      }
+      if (got > 0) return 0;
+      return OpenedOnlyFor(fd, O_WRONLY) ? kAccessDenied : DosCodeFromErrno(errno);
+    }
+    if (r == 0) break;
+    got = static_cast<std::uint16_t>(got + r);
+  }
+  return 0;
+}
+
 bool OpenedForReadingOnly(int fd) { return OpenedOnlyFor(fd, O_RDONLY); }
 
 // A full disk is no error to DOS: the write just falls short.
@@ -411,6 +432,15 @@ DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got) 
   if (IsConsole(h)) return StandardRead(h, buffer, n, got);
   if (!Granted(h)) return kInvalidHandle;
   return HostRead(h, buffer, n, got);
+}
+
+DosCode DosReadAt(DosHandle h, std::int32_t offset, void* buffer, std::uint16_t n,
+                  std::uint16_t& got) {
+  got = 0;
+  if (IsConsole(h)) return kInvalidFunction;
+  if (!Granted(h)) return kInvalidHandle;
+  if (offset < 0) return kSeekError;
+  return HostReadAt(h, offset, buffer, n, got);
 }
 
 DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written) {

@@ -30,6 +30,11 @@ DosCode DosClose(DosHandle h);
 // Function 3Fh: got := the number of bytes read (0 at the end of the file). Of the standard
 // streams only handle 0 can be read; a handle opened for writing only answers 5.
 DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got);
+// Function 3Fh at a given offset (a seek and a read in one call, for files only): the file
+// pointer stays where it was, and nothing is traced or counted, as for any read. A negative
+// offset answers 25; the standard streams answer 1.
+DosCode DosReadAt(DosHandle h, std::int32_t offset, void* buffer, std::uint16_t n,
+                  std::uint16_t& got);
 // Function 40h: written := the number of bytes written. A write of zero bytes makes the
 // current position the end of the file, as DOS does.
 DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written);

@@ -298,6 +298,16 @@ TEST_F(RecordFileTest, GetRecordChecksWhatItReads) {
   files::CloseRecordFile(f);
   std::string bytes = Bytes("get.dsp");
   bytes[e[1].position + 8] = 'G';  // "live" > "dead": dead is second
+  std::string broken = bytes;
+  // "dead"'s entry points past the end of the file: its read fails.
+  broken[bytes.size() - 4 - files::kIndexEntrySize + 22] = 0x7F;
+  dir.Put("get.dsp", broken);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("get.dsp"))));
+  EXPECT_FALSE(files::GetRecord(f, V("")));  // no record is current: "" is still none
+  EXPECT_EQ(Load(f, "live"), "L");
+  EXPECT_FALSE(files::GetRecord(f, V("dead")));
+  EXPECT_EQ(Load(f, "live"), "L");  // read again: its list went with the failed read
+  files::CloseRecordFile(f);
   dir.Put("get.dsp", bytes);
   ASSERT_TRUE(files::OpenRecordFile(f, V(Path("get.dsp"))));
   EXPECT_EQ(Load(f, "live"), "L");
