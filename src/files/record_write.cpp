@@ -322,12 +322,13 @@ std::uint8_t* RecordScratch() {
 bool WriteAt(RecordFile f, std::int32_t pos, const void* buffer, std::uint32_t n) {
   // The DOS write itself rather than WriteBlock: a short write (full disk) must fail the
   // operation, and WriteBlock answers success once its report returns.
+  // Positioned: one call instead of a seek and a write; nothing after a WriteAt relies on the
+  // file pointer except the cut behind the trailer, which seeks for itself.
   const auto* p = static_cast<const std::uint8_t*>(buffer);
-  SeekFile(f->handle, kFromStart, pos);
   while (n > 0) {
     auto part = static_cast<std::uint16_t>(std::min<std::uint32_t>(n, 0xFFF0));
     std::uint16_t written = 0;
-    ResultCode code = platform::DosWrite(f->handle, p, part, written);
+    ResultCode code = platform::DosWriteAt(f->handle, pos, p, part, written);
     if (code != kOk) {
       DosErrorReport(code);
       f->failed = true;
@@ -339,6 +340,7 @@ bool WriteAt(RecordFile f, std::int32_t pos, const void* buffer, std::uint32_t n
       return false;
     }
     p += part;
+    pos += part;
     n -= part;
   }
   return true;
@@ -390,7 +392,10 @@ bool WriteIndexAndTrailer(RecordFile f) {
   if (!indexOk) ShowFileMessage("NdxWrt");
   PutLittle32(buf, f->dataEnd);
   bool ok = indexOk && WriteAt(f, at, buf, 4);
-  if (ok) TruncateHere(f->handle);
+  if (ok) {
+    SeekFile(f->handle, kFromStart, at + 4);
+    TruncateHere(f->handle);
+  }
   else f->failed = true;
   return ok;
 }

@@ -286,12 +286,15 @@ DosCode HostReadAt(int fd, std::int64_t offset, void* buffer, std::uint16_t n,
 
 bool OpenedForReadingOnly(int fd) { return OpenedOnlyFor(fd, O_RDONLY); }
 
-// A full disk is no error to DOS: the write just falls short.
-DosCode HostWrite(int fd, const void* buffer, std::uint16_t n, std::uint16_t& written) {
+// A full disk is no error to DOS: the write just falls short. at >= 0 writes there and leaves
+// the file pointer alone.
+DosCode HostWrite(int fd, const void* buffer, std::uint16_t n, std::uint16_t& written,
+                  std::int64_t at = -1) {
   written = 0;
   const auto* p = static_cast<const char*>(buffer);
   while (written < n) {
-    ssize_t r = ::write(fd, p + written, n - written);
+    ssize_t r = at < 0 ? ::write(fd, p + written, n - written)
+                       : ::pwrite(fd, p + written, n - written, static_cast<off_t>(at + written));
     if (r < 0) {
       if (errno == EINTR) {
         CheckSignals();
@@ -474,6 +477,24 @@ DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t
   std::uint16_t ask = f.cut && f.keep < n ? f.keep : n;
   DosCode code = ask > 0 ? HostWrite(h, buffer, ask, written) : 0;
   Record(FileOp::kWrite, h, at, buffer, written, code);
+  if (f.stopAfter) Stop(inst.plan.exitStatus);
+  return code;
+}
+
+DosCode DosWriteAt(DosHandle h, std::int32_t offset, const void* buffer, std::uint16_t n,
+                   std::uint16_t& written) {
+  written = 0;
+  if (IsConsole(h)) return kInvalidFunction;
+  if (n == 0) return 0;
+  Fault f = Count(FileOp::kWrite);  // counted even when refused, as DosWrite does
+  DosCode code = !Granted(h) ? kInvalidHandle : offset < 0 ? kSeekError : f.fail ? f.code : 0;
+  if (code != 0) {
+    if (Granted(h)) Record(FileOp::kWrite, h, offset, nullptr, 0, code);
+    return code;
+  }
+  std::uint16_t ask = f.cut && f.keep < n ? f.keep : n;
+  code = ask > 0 ? HostWrite(h, buffer, ask, written, offset) : 0;
+  Record(FileOp::kWrite, h, offset, buffer, written, code);
   if (f.stopAfter) Stop(inst.plan.exitStatus);
   return code;
 }

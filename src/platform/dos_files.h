@@ -38,6 +38,12 @@ DosCode DosReadAt(DosHandle h, std::int32_t offset, void* buffer, std::uint16_t 
 // Function 40h: written := the number of bytes written. A write of zero bytes makes the
 // current position the end of the file, as DOS does.
 DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written);
+// Function 40h at a given offset (a seek and a write in one call, for files only): the file
+// pointer stays where it was. Counted, traced and faulted as a write of DosWrite (the trace
+// holds no seek for it). A negative offset answers 25, n = 0 does nothing, the standard
+// streams answer 1.
+DosCode DosWriteAt(DosHandle h, std::int32_t offset, const void* buffer, std::uint16_t n,
+                   std::uint16_t& written);
 // Function 42h: mode 0 from the start, 1 from the current position, 2 from the end;
 // newPosition := the resulting offset. A position before the start or beyond 2 GiB answers 25
 // and leaves the pointer where it was.

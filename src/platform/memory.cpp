@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #if defined(VB_ASAN)
 #include <sanitizer/asan_interface.h>
@@ -27,24 +28,46 @@ struct Heap {
   std::map<Address, std::uint32_t> freeByAddr;            // start -> paragraphs
   std::set<std::pair<std::uint32_t, Address>> freeBySize;  // (paragraphs, start)
   std::uint64_t freeParas = 0;
+  // Nodes of released free blocks, kept for the next free block: an allocation or release
+  // then moves tree nodes around instead of asking the host's allocator every time.
+  std::vector<std::map<Address, std::uint32_t>::node_type> spareByAddr;
+  std::vector<std::set<std::pair<std::uint32_t, Address>>::node_type> spareBySize;
 };
 
 Heap heap;
+constexpr std::size_t kSpareNodes = 64;
 
 std::uint32_t Paras(std::uint32_t bytes) {
   return bytes == 0 ? 1 : static_cast<std::uint32_t>((std::uint64_t{bytes} + kParagraph - 1) / kParagraph);
 }
 
 void AddFree(Address a, std::uint32_t paras) {
-  heap.freeByAddr.emplace(a, paras);
-  heap.freeBySize.emplace(paras, a);
+  if (heap.spareByAddr.empty()) {
+    heap.freeByAddr.emplace(a, paras);
+  } else {
+    auto node = std::move(heap.spareByAddr.back());
+    heap.spareByAddr.pop_back();
+    node.key() = a;
+    node.mapped() = paras;
+    heap.freeByAddr.insert(std::move(node));
+  }
+  if (heap.spareBySize.empty()) {
+    heap.freeBySize.emplace(paras, a);
+  } else {
+    auto node = std::move(heap.spareBySize.back());
+    heap.spareBySize.pop_back();
+    node.value() = {paras, a};
+    heap.freeBySize.insert(std::move(node));
+  }
   heap.freeParas += paras;
 }
 
 void RemoveFree(std::map<Address, std::uint32_t>::iterator it) {
-  heap.freeBySize.erase({it->second, it->first});
+  auto bySize = heap.freeBySize.extract({it->second, it->first});
   heap.freeParas -= it->second;
-  heap.freeByAddr.erase(it);
+  auto byAddr = heap.freeByAddr.extract(it);
+  if (heap.spareBySize.size() < kSpareNodes) heap.spareBySize.push_back(std::move(bySize));
+  if (heap.spareByAddr.size() < kSpareNodes) heap.spareByAddr.push_back(std::move(byAddr));
 }
 
 std::uint32_t MemoryKiBFromEnvironment() {
@@ -78,12 +101,15 @@ void InitMemory(std::uint32_t kib) {
     std::_Exit(1);
   }
   heap.base = static_cast<unsigned char*>(p);
+  detail::memoryBase = heap.base;
   VB_POISON(heap.base, heap.size);
   // The first paragraph stays unused so that no block has the null address.
   AddFree(kParagraph, heap.size / kParagraph - 1);
 }
 
-void* Ptr(Address a) { return a == 0 ? nullptr : heap.base + a; }
+namespace detail {
+unsigned char* memoryBase = nullptr;
+}  // namespace detail
 
 Address AddressOf(const void* p) {
   auto* b = static_cast<const unsigned char*>(p);

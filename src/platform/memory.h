@@ -19,8 +19,13 @@ inline constexpr std::uint32_t kDefaultMemoryKiB = 256 * 1024;
 void InitMemory();
 void InitMemory(std::uint32_t kib);
 
-// Host pointer of an address inside the reservation (nullptr for the null address).
-void* Ptr(Address a);
+namespace detail {
+extern unsigned char* memoryBase;  // the reservation's start, set by InitMemory
+}  // namespace detail
+
+// Host pointer of an address inside the reservation (nullptr for the null address). Inline:
+// every access to the emulated memory goes through it.
+inline void* Ptr(Address a) { return a == 0 ? nullptr : detail::memoryBase + a; }
 template <typename T>
 T* PtrAs(Address a) {
   return static_cast<T*>(Ptr(a));
