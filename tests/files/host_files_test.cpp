@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/scratch_dir.h"
 #include "platform/dos_files.h"
@@ -349,6 +350,61 @@ TEST_F(HostFiles, RunUnderFaultPlanStopsTheWorkAtEveryWriteInTurn) {
             44);
   EXPECT_EQ(dir.Take("f"), "122333");
   EXPECT_EQ(platform::FileOpCount(FileOp::kWrite), 0u);  // the parent counted nothing
+}
+
+// Positioned reads and writes leave the file pointer alone; the writes are traced and faulted
+// as any write, with their own offset and no seek.
+TEST_F(HostFiles, PositionedCallsKeepThePointerAndCountAsWrites) {
+  DosHandle h = 0;
+  ASSERT_EQ(platform::DosCreate((dir / "p.dat").c_str(), 0, h), 0);
+  Write(h, "abcdef");
+  std::int32_t at = 0;
+  platform::DosSeek(h, 0, 1, at);
+  platform::SetFaultPlan({FileOp::kWrite, 2, platform::FaultAction::kFailOnce, 29, 0, 0});
+  platform::StartFileTrace();
+  struct Case {
+    const char* what;
+    bool write;
+    std::int32_t offset;
+    std::string bytes;  // written, or the length asked of a read
+    DosCode code;
+    std::string seen;   // what a read got
+  } cases[] = {
+      {"write inside", true, 3, "XY", 0, ""},
+      {"second write fails by plan", true, 0, "Q", 29, ""},
+      {"write past the end", true, 8, "Z", 0, ""},
+      {"negative offset", true, -1, "W", 25, ""},
+      {"read inside", false, 2, "....", 0, "cXYf"},
+      {"read over the end", false, 7, "....", 0, std::string("\0Z", 2)},
+      {"read negative", false, -4, "..", 25, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::uint16_t n = 0;
+    auto size = static_cast<std::uint16_t>(c.bytes.size());
+    if (c.write) {
+      EXPECT_EQ(platform::DosWriteAt(h, c.offset, c.bytes.data(), size, n), c.code);
+      EXPECT_EQ(n, c.code == 0 ? size : 0);
+    } else {
+      char buf[8] = {};
+      EXPECT_EQ(platform::DosReadAt(h, c.offset, buf, size, n), c.code);
+      EXPECT_EQ(std::string(buf, n), c.seen);
+    }
+    std::int32_t now = -1;
+    platform::DosSeek(h, 1, 0, now);
+    EXPECT_EQ(now, 1);
+  }
+  platform::StopFileTrace();
+  std::uint16_t n = 0;
+  char buf[1];
+  EXPECT_EQ(platform::DosReadAt(1, 0, buf, 1, n), 1);  // not a file
+  EXPECT_EQ(dir.Take("p.dat"), std::string("abcXYf\0\0Z", 9));
+  EXPECT_EQ(platform::FileOpCount(FileOp::kWrite), 4u);
+  std::vector<std::int64_t> writeOffsets;
+  for (const auto& e : platform::FileTrace())
+    if (e.op == FileOp::kWrite) writeOffsets.push_back(e.offset);
+  EXPECT_EQ(writeOffsets, (std::vector<std::int64_t>{3, 0, 8, -1}));
+  platform::DosClose(h);
 }
 
 }  // namespace
