@@ -71,19 +71,15 @@ void RunStartUp(int argc, const char* const* argv) {
   platform::InitVideoOutput();
   platform::InitAnsiConsole();
   screen::InitVideo();
-  // Colour constants.
   // GenList.
   lists::InitGenList();
-  // Paths and the DOS file layer.
-  // Text lines.
   // Window primitives (they replace the console error query by a windowed one).
   screen::InitWindowPrims();
   // The screen interface.
   screen::InitScreenInterface();
-  // Numeric entry and sound.
   // The message repertoire.
   files::InitMessages();
-  // The frame run-time and the editor.
+  // The frame run-time.
   frames::InitValueEncoding();
   frames::InitFrames();
   // Display files.
@@ -91,10 +87,10 @@ void RunStartUp(int argc, const char* const* argv) {
   // Record files, with the repair as their file-damage handler.
   files::InitRecordFile();
   files::InitRepair();
-  // The tokenizer.
   // The compiler: role colours, colour codes, field mark.
   compiler::InitCompiler();
-  // Expanded memory and handles (VStorage switches to expanded memory when it is present).
+  // Still to join, at these places when they are built: the entry editors (after the screen
+  // interface) and, last of all, the handle manager that moves VStorage into expanded memory.
 }
 
 }  // namespace driver
