@@ -70,6 +70,27 @@ void RemoveFree(std::map<Address, std::uint32_t>::iterator it) {
   if (heap.spareByAddr.size() < kSpareNodes) heap.spareByAddr.push_back(std::move(byAddr));
 }
 
+// Gives the free block at it the start a and the size paras, reusing both of its tree nodes.
+// a lies between the previous free block and its old start, so its place in address order
+// stays; the hints make the common cases (the block keeps its place) constant time.
+void Rekey(std::map<Address, std::uint32_t>::iterator it, Address a, std::uint32_t paras) {
+  auto bySize = heap.freeBySize.find({it->second, it->first});
+  auto sizeHint = std::next(bySize);
+  auto sizeNode = heap.freeBySize.extract(bySize);
+  sizeNode.value() = {paras, a};
+  heap.freeBySize.insert(sizeHint, std::move(sizeNode));
+  heap.freeParas = heap.freeParas - it->second + paras;
+  if (it->first == a) {
+    it->second = paras;
+    return;
+  }
+  auto addrHint = std::next(it);
+  auto addrNode = heap.freeByAddr.extract(it);
+  addrNode.key() = a;
+  addrNode.mapped() = paras;
+  heap.freeByAddr.insert(addrHint, std::move(addrNode));
+}
+
 std::uint32_t MemoryKiBFromEnvironment() {
   const char* v = std::getenv("VB_MEMORY");
   if (v == nullptr || *v == 0) return kDefaultMemoryKiB;
@@ -134,8 +155,12 @@ bool DosAlloc(Address& a, std::uint32_t size) {
   }
   Address start = fit->second;
   std::uint32_t have = fit->first;
-  RemoveFree(heap.freeByAddr.find(start));
-  if (have > need) AddFree(start + need * kParagraph, have - need);
+  auto byAddr = heap.freeByAddr.find(start);
+  if (have > need) {
+    Rekey(byAddr, start + need * kParagraph, have - need);
+  } else {
+    RemoveFree(byAddr);
+  }
   VB_UNPOISON(heap.base + start, size == 0 ? 1 : size);
   a = start;
   return true;
@@ -162,21 +187,21 @@ void DosDealloc(Address& a, std::uint32_t size) {
     return;
   }
   VB_POISON(heap.base + start, paras * kParagraph);
-  if (next != heap.freeByAddr.end() && next->first == start + paras * kParagraph) {
-    paras += next->second;
-    auto after = std::next(next);
+  const bool joinNext = next != heap.freeByAddr.end() && next->first == start + paras * kParagraph;
+  auto prev = next == heap.freeByAddr.begin() ? heap.freeByAddr.end() : std::prev(next);
+  const bool joinPrev =
+      prev != heap.freeByAddr.end() && prev->first + prev->second * kParagraph == start;
+  if (joinPrev && joinNext) {
+    std::uint32_t total = prev->second + paras + next->second;
     RemoveFree(next);
-    next = after;
+    Rekey(prev, prev->first, total);
+  } else if (joinPrev) {
+    Rekey(prev, prev->first, prev->second + paras);
+  } else if (joinNext) {
+    Rekey(next, start, next->second + paras);
+  } else {
+    AddFree(start, paras);
   }
-  if (next != heap.freeByAddr.begin()) {
-    auto prev = std::prev(next);
-    if (prev->first + prev->second * kParagraph == start) {
-      start = prev->first;
-      paras += prev->second;
-      RemoveFree(prev);
-    }
-  }
-  AddFree(start, paras);
   a = 0;
 }
 
