@@ -82,7 +82,9 @@ void CompactRecordFile(RecordFile& f) {
     if (!ok) break;
     if (e.capacity != e.used) changed = true;
     e.capacity = e.used;
-    w = e.position + e.used;
+    // Never back: an entry that starts inside the one before (a damaged index) must not let
+    // the next record move over a record already passed.
+    w = std::max(w, e.position + e.used);
   }
   // After a failed write the file stays "G", so the next open rebuilds its index; until then
   // the index names the records where they are now, and free space that records were moved

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/compact.h"
+#include "files/record_index.h"
 #include "files/repair.h"
 #include "records/record_fixture.h"
 
@@ -193,6 +194,30 @@ TEST_F(RepairTest, CompactionClosesGaps) {
     EXPECT_EQ(before - after, static_cast<std::size_t>(gap) + (c.reuse ? 0 : 28)) << c.what;
     EXPECT_EQ(e.size(), c.reuse ? 3u : 2u) << c.what;
   }
+}
+
+// An index whose entries overlap (a damaged or foreign file) must not make compaction move a
+// record over one that it passed without moving.
+TEST_F(RepairTest, CompactionMovesNothingOverARecordOfAnOverlappingIndex) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("o.dsp")), V(""));
+  ASSERT_TRUE(Store(f, "A", std::string(40, 'a')));
+  ASSERT_TRUE(Store(f, "B", std::string(60, 'b')));
+  ASSERT_TRUE(Store(f, "C", std::string(40, 'c')));
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("o.dsp"))));
+  auto e = Entries(f);  // C, B, A
+  ASSERT_EQ(NameOf(e[1]), "B");
+  files::IndexEntry inside = e[1];
+  inside.position = e[2].position + 4;  // B's entry points into A
+  inside.used = inside.capacity = 20;
+  files::ReplaceIndexEntry(f, 2, inside);
+  files::CompactRecordFile(f);
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("o.dsp"))));
+  EXPECT_EQ(Load(f, "A"), std::string(40, 'a'));
+  EXPECT_EQ(Load(f, "C"), std::string(40, 'c'));
+  files::CloseRecordFile(f);
 }
 
 }  // namespace
