@@ -244,32 +244,13 @@ bool OpenedOnlyFor(int fd, int access) {
 
 // ---- Standard streams ----------------------------------------------------------------------
 
-DosCode HostRead(int fd, void* buffer, std::uint16_t n, std::uint16_t& got) {
+// at >= 0 reads there and leaves the file pointer where it was.
+DosCode HostRead(int fd, void* buffer, std::uint16_t n, std::uint16_t& got, std::int64_t at = -1) {
   got = 0;
   auto* p = static_cast<char*>(buffer);
   while (got < n) {
-    ssize_t r = ::read(fd, p + got, n - got);
-    if (r < 0) {
-      if (errno == EINTR) {
-        CheckSignals();
-        continue;
-      }
-      if (got > 0) return 0;
-      return OpenedOnlyFor(fd, O_WRONLY) ? kAccessDenied : DosCodeFromErrno(errno);
-    }
-    if (r == 0) break;
-    got = static_cast<std::uint16_t>(got + r);
-  }
-  return 0;
-}
-
-// The same at a given offset, leaving the file pointer where it was.
-DosCode HostReadAt(int fd, std::int64_t offset, void* buffer, std::uint16_t n,
-                   std::uint16_t& got) {
-  got = 0;
-  auto* p = static_cast<char*>(buffer);
-  while (got < n) {
-    ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(offset + got));
+    ssize_t r = at < 0 ? ::read(fd, p + got, n - got)
+                       : ::pread(fd, p + got, n - got, static_cast<off_t>(at + got));
     if (r < 0) {
       if (errno == EINTR) {
         CheckSignals();
@@ -443,7 +424,7 @@ DosCode DosReadAt(DosHandle h, std::int32_t offset, void* buffer, std::uint16_t 
   if (IsConsole(h)) return kInvalidFunction;
   if (!Granted(h)) return kInvalidHandle;
   if (offset < 0) return kSeekError;
-  return HostReadAt(h, offset, buffer, n, got);
+  return HostRead(h, buffer, n, got, offset);
 }
 
 DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written) {
