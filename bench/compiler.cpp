@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/list_stack.h"
 #include "compiler/compiler.h"
 #include "driver/error_report.h"
 #include "frames/value_encoding.h"
@@ -123,10 +124,7 @@ Result Run(unsigned count, int rounds) {
 }  // namespace
 
 int main() {
-  platform::InitMemory(1024 * 1024);
-  storage::InitVStorage();
-  storage::InitDosMemory();
-  lists::InitGenList();
+  lists::InitListStack(1024 * 1024);
   text::InitStrings();
   text::InitCodec();
   frames::InitValueEncoding();

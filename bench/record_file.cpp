@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/list_stack.h"
 #include "driver/error_report.h"
 #include "files/dos_file.h"
 #include "files/record_file.h"
@@ -249,11 +250,8 @@ void IndexSearch(std::size_t n, const std::string& path) {
 }  // namespace
 
 int main() {
-  platform::InitMemory(512 * 1024);
+  lists::InitListStack(512 * 1024);
   platform::InitDosFiles();
-  storage::InitVStorage();
-  storage::InitDosMemory();
-  lists::InitGenList();
   files::InitDosFile();
   files::InitRecordFile();
   files::InitRepair();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "lists/list_stack.h"
 #include "compiler/compiler.h"
 #include "driver/error_report.h"
 #include "frames/value_encoding.h"
@@ -22,10 +23,7 @@ namespace {
 void Ignore(text::CharsView) {}
 
 bool SetUp() {
-  platform::InitMemory(32 * 1024);
-  storage::InitVStorage();
-  storage::InitDosMemory();
-  lists::InitGenList();
+  lists::InitListStack(32 * 1024);
   text::InitStrings();
   text::InitCodec();
   frames::InitValueEncoding();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/list_stack.h"
 #include "compiler/compiler.h"
 #include "compiler/frame_layout.h"
 #include "driver/error_report.h"
@@ -108,10 +109,7 @@ struct Compiled {
 class CompilerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::InitMemory(16 * 1024);
-    storage::InitVStorage();
-    storage::InitDosMemory();
-    lists::InitGenList();
+    lists::InitListStack(16 * 1024);
     text::InitStrings();
     text::InitCodec();
     frames::InitValueEncoding();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/list_stack.h"
 #include "driver/error_report.h"
 #include "lists/gen_list.h"
 #include "platform/memory.h"
@@ -26,10 +27,7 @@ class ListTest : public ::testing::Test {
   void SetUp() override { Reset(4096); }
 
   static void Reset(std::uint32_t kib) {
-    platform::InitMemory(kib);
-    storage::InitVStorage();
-    storage::InitDosMemory();
-    lists::InitGenList();
+    lists::InitListStack(kib);
     driver::ReportError = Record;
     reports.clear();
   }

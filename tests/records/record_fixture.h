@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/list_stack.h"
 #include "driver/error_report.h"
 #include "files/dos_file.h"
 #include "files/record_file.h"
@@ -94,11 +95,8 @@ class ScriptedConsole {
 
 // The whole record-file stack with recorders; kib chooses the size of conventional memory.
 inline void StartRecords(std::uint32_t kib = 16 * 1024) {
-  platform::InitMemory(kib);
+  lists::InitListStack(kib);
   platform::InitDosFiles();
-  storage::InitVStorage();
-  storage::InitDosMemory();
-  lists::InitGenList();
   files::InitDosFile();
   files::InitRecordFile();
   files::InitRepair();
