@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_stack.h"
 #include "compiler/compiler.h"
-#include "driver/error_report.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
+#include "lists/list_stack.h"
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/error_report.h"
 #include "text/codec.h"
 #include "text/search.h"
 
@@ -128,7 +128,7 @@ int main() {
   text::InitStrings();
   text::InitCodec();
   frames::InitValueEncoding();
-  driver::ReportError = Count;
+  support::ReportError = Count;
   frames::ShowEncodingMessage = Count;
 
   Result small = Run(1000, 25);

@@ -21,17 +21,17 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_stack.h"
-#include "driver/error_report.h"
-#include "files/dos_file.h"
 #include "files/record_file.h"
 #include "files/record_index.h"
 #include "files/repair.h"
 #include "lists/gen_list.h"
+#include "lists/list_stack.h"
 #include "platform/dos_files.h"
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/dos_file.h"
+#include "support/error_report.h"
 
 #ifdef VB_HAVE_SQLITE
 #include <sqlite3.h>
@@ -252,10 +252,10 @@ void IndexSearch(std::size_t n, const std::string& path) {
 int main() {
   lists::InitListStack(512 * 1024);
   platform::InitDosFiles();
-  files::InitDosFile();
+  support::InitDosFile();
   files::InitRecordFile();
   files::InitRepair();
-  driver::ReportError = Complain;
+  support::ReportError = Complain;
   files::RecordMessage = Complain;
 
   std::filesystem::path dir = std::filesystem::temp_directory_path() /

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/error_report.h"
-#include "files/dos_file.h"
-#include "files/paths.h"
 #include "lists/gen_list.h"
 #include "lists/text_file.h"
 #include "platform/dos_files.h"
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/dos_file.h"
+#include "support/error_report.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ unsigned long ReadLists(const std::vector<std::string>& names) {
   char buf[256];
   for (const std::string& name : names) {
     lists::List l = 0;
-    text::Chars<files::kPathCapacity> path(text::CharsView(name.c_str(), name.size() + 1));
-    if (lists::ReadTextFile(path, l) != files::kOk) {
+    text::Chars<support::kPathCapacity> path(text::CharsView(name.c_str(), name.size() + 1));
+    if (lists::ReadTextFile(path, l) != support::kOk) {
       std::fprintf(stderr, "ReadTextFile failed for %s\n", name.c_str());
       std::exit(1);
     }
@@ -108,8 +108,8 @@ int main() {
   storage::InitDosMemory();
   lists::InitGenList();
   platform::InitDosFiles();
-  files::InitDosFile();
-  driver::ReportError = [](text::CharsView m) { std::fprintf(stderr, "report: %.*s\n", static_cast<int>(m.Len()), m.data); };
+  support::InitDosFile();
+  support::ReportError = [](text::CharsView m) { std::fprintf(stderr, "report: %.*s\n", static_cast<int>(m.Len()), m.data); };
 
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vb-bench-lines";
   std::filesystem::create_directories(dir);

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "lists/list_stack.h"
 #include "compiler/compiler.h"
-#include "driver/error_report.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
+#include "lists/list_stack.h"
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/error_report.h"
 #include "text/codec.h"
 #include "text/search.h"
 
@@ -27,7 +27,7 @@ bool SetUp() {
   text::InitStrings();
   text::InitCodec();
   frames::InitValueEncoding();
-  driver::ReportError = Ignore;
+  support::ReportError = Ignore;
   frames::ShowEncodingMessage = Ignore;
   return true;
 }

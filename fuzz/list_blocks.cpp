@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/error_report.h"
 #include "lists/block_notation.h"
 #include "lists/block_ops.h"
 #include "lists/gen_list.h"
@@ -15,6 +14,7 @@
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/error_report.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     storage::InitVStorage();
     storage::InitDosMemory();
     lists::InitGenList();
-    driver::ReportError = [](text::CharsView) {};
+    support::ReportError = [](text::CharsView) {};
     return true;
   }();
   (void)ready;

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/error_report.h"
-#include "files/dos_file.h"
 #include "files/record_file.h"
 #include "files/repair.h"
 #include "lists/gen_list.h"
@@ -20,6 +18,8 @@
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/dos_file.h"
+#include "support/error_report.h"
 
 namespace recordfuzz {
 
@@ -43,9 +43,9 @@ inline void Start() {
   storage::InitVStorage();
   storage::InitDosMemory();
   lists::InitGenList();
-  files::InitDosFile();
+  support::InitDosFile();
   files::InitRecordFile();
-  driver::ReportError = Quiet;
+  support::ReportError = Quiet;
   files::RecordMessage = Quiet;
 }
 

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   files::RecordFile f = new files::RecordFileDesc;
   f->fileName = name;
-  if (files::OpenFile(f->handle, name) != files::kOk) std::abort();
+  if (support::OpenFile(f->handle, name) != support::kOk) std::abort();
   lists::NewList(f->structure);
   lists::NewList(f->index);
   files::RepairRecordFile(f);

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/error_report.h"
 #include "platform/ansi_console.h"
 #include "platform/memory.h"
 #include "platform/renderer.h"
@@ -20,6 +19,7 @@
 #include "screen/window_prims.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/error_report.h"
 
 namespace {
 
@@ -167,8 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::InitMemory(1024);
   storage::InitVStorage();
   storage::InitDosMemory();
-  driver::InitErrorReport();
-  driver::ReportError = [](text::CharsView) {};
+  support::InitErrorReport();
+  support::ReportError = [](text::CharsView) {};
   platform::InitVideoHardware(cols, rows);
   std::uint8_t mode = kModes[(choice >> 3) % sizeof kModes];
   if (mode != 3) {

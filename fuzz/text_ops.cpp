@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/error_report.h"
+#include "support/error_report.h"
 #include "text/codec.h"
 #include "text/sets.h"
 #include "text/strings.h"
@@ -22,7 +22,7 @@ void Ignore(text::CharsView) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  driver::ReportError = Ignore;
+  support::ReportError = Ignore;
   text::InitStrings();
   text::InitCodec();
   const std::uint8_t op = data[0] % 12;

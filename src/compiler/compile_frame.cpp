@@ -6,9 +6,9 @@
 #include <initializer_list>
 
 #include "compiler/compiler_state.h"
-#include "driver/error_report.h"
 #include "lists/block_notation.h"
 #include "storage/vstorage.h"
+#include "support/error_report.h"
 #include "text/strings.h"
 
 namespace compiler {
@@ -107,7 +107,7 @@ void CompileFrame(lists::List lines, lists::List& result, text::CharsRef frameNa
   std::uint16_t subLists = 0;
   std::int32_t bytes = lists::MeasureList(lines, elements, subLists, memBytes);
   if (bytes > static_cast<std::int32_t>(kLargestSource) || storage::VMemAvail() < bytes) {
-    driver::ReportError(text::CharsView(kTooLittleMemory));
+    support::ReportError(text::CharsView(kTooLittleMemory));
     return;
   }
   frame = FrameState{};

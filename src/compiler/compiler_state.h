@@ -4,13 +4,21 @@
 
 #include <cstdint>
 
-#include "compiler/frame_layout.h"
 #include "compiler/tokenizer.h"
+#include "frames/frame_layout.h"
 #include "lists/gen_list.h"
 #include "platform/memory.h"
 #include "text/chars.h"
 
 namespace compiler {
+
+// The compiler writes the layout the frames read; its own files name it without the prefix.
+namespace window = frames::window;
+namespace field = frames::field;
+using enum frames::FrameElement;
+using frames::Role;
+using enum frames::Role;
+using frames::kRecordKind;
 
 struct Colour {
   std::uint8_t foreground = 0;

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "compiler/compiler_state.h"
-#include "driver/error_report.h"
 #include "frames/value_encoding.h"
 #include "storage/vstorage.h"
+#include "support/error_report.h"
 #include "text/strings.h"
 
 namespace compiler {
@@ -41,13 +41,13 @@ bool SomethingOpen() { return run.nesting != 0; }
 
 void Push(char code, Colour c) {
   if (!storage::DosAvail(kNodeSize)) {
-    driver::ReportError(text::CharsView(kTooLittleMemory));
+    support::ReportError(text::CharsView(kTooLittleMemory));
     return;
   }
   platform::Address a = 0;
   storage::DosAlloc(a, kNodeSize);
   if (a == 0) {
-    driver::ReportError(text::CharsView(kTooLittleMemory));
+    support::ReportError(text::CharsView(kTooLittleMemory));
     return;
   }
   NodeView n = Node(a);

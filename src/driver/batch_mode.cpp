@@ -5,9 +5,9 @@
 #include "driver/batch_output.h"
 #include "driver/batch_source.h"
 #include "driver/driver_state.h"
-#include "files/dos_file.h"
-#include "platform/process.h"
 #include "frames/frame.h"
+#include "platform/process.h"
+#include "support/dos_file.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -39,7 +39,7 @@ void ReportRefused(lists::List lines) {
   text::Chars<96> message("Frame ");
   text::Append(message, name);
   text::Append(message, " not compiled: Too little memory");
-  files::WriteLine(files::kStdErr, message);
+  support::WriteLine(support::kStdErr, message);
 }
 
 void WriteProgress(text::CharsView frameName) {
@@ -48,7 +48,7 @@ void WriteProgress(text::CharsView frameName) {
   text::Append(line, " added to ");
   text::Append(line, state.displayFileName);
   text::Append(line, ".");
-  files::WriteLine(files::kStdOut, line);
+  support::WriteLine(support::kStdOut, line);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 
 #include "driver/batch_questions.h"
 #include "driver/driver_state.h"
-#include "driver/error_report.h"
 #include "files/compact.h"
-#include "files/display_file.h"
-#include "screen/screen_interface.h"
-#include "text/codec.h"
+#include "frames/display_file.h"
 #include "frames/frame.h"
+#include "screen/screen_interface.h"
+#include "support/error_report.h"
+#include "text/codec.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -18,25 +18,25 @@ namespace driver {
 namespace {
 
 bool Ready(files::RecordFile& f) {
-  if (!files::OpenDisplayFile(f, state.displayFileName)) return false;
-  if (files::GetRecord(f, files::kVersionRecord) && frames::Count(f->currentRecord) >= 1) {
+  if (!frames::OpenDisplayFile(f, state.displayFileName)) return false;
+  if (files::GetRecord(f, frames::kVersionRecord) && frames::Count(f->currentRecord) >= 1) {
     text::Chars<20> version;
     std::int16_t kind = 0;
     lists::GetElmt(f->currentRecord, 1, version, kind);
-    if (text::Equal(version, files::kDisplayFileVersion)) return true;
+    if (text::Equal(version, frames::kDisplayFileVersion)) return true;
   }
-  files::CloseDisplayFile(f);
+  frames::CloseDisplayFile(f);
   return false;
 }
 
 bool Create(files::RecordFile& f) {
   files::CreateRecordFile(f, state.displayFileName, "");
   if (f == nullptr) return false;
-  if (files::PutField(f, files::kVersionRecord, "RECORD", lists::kString,
-                      files::kDisplayFileVersion, sizeof files::kDisplayFileVersion) &&
-      files::WriteRecord(f, files::kVersionRecord))
+  if (files::PutField(f, frames::kVersionRecord, "RECORD", lists::kString,
+                      frames::kDisplayFileVersion, sizeof frames::kDisplayFileVersion) &&
+      files::WriteRecord(f, frames::kVersionRecord))
     return true;
-  files::CloseDisplayFile(f);
+  frames::CloseDisplayFile(f);
   return false;
 }
 
@@ -45,13 +45,13 @@ bool Create(files::RecordFile& f) {
 // say); creating the display file over it would destroy it.
 bool IsForeignFile(text::CharsView name) {
   static constexpr unsigned char kHeaderStart[] = {0xFD, 0x42, 0xFF, 0xFF, 0xFD, 0x42, 0xFE, 0xFF};
-  files::FileHandle h = 0;
-  if (files::OpenFile(h, name) != files::kOk) return false;
+  support::FileHandle h = 0;
+  if (support::OpenFile(h, name) != support::kOk) return false;
   unsigned char head[20] = {};
-  const files::ResultCode code = files::ReadBlock(h, head, sizeof head);
-  files::CloseFile(h);
-  if (code == files::kPartialRead) return false;  // an empty file holds nothing to lose
-  return code != files::kOk || std::memcmp(head + 2, kHeaderStart, sizeof kHeaderStart) != 0 ||
+  const support::ResultCode code = support::ReadBlock(h, head, sizeof head);
+  support::CloseFile(h);
+  if (code == support::kPartialRead) return false;  // an empty file holds nothing to lose
+  return code != support::kOk || std::memcmp(head + 2, kHeaderStart, sizeof kHeaderStart) != 0 ||
          std::memcmp(head + 11, "STRUCTURE", 9) != 0;
 }
 
@@ -65,7 +65,7 @@ void CloseOutputDisplayFile() {
 }
 
 bool OpenOutputDisplayFile() {
-  if (state.displayFile != nullptr) files::CloseDisplayFile(state.displayFile);
+  if (state.displayFile != nullptr) frames::CloseDisplayFile(state.displayFile);
   for (;;) {
     if (!AskString("DspName", state.rememberedFileName, state.displayFileName)) return false;
     state.rememberedFileName = state.displayFileName;
@@ -75,14 +75,14 @@ bool OpenOutputDisplayFile() {
       if (state.batch && IsForeignFile(state.displayFileName)) {
         text::Chars<128> message(state.displayFileName);
         text::Append(message, " is not a display file and is left as it is; give another name");
-        ReportError(message);
+        support::ReportError(message);
         continue;
       }
       if (!state.batch && !AskYes("CreateQ")) return false;
       ready = Create(state.displayFile);
     }
     if (ready) {
-      InstallTermProc(CloseOutputDisplayFile);
+      support::InstallTermProc(CloseOutputDisplayFile);
       return true;
     }
   }
@@ -112,7 +112,7 @@ bool StoreFrame(files::RecordFile& f, lists::List& compiled, text::CharsView fra
   if (put && files::WriteRecord(f, frameName)) return true;
   text::Chars<128> message("Can't add to file frame: ");
   text::Append(message, frameName);
-  ReportError(message);
+  support::ReportError(message);
   return false;
 }
 

@@ -1,10 +1,10 @@
 // The console forms of the batch questions.
 #include "driver/batch_questions.h"
 
-#include "driver/dos_environment.h"
 #include "driver/driver_state.h"
-#include "driver/keyboard_ops.h"
-#include "files/dos_file.h"
+#include "support/dos_environment.h"
+#include "support/dos_file.h"
+#include "support/keyboard_ops.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -12,7 +12,7 @@ namespace driver {
 bool AskString(text::CharsView question, text::CharsView defaultAnswer, text::CharsRef answer) {
   (void)defaultAnswer;  // the console form offers none
   text::Chars<128> param;
-  if (ParsedParam(static_cast<std::uint16_t>(state.paramCounter + 1), param) && param[0] != '/') {
+  if (support::ParsedParam(static_cast<std::uint16_t>(state.paramCounter + 1), param) && param[0] != '/') {
     if (text::Pos("/c", param) < param.kCapacity || text::Pos("/C", param) < param.kCapacity) {
       text::SetLength(param, text::Length(param) - 2);
       text::CompressBlanks(param);
@@ -21,18 +21,18 @@ bool AskString(text::CharsView question, text::CharsView defaultAnswer, text::Ch
     ++state.paramCounter;
     return true;
   }
-  files::WriteStr(files::kStdOut, question);
-  files::WriteStr(files::kStdOut, ":  ");
-  files::ReadStr(files::kStdIn, answer);
+  support::WriteStr(support::kStdOut, question);
+  support::WriteStr(support::kStdOut, ":  ");
+  support::ReadStr(support::kStdIn, answer);
   return text::Length(answer) > 0;
 }
 
 bool AskYes(text::CharsView question) {
-  files::WriteLine(files::kStdOut, "");
-  files::WriteStr(files::kStdOut, question);
-  files::WriteStr(files::kStdOut, ":  ");
+  support::WriteLine(support::kStdOut, "");
+  support::WriteStr(support::kStdOut, question);
+  support::WriteStr(support::kStdOut, ":  ");
   // The key is not echoed: the question is all the console shows.
-  const std::uint16_t key = ReadKey(YesNoKeys);
+  const std::uint16_t key = support::ReadKey(support::YesNoKeys);
   return key == 'y' || key == 'Y';
 }
 

@@ -6,10 +6,10 @@
 
 #include "driver/batch_questions.h"
 #include "driver/driver_state.h"
-#include "files/dos_file.h"
+#include "frames/frame.h"
 #include "lists/text_file.h"
 #include "lists/text_lines.h"
-#include "frames/frame.h"
+#include "support/dos_file.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -36,13 +36,13 @@ void ReadLine(lists::List source, std::uint16_t pos, std::vector<char>& bytes, s
   if (size != 0 && addr != 0) std::memcpy(bytes.data(), platform::Ptr(addr), size);
 }
 
-void ReportUnreadable(text::CharsView name, files::ResultCode code) {
+void ReportUnreadable(text::CharsView name, support::ResultCode code) {
   text::Chars<128> message(name);
   text::Chars<80> reason;
-  files::DosErrorText(code, reason);
+  support::DosErrorText(code, reason);
   text::Append(message, ": ");
   text::Append(message, reason);
-  files::WriteLine(files::kStdErr, message);
+  support::WriteLine(support::kStdErr, message);
 }
 
 text::CharsView LineView(const std::vector<char>& bytes) {
@@ -66,7 +66,7 @@ bool OpenSource() {
     if (AskYes("SaveEdt")) {
       AskString("EdtName", state.sourceFileName, state.sourceFileName);
       DefaultExtension(state.sourceFileName, ".EDT");
-      if (lists::WriteTextFile(state.sourceFileName, state.source) != files::kOk) return false;
+      if (lists::WriteTextFile(state.sourceFileName, state.source) != support::kOk) return false;
     }
     lists::DisposeList(state.source);
   }
@@ -75,8 +75,8 @@ bool OpenSource() {
     state.rememberedFileName = state.sourceFileName;
     DefaultExtension(state.sourceFileName, ".EDT");
     lists::List text = 0;
-    const files::ResultCode code = lists::ReadTextFile(state.sourceFileName, text);
-    if (code == files::kOk) {
+    const support::ResultCode code = lists::ReadTextFile(state.sourceFileName, text);
+    if (code == support::kOk) {
       lists::DisposeList(state.source);
       state.source = text;
       lists::DetabText(state.source, state.tabExpanded);

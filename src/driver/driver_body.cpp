@@ -2,10 +2,10 @@
 #include "driver/driver_body.h"
 
 #include "driver/batch_mode.h"
-#include "driver/dos_environment.h"
 #include "driver/driver_state.h"
 #include "driver/workbench.h"
-#include "files/display_file.h"
+#include "frames/display_file.h"
+#include "support/dos_environment.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -29,12 +29,12 @@ Mode ChooseMode(text::CharsView tail, bool (*openToolDisplayFile)()) {
   return openToolDisplayFile() ? Mode::kWorkbench : Mode::kBatch;
 }
 
-bool OpenToolDisplayFile() { return files::OpenDisplayFile(state.toolDisplayFile, kToolDisplayFile); }
+bool OpenToolDisplayFile() { return frames::OpenDisplayFile(state.toolDisplayFile, kToolDisplayFile); }
 
 void RunDriver() {
   InitDriverState();
   char tail[128];
-  CommandTail(tail);
+  support::CommandTail(tail);
   if (ChooseMode(tail, OpenToolDisplayFile) == Mode::kWorkbench) {
     RunWorkbench();
   } else {

@@ -2,14 +2,9 @@
 #include "driver/start_up.h"
 
 #include "compiler/compiler.h"
-#include "driver/dos_environment.h"
-#include "driver/error_report.h"
-#include "driver/keyboard_ops.h"
-#include "files/display_file.h"
-#include "files/dos_file.h"
-#include "files/messages.h"
 #include "files/record_file.h"
 #include "files/repair.h"
+#include "frames/display_file.h"
 #include "frames/frame.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
@@ -23,11 +18,16 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "platform/video_output.h"
+#include "screen/messages.h"
 #include "screen/screen_interface.h"
 #include "screen/video.h"
 #include "screen/window_prims.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/dos_environment.h"
+#include "support/dos_file.h"
+#include "support/error_report.h"
+#include "support/keyboard_ops.h"
 #include "text/codec.h"
 #include "text/search.h"
 #include "text/sets.h"
@@ -35,8 +35,8 @@
 namespace driver {
 
 void InitExitProcedure() {
-  platform::ExitHook previous = platform::SetExitHook(FinishTermProcs);
-  if (previous != nullptr && previous != FinishTermProcs) InstallTermProc(previous);
+  platform::ExitHook previous = platform::SetExitHook(support::FinishTermProcs);
+  if (previous != nullptr && previous != support::FinishTermProcs) support::InstallTermProc(previous);
 }
 
 void RunStartUp(int argc, const char* const* argv) {
@@ -51,21 +51,21 @@ void RunStartUp(int argc, const char* const* argv) {
   // The string utilities.
   text::InitStrings();
   // The keyboard reader: the yes/no and any-key sets.
-  InitKeyboardOps();
+  support::InitKeyboardOps();
   // The error hooks and the termination procedures.
-  InitErrorReport();
+  support::InitErrorReport();
   // The set and value codecs.
   text::InitSets();
   text::InitCodec();
   // VStorage with plain DOS memory.
   storage::InitVStorage();
   // The DOS error texts and console line output.
-  files::InitDosFile();
+  support::InitDosFile();
   // VStorage's DOS-memory hooks on the heap, and the exit procedure.
   storage::InitDosMemory();
   InitExitProcedure();
   // The DOS environment: the run-time-only flag.
-  InitDosEnvironment();
+  support::InitDosEnvironment();
   // Video.
   platform::InitVideoHardware();
   platform::InitVideoOutput();
@@ -78,12 +78,12 @@ void RunStartUp(int argc, const char* const* argv) {
   // The screen interface.
   screen::InitScreenInterface();
   // The message repertoire.
-  files::InitMessages();
+  screen::InitMessages();
   // The frame run-time.
   frames::InitValueEncoding();
   frames::InitFrames();
   // Display files.
-  files::InitDisplayFile();
+  frames::InitDisplayFile();
   // Record files, with the repair as their file-damage handler.
   files::InitRecordFile();
   files::InitRepair();

@@ -4,7 +4,7 @@
 
 #include "driver/batch_mode.h"
 #include "driver/driver_state.h"
-#include "files/display_file.h"
+#include "frames/display_file.h"
 #include "platform/console.h"
 
 namespace driver {
@@ -12,7 +12,7 @@ namespace driver {
 void RunWorkbench() {
   platform::ConsoleWriteText(2, "The workbench is not built yet; batch compilation runs instead.\r\n");
   // Batch mode does not use the tool display file; its frames stay unread.
-  files::CloseDisplayFile(state.toolDisplayFile);
+  frames::CloseDisplayFile(state.toolDisplayFile);
   RunBatch();
 }
 

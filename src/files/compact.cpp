@@ -40,7 +40,7 @@ void CompactRecordFile(RecordFile& f) {
   if (!CheckRecordFile(f)) return;
   std::uint16_t n = lists::ListLength(f->index);
   if (n == 0) return;
-  CommitFile(f->handle);
+  support::CommitFile(f->handle);
   std::vector<IndexEntry> entries;
   entries.reserve(n);
   for (std::uint16_t i = 1; i <= n; ++i) entries.push_back(GetIndexEntry(f, i));
@@ -61,7 +61,7 @@ void CompactRecordFile(RecordFile& f) {
       continue;
     }
     if (ok && e.position > w) {
-      ok = MarkModified(f) && ReadAt(f, e.position, buf, e.used) == kOk &&
+      ok = MarkModified(f) && ReadAt(f, e.position, buf, e.used) == support::kOk &&
            e.used > kRecordStatusOffset;
       if (ok && w + e.used > e.position) {
         std::int32_t spare = f->dataEnd;

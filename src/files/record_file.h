@@ -4,14 +4,14 @@
 //
 // A RecordFile is a pointer to an open file's descriptor; CloseRecordFile sets it to null.
 // Every operation first checks the descriptor (CheckRecordFile). Fixed conditions are shown by
-// message name through RecordMessage; texts that carry data go to driver::ReportError.
+// message name through RecordMessage; texts that carry data go to support::ReportError.
 #pragma once
 
 #include <cstdint>
 
-#include "files/dos_file.h"
 #include "lists/gen_list.h"
 #include "platform/memory.h"
+#include "support/dos_file.h"
 #include "text/chars.h"
 
 namespace files {
@@ -25,7 +25,7 @@ class IndexArray;  // the index's node array, kept beside the list for O(log n) 
 
 struct RecordFileDesc {
   text::Chars<76> fileName;
-  FileHandle handle = 0;
+  support::FileHandle handle = 0;
   std::uint16_t magic = kRecordFileMagic;
   std::int32_t dataEnd = 0;
   bool dirty = false;

@@ -18,10 +18,10 @@ text::Chars<kRecordNameLength> NormaliseName(text::CharsView name);
 // has reported already) marks f as failed, so that it stays "G" on disk, and answers FALSE.
 bool WriteAt(RecordFile f, std::int32_t pos, const void* buffer, std::uint32_t n);
 // Reads n bytes at pos; the result code of the read.
-ResultCode ReadAt(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n);
+support::ResultCode ReadAt(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n);
 // The same in one call that leaves the file pointer where it was: for reads whose position
 // nothing after them relies on.
-ResultCode ReadPlaced(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n);
+support::ResultCode ReadPlaced(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n);
 
 // Writes "G" at offset 10 unless the file is already marked. FALSE when that write failed.
 bool MarkModified(RecordFile f);

@@ -5,11 +5,11 @@
 #include <vector>
 #include <new>
 
-#include "files/paths.h"
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
 #include "storage/vstorage.h"
+#include "support/paths.h"
 #include "text/strings.h"
 
 namespace files {
@@ -30,11 +30,11 @@ void FirstBytes(lists::List l, char* buf, std::uint16_t cap, std::int16_t& kind)
 // called for the file-damage handler.
 bool ReadHeader(RecordFile& f, bool& damaged) {
   std::uint8_t lengthBytes[2] = {};
-  if (ReadAt(f, 0, lengthBytes, 2) != kOk) return false;
+  if (ReadAt(f, 0, lengthBytes, 2) != support::kOk) return false;
   std::uint16_t length = static_cast<std::uint16_t>(lengthBytes[0] | (lengthBytes[1] << 8));
   if (length < 6) return false;
   std::uint8_t* buf = RecordScratch();
-  if (ReadAt(f, 2, buf, length) != kOk) return false;
+  if (ReadAt(f, 2, buf, length) != support::kOk) return false;
   lists::NewList(f->structure);
   if (!lists::IsList(f->structure)) {
     ShowFileMessage("Mem");
@@ -56,9 +56,9 @@ bool ReadHeader(RecordFile& f, bool& damaged) {
 }
 
 void ReadIndex(RecordFile& f) {
-  std::int32_t fileLength = FileLength(f->handle);
+  std::int32_t fileLength = support::FileLength(f->handle);
   std::uint8_t trailer[4] = {};
-  if (fileLength < 4 || ReadAt(f, fileLength - 4, trailer, 4) != kOk) {
+  if (fileLength < 4 || ReadAt(f, fileLength - 4, trailer, 4) != support::kOk) {
     ShowFileMessage("FRead");
     return;
   }
@@ -72,7 +72,7 @@ void ReadIndex(RecordFile& f) {
   std::int32_t n = fileLength - dataEnd - 6;
   if (n == 0) return;
   std::uint8_t marker[2] = {};
-  if (ReadAt(f, dataEnd, marker, 2) != kOk || marker[0] != kMarkerLead ||
+  if (ReadAt(f, dataEnd, marker, 2) != support::kOk || marker[0] != kMarkerLead ||
       marker[1] != kEndOfDataTag || n % kIndexEntrySize != 0) {
     FileDamage(f);
     return;
@@ -83,7 +83,7 @@ void ReadIndex(RecordFile& f) {
   bool limitShown = false;
   while (n > 0) {
     std::int32_t part = n < kChunk ? n : kChunk;
-    if (ReadBlock(f->handle, buf, static_cast<std::uint16_t>(part)) != kOk) {
+    if (support::ReadBlock(f->handle, buf, static_cast<std::uint16_t>(part)) != support::kOk) {
       FileDamage(f);
       return;
     }
@@ -119,17 +119,17 @@ bool OpenRecordFile(RecordFile& f, text::CharsView name) {
     ShowFileMessage("Mem");
     return false;
   }
-  char path[kPathCapacity] = {};
+  char path[support::kPathCapacity] = {};
   text::Assign(name, path);
-  path[kPathCapacity - 1] = 0;
-  if (OpenSearch(f->handle, path, "path") != kOk) {
+  path[support::kPathCapacity - 1] = 0;
+  if (support::OpenSearch(f->handle, path, "path") != support::kOk) {
     FreeDescriptor(f);
     return false;
   }
   f->fileName = text::CharsView(path);
   bool damaged = false;
   if (!ReadHeader(f, damaged)) {
-    CloseFile(f->handle);
+    support::CloseFile(f->handle);
     FreeDescriptor(f);
     return false;
   }
@@ -163,7 +163,7 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
     return false;
   }
   std::uint8_t* buf = RecordScratch();
-  if (used < 6 || ReadPlaced(f, position, buf, used) != kOk) return false;
+  if (used < 6 || ReadPlaced(f, position, buf, used) != support::kOk) return false;
   f->currentName = name;
   lists::NewList(f->currentRecord);
   static std::vector<std::uint8_t> first;

@@ -10,13 +10,13 @@
 #include <new>
 #include <string>
 
-#include "driver/error_report.h"
-#include "files/messages.h"
-#include "files/paths.h"
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
 #include "platform/dos_files.h"
+#include "screen/messages.h"
+#include "support/error_report.h"
+#include "support/paths.h"
 #include "text/strings.h"
 
 namespace files {
@@ -26,7 +26,7 @@ constexpr char kStructureWord[] = "STRUCTURE";
 constexpr std::uint8_t kEndOfData[2] = {kMarkerLead, kEndOfDataTag};
 
 void ShowNdxDam(RecordFile&) { ShowFileMessage("NdxDam"); }
-void ShowByName(text::CharsView name) { ShowMessage(name); }
+void ShowByName(text::CharsView name) { screen::ShowMessage(name); }
 
 int CompareNames(text::CharsView a, text::CharsView b) {
   return text::Compare(text::CharsView(a.data, std::min<std::size_t>(a.cap, kRecordNameLength)),
@@ -125,9 +125,9 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
     return;
   }
   f->fileName = name;
-  ResultCode code = CreateFile(f->handle, f->fileName);
-  if (code != kOk) {
-    DosErrorReport(code);
+  support::ResultCode code = support::CreateFile(f->handle, f->fileName);
+  if (code != support::kOk) {
+    support::DosErrorReport(code);
     delete f;  // there is no file to write to: the descriptor would be a trap
     f = nullptr;
     return;
@@ -155,7 +155,7 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
       // A file without its header cannot be opened again: records written to it would be
       // lost while the writes reported success.
       ShowFileMessage("StructCreate");
-      CloseFile(f->handle);
+      support::CloseFile(f->handle);
       lists::DisposeList(f->index);
       lists::DisposeList(f->structure);
       delete f;
@@ -185,7 +185,7 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   if (length > kMaxBlock) {
     std::string message(name.s, name.Len());
     message += ": record too long to be stored";
-    driver::ReportError(text::CharsView(message.c_str(), message.size() + 1));
+    support::ReportError(text::CharsView(message.c_str(), message.size() + 1));
     return false;
   }
   auto n = static_cast<std::uint16_t>(length);
@@ -295,8 +295,8 @@ void CloseRecordFile(RecordFile& f) {
   lists::DisposeList(f->index);
   DropIndexArray(f);
   if (f->handle != 0) {
-    ResultCode code = CloseFile(f->handle);
-    if (code != kOk) DosErrorReport(code);
+    support::ResultCode code = support::CloseFile(f->handle);
+    if (code != support::kOk) support::DosErrorReport(code);
   }
   f->magic = 0;
   delete f;
@@ -328,14 +328,14 @@ bool WriteAt(RecordFile f, std::int32_t pos, const void* buffer, std::uint32_t n
   while (n > 0) {
     auto part = static_cast<std::uint16_t>(std::min<std::uint32_t>(n, 0xFFF0));
     std::uint16_t written = 0;
-    ResultCode code = platform::DosWriteAt(f->handle, pos, p, part, written);
-    if (code != kOk) {
-      DosErrorReport(code);
+    support::ResultCode code = platform::DosWriteAt(f->handle, pos, p, part, written);
+    if (code != support::kOk) {
+      support::DosErrorReport(code);
       f->failed = true;
       return false;
     }
     if (written < part) {
-      driver::ReportError(text::CharsView("No room to write."));
+      support::ReportError(text::CharsView("No room to write."));
       f->failed = true;
       return false;
     }
@@ -346,19 +346,19 @@ bool WriteAt(RecordFile f, std::int32_t pos, const void* buffer, std::uint32_t n
   return true;
 }
 
-ResultCode ReadAt(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n) {
-  SeekFile(f->handle, kFromStart, pos);
-  return ReadBlock(f->handle, buffer, n);
+support::ResultCode ReadAt(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n) {
+  support::SeekFile(f->handle, support::kFromStart, pos);
+  return support::ReadBlock(f->handle, buffer, n);
 }
 
-ResultCode ReadPlaced(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n) {
+support::ResultCode ReadPlaced(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n) {
   std::uint16_t got = 0;
-  ResultCode code = platform::DosReadAt(f->handle, pos, buffer, n, got);
-  constexpr ResultCode kSeekError = 25;  // a negative position
-  if (code == kSeekError) DosErrorReport(code);  // as the seek of ReadAt reports it
-  if (code != kOk) return code;
-  if (got == n) return kOk;
-  return got == 0 ? kPartialRead : kEndOfFile;
+  support::ResultCode code = platform::DosReadAt(f->handle, pos, buffer, n, got);
+  constexpr support::ResultCode kSeekError = 25;  // a negative position
+  if (code == kSeekError) support::DosErrorReport(code);  // as the seek of ReadAt reports it
+  if (code != support::kOk) return code;
+  if (got == n) return support::kOk;
+  return got == 0 ? support::kPartialRead : support::kEndOfFile;
 }
 
 bool MarkModified(RecordFile f) {
@@ -393,8 +393,8 @@ bool WriteIndexAndTrailer(RecordFile f) {
   PutLittle32(buf, f->dataEnd);
   bool ok = indexOk && WriteAt(f, at, buf, 4);
   if (ok) {
-    SeekFile(f->handle, kFromStart, at + 4);
-    TruncateHere(f->handle);
+    support::SeekFile(f->handle, support::kFromStart, at + 4);
+    support::TruncateHere(f->handle);
   }
   else f->failed = true;
   return ok;

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/dos_environment.h"
-#include "driver/error_report.h"
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
+#include "support/dos_environment.h"
+#include "support/error_report.h"
 #include "text/strings.h"
 
 namespace files {
@@ -31,16 +31,16 @@ constexpr std::uint8_t kSignature[8] = {kMarkerLead, kBeginTag, 0xFF, 0xFF,
 constexpr std::int32_t kMaxRecord = 65535;
 
 void Report(const std::string& text) {
-  driver::ReportError(text::CharsView(text.c_str(), text.size() + 1));
+  support::ReportError(text::CharsView(text.c_str(), text.size() + 1));
 }
 
 void DefaultClock(text::CharsRef timeText) {
   std::uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
-  driver::GetTime(hour, minute, second, hundredths, timeText);
+  support::GetTime(hour, minute, second, hundredths, timeText);
 }
 
 void RepairAfterReport(RecordFile& f) {
-  driver::ReportError(text::CharsView("Damaged file. Will attempt to rebuild it"));
+  support::ReportError(text::CharsView("Damaged file. Will attempt to rebuild it"));
   RepairRecordFile(f);
 }
 
@@ -75,11 +75,11 @@ class Bytes {
   void Load(std::int32_t off) {
     start_ = off;
     std::int32_t n = length_ - off < kWindow ? length_ - off : kWindow;
-    ResultCode code = ReadAt(f_, off, window_.data(), static_cast<std::uint16_t>(n));
+    support::ResultCode code = ReadAt(f_, off, window_.data(), static_cast<std::uint16_t>(n));
     filled_ = n;
-    if (code != kOk) {
-      if (code != kEndOfFile && code != kPartialRead) DosErrorReport(code);
-      filled_ = static_cast<std::int32_t>(FilePosition(f_->handle)) - off;
+    if (code != support::kOk) {
+      if (code != support::kEndOfFile && code != support::kPartialRead) support::DosErrorReport(code);
+      filled_ = static_cast<std::int32_t>(support::FilePosition(f_->handle)) - off;
       if (filled_ < 0) filled_ = 0;
     }
   }
@@ -293,16 +293,16 @@ class Scan {
     std::string name = inRecord ? std::string(last_.name.s, last_.name.Len()) : std::string();
     Report(std::to_string(at) + "= file offset. This record has been corrupted: \"" + name + "\"");
     if (inRecord) last_.name = text::CharsView("", 1);
-    WriteLine(kStdOut, "");
-    WriteStr(kStdOut, "Do you want to truncate the file here? ");
+    support::WriteLine(support::kStdOut, "");
+    support::WriteStr(support::kStdOut, "Do you want to truncate the file here? ");
     char answer[81] = {};
-    ReadStr(kStdIn, answer);
+    support::ReadStr(support::kStdIn, answer);
     if (answer[0] == 'Y' || answer[0] == 'y') {
       if (last_.start == 0) last_.start = at;
       EndOfData(at);
       return at;
     }
-    WriteLine(kStdOut, "Skipping over this data:");
+    support::WriteLine(support::kStdOut, "Skipping over this data:");
     return Resync(from, true);
   }
 
@@ -323,11 +323,11 @@ class Scan {
       }
       if (echo) shown.push_back(static_cast<char>(c));
       if (shown.size() >= 4096) {
-        WriteBlock(kStdOut, shown.data(), static_cast<std::uint16_t>(shown.size()));
+        support::WriteBlock(support::kStdOut, shown.data(), static_cast<std::uint16_t>(shown.size()));
         shown.clear();
       }
     }
-    if (!shown.empty()) WriteBlock(kStdOut, shown.data(), static_cast<std::uint16_t>(shown.size()));
+    if (!shown.empty()) support::WriteBlock(support::kStdOut, shown.data(), static_cast<std::uint16_t>(shown.size()));
     return off;
   }
 
@@ -436,7 +436,7 @@ void RepairRecordFile(RecordFile& f) {
   lists::DisposeList(f->index);
   lists::NewList(f->index);
   ForgetIndexArray(f);
-  std::int32_t length = FileLength(f->handle);
+  std::int32_t length = support::FileLength(f->handle);
   std::uint8_t header[2] = {};
   ReadAt(f, 0, header, 2);
   std::int32_t headerLength = header[0] | (header[1] << 8);

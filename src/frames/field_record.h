@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <cstring>
 
-#include "compiler/frame_layout.h"
+#include "frames/frame_layout.h"
 #include "text/chars.h"
 
 namespace frames {
 
 struct FieldRecord {
-  std::uint8_t bytes[compiler::field::kSize] = {};
+  std::uint8_t bytes[field::kSize] = {};
 
   text::CharsView Name() const {
-    return text::CharsView(reinterpret_cast<const char*>(bytes) + compiler::field::kName,
-                           compiler::field::kNameLength);
+    return text::CharsView(reinterpret_cast<const char*>(bytes) + field::kName,
+                           field::kNameLength);
   }
-  char Kind() const { return static_cast<char>(bytes[compiler::field::kType]); }
+  char Kind() const { return static_cast<char>(bytes[field::kType]); }
   std::uint16_t Word(std::size_t at) const {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
   }
@@ -24,10 +24,10 @@ struct FieldRecord {
     bytes[at] = static_cast<std::uint8_t>(w & 0xFF);
     bytes[at + 1] = static_cast<std::uint8_t>(w >> 8);
   }
-  std::uint16_t Segment() const { return Word(compiler::field::kSegment); }
-  std::uint16_t Selector() const { return Word(compiler::field::kSelector); }
-  bool Changed() const { return bytes[compiler::field::kChanged] != 0; }
-  void SetChanged(bool on) { bytes[compiler::field::kChanged] = on ? 1 : 0; }
+  std::uint16_t Segment() const { return Word(field::kSegment); }
+  std::uint16_t Selector() const { return Word(field::kSelector); }
+  bool Changed() const { return bytes[field::kChanged] != 0; }
+  void SetChanged(bool on) { bytes[field::kChanged] = on ? 1 : 0; }
 };
 
 }  // namespace frames

@@ -1,7 +1,7 @@
 // Fields of a frame by name and number.
 #include "frames/fields.h"
 
-#include "driver/error_report.h"
+#include "support/error_report.h"
 #include "text/strings.h"
 
 namespace frames {
@@ -39,13 +39,13 @@ void GetFieldRecord(FrameRecord& frm, std::uint16_t field, FieldRecord& record) 
 void PutFieldRecord(const FieldRecord& record, FrameRecord& frm, std::uint16_t field) {
   // Field records keep the kind the compiler gives them, whoever writes them.
   if (field > Count(frm.fields))
-    lists::InsertBlock(record.bytes, sizeof record.bytes, compiler::kRecordKind, frm.fields, field);
+    lists::InsertBlock(record.bytes, sizeof record.bytes, kRecordKind, frm.fields, field);
   else
-    lists::ReplaceBlock(record.bytes, sizeof record.bytes, compiler::kRecordKind, frm.fields, field);
+    lists::ReplaceBlock(record.bytes, sizeof record.bytes, kRecordKind, frm.fields, field);
 }
 
 std::uint16_t FieldIndex(FrameRecord& frm, text::CharsView fieldName) {
-  text::Chars<compiler::field::kNameLength> wanted(fieldName);
+  text::Chars<field::kNameLength> wanted(fieldName);
   // Blanks go before the cut, so "first name" of any length compares as FIRSTNAME.
   text::Chars<256> squeezed(fieldName);
   text::RemoveChar(' ', squeezed);
@@ -57,7 +57,7 @@ std::uint16_t FieldIndex(FrameRecord& frm, text::CharsView fieldName) {
     GetFieldRecord(frm, n, record);
     // Stored names lose their blanks too: a name declared with a blank inside its quotes
     // could otherwise never be found.
-    text::Chars<compiler::field::kNameLength> stored(record.Name());
+    text::Chars<field::kNameLength> stored(record.Name());
     text::RemoveChar(' ', stored);
     if (text::Equal(stored, wanted)) {
       frm.currentField = n;
@@ -71,7 +71,7 @@ std::uint16_t FieldIndex(FrameRecord& frm, text::CharsView fieldName) {
     text::Append(message, " of file ");
     text::Append(message, frm.file->fileName);
   }
-  driver::ReportError(message);
+  support::ReportError(message);
   return 0;
 }
 

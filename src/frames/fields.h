@@ -12,7 +12,7 @@
 namespace frames {
 
 // The first field whose name, without blanks, equals fieldName upper-cased without blanks;
-// it becomes the current field. 0, and a report through driver::ReportError, when there is none.
+// it becomes the current field. 0, and a report through support::ReportError, when there is none.
 std::uint16_t FieldIndex(FrameRecord& frm, text::CharsView fieldName);
 // value := the field's text. Nothing is read when there is no such field.
 void GetFieldValue(FrameRecord& frm, text::CharsView fieldName, text::CharsRef value);

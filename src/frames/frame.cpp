@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "compiler/frame_layout.h"
-#include "files/messages.h"
+#include "frames/frame_layout.h"
 #include "platform/memory.h"
+#include "screen/messages.h"
 #include "screen/screen_interface.h"
 #include "text/strings.h"
 
@@ -14,7 +14,7 @@ namespace frames {
 
 namespace {
 
-void DefaultFrameMessage(text::CharsView name) { files::ShowMessage(name); }
+void DefaultFrameMessage(text::CharsView name) { screen::ShowMessage(name); }
 
 // Default colours by role: foreground, background, attribute.
 constexpr std::uint8_t kDefaultColours[6][3] = {
@@ -66,18 +66,18 @@ void NewFrame(Window window, Frame& frm) {
   lists::NewList(frm->root);
   for (std::uint16_t pos = 1; pos <= 4; ++pos) lists::Insert("", lists::kString, frm->root, pos);
   const lists::List none = 0;
-  for (std::uint16_t pos = 5; pos <= compiler::kFrameElementCount; ++pos)
+  for (std::uint16_t pos = 5; pos <= kFrameElementCount; ++pos)
     lists::InsertBlock(&none, sizeof none, lists::kSubList, frm->root, pos);
 }
 
 void FetchChildLists(FrameRecord& frm) {
-  frm.data = ChildAt(frm.root, compiler::kDataElement);
-  frm.prompts = ChildAt(frm.root, compiler::kPromptElement);
-  frm.helpText = ChildAt(frm.root, compiler::kHelpTextElement);
-  frm.editorTexts = ChildAt(frm.root, compiler::kEditorElement);
-  frm.fields = ChildAt(frm.root, compiler::kFieldElement);
-  frm.segments = ChildAt(frm.root, compiler::kSegmentElement);
-  frm.links = ChildAt(frm.root, compiler::kLinkElement);
+  frm.data = ChildAt(frm.root, kDataElement);
+  frm.prompts = ChildAt(frm.root, kPromptElement);
+  frm.helpText = ChildAt(frm.root, kHelpTextElement);
+  frm.editorTexts = ChildAt(frm.root, kEditorElement);
+  frm.fields = ChildAt(frm.root, kFieldElement);
+  frm.segments = ChildAt(frm.root, kSegmentElement);
+  frm.links = ChildAt(frm.root, kLinkElement);
 }
 
 void DisposeFrame(Frame& frm) {

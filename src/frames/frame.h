@@ -28,16 +28,6 @@ inline std::uint16_t Count(lists::List l) { return lists::IsList(l) ? lists::Lis
 // A window handle of the screen interface; the base window is null.
 using Window = screen::Window;
 
-// Colour roles, in the order a frame keeps them.
-enum Role : std::uint8_t {
-  kPointerBarRole,
-  kSelectedTextRole,
-  kNormalTextRole,
-  kBorderRole,
-  kMessagesRole,
-  kPromptsRole
-};
-
 struct FrameRecord {
   text::Chars<kFrameNameLength> name;
   text::Chars<kFrameNameLength> helpFrame;

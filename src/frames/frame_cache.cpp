@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "compiler/frame_layout.h"
-#include "files/display_file.h"
+#include "frames/display_file.h"
+#include "frames/frame_layout.h"
 #include "text/strings.h"
 
 namespace frames {
@@ -68,8 +68,8 @@ void CacheFrame(FrameRecord& frm, lists::List& cache) {
   lists::InsertBlock(&cached, sizeof cached, kCachedFrameKind, cache, end);
   lists::InsertBlock(&copy, sizeof copy, lists::kSubList, cache, end + 1);
   lists::List fields = 0;
-  if (Count(copy) >= compiler::kFieldElement) {
-    lists::GetChildList(copy, compiler::kFieldElement, fields);
+  if (Count(copy) >= kFieldElement) {
+    lists::GetChildList(copy, kFieldElement, fields);
     PointAtFirstField(fields);
   }
 }
@@ -86,7 +86,7 @@ void PreloadFrames(files::RecordFile file, text::CharsView name, lists::List& ca
     Frame frm = nullptr;
     NewFrame(nullptr, frm);
     if (frm == nullptr) return;
-    files::LoadFrame(file, *frm, next);
+    LoadFrame(file, *frm, next);
     CacheFrame(*frm, cache);
     text::Chars<kFrameNameLength + 1> links[4];
     LinkNames(*frm, links);

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "files/messages.h"
+#include "screen/messages.h"
 
 namespace frames {
 
@@ -16,7 +16,7 @@ constexpr char kEncodErr[] = "EncodErr";
 
 void ReportEncodErr() { ShowEncodingMessage(text::CharsView(kEncodErr)); }
 
-void DefaultShowMessage(text::CharsView name) { files::ShowMessage(name); }
+void DefaultShowMessage(text::CharsView name) { screen::ShowMessage(name); }
 
 void PutWord(char* at, std::uint16_t w) {
   at[0] = static_cast<char>(w & 0xFF);

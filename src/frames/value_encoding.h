@@ -47,7 +47,7 @@ std::size_t PackSegment(const TextSegment& encoded, char (&out)[kStoredSegmentCa
 bool UnpackSegment(const char* stored, std::size_t size, TextSegment& encoded);
 
 // "EncodErr" goes out by name through this hook, which InitValueEncoding points at
-// files::ShowMessage; tests replace it with a recorder.
+// screen::ShowMessage; tests replace it with a recorder.
 using ShowMessageProc = void (*)(text::CharsView name);
 extern ShowMessageProc ShowEncodingMessage;
 

@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "driver/error_report.h"
 #include "lists/list_layout.h"
 #include "storage/vstorage.h"
+#include "support/error_report.h"
 
 namespace lists {
 
@@ -172,7 +172,7 @@ namespace layout {
 
 SeekStart lastSeekStart = SeekStart::kFirst;
 
-void Report(const char* message) { driver::ReportError(text::CharsView(message, std::strlen(message))); }
+void Report(const char* message) { support::ReportError(text::CharsView(message, std::strlen(message))); }
 
 bool Seek(Header& h, std::uint16_t n) {
   if (n == 0) {

@@ -4,7 +4,7 @@
 // and element nodes live in the DOS heap; element bodies live in virtual storage. Every
 // positional operation moves a per-list cursor, starting from whichever of the first element,
 // the last element and the cursor is nearest, so walking a list by position is linear.
-// Results go to ListStatus; faults are reported through driver::ReportError and, when the
+// Results go to ListStatus; faults are reported through support::ReportError and, when the
 // user continues, the operation goes on as far as it safely can.
 #pragma once
 

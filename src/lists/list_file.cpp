@@ -9,7 +9,7 @@
 
 namespace lists {
 
-using files::ResultCode;
+using support::ResultCode;
 using platform::Address;
 
 namespace {
@@ -19,19 +19,19 @@ constexpr std::int16_t kSubListKind = kSubList;
 constexpr int kMaxDepth = 65535 / layout::kNodeSize;
 
 struct Out {
-  files::FileHandle file;
+  support::FileHandle file;
   std::int32_t written = 0;
-  ResultCode code = files::kOk;
+  ResultCode code = support::kOk;
 
   bool Write(const void* p, std::uint16_t n) {
-    code = files::WriteBlock(file, p, n);
-    if (code == files::kOk) written += n;
-    return code == files::kOk;
+    code = support::WriteBlock(file, p, n);
+    if (code == support::kOk) written += n;
+    return code == support::kOk;
   }
   bool Write(Address a, std::uint16_t n) {
-    code = files::WriteBlock(file, a, n);
-    if (code == files::kOk) written += n;
-    return code == files::kOk;
+    code = support::WriteBlock(file, a, n);
+    if (code == support::kOk) written += n;
+    return code == support::kOk;
   }
 };
 
@@ -183,7 +183,7 @@ struct CopyParser {
 
 }  // namespace
 
-ResultCode WriteListFile(List l, files::FileHandle file, text::CharsView delim1, text::CharsView delim2,
+ResultCode WriteListFile(List l, support::FileHandle file, text::CharsView delim1, text::CharsView delim2,
                          std::uint16_t level, std::int32_t& written) {
   Out out{file};
   const auto len1 = static_cast<std::uint16_t>(delim1.Len());

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "files/dos_file.h"
 #include "lists/gen_list.h"
 #include "storage/vstorage.h"
+#include "support/dos_file.h"
 #include "text/chars.h"
 
 namespace lists {
@@ -14,7 +14,7 @@ namespace lists {
 // given), the list in the block notation, delim2 (delim1, kind and delim2 at level 0 only).
 // written counts the bytes written; the result is the code of the last write. A list that
 // does not flatten into 65535 bytes is written element by element.
-files::ResultCode WriteListFile(List l, files::FileHandle file, text::CharsView delim1,
+support::ResultCode WriteListFile(List l, support::FileHandle file, text::CharsView delim1,
                                 text::CharsView delim2, std::uint16_t level, std::int32_t& written);
 
 // As ListFromBlock, but every element gets storage of its own, and the block (a virtual

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "files/paths.h"
 #include "lists/block_notation.h"
 #include "lists/list_layout.h"
 #include "storage/vstorage.h"
+#include "support/paths.h"
 
 namespace lists {
 
-using files::ResultCode;
+using support::ResultCode;
 using platform::Address;
 
 namespace {
@@ -21,7 +21,7 @@ constexpr std::uint16_t kChunk = 65000;
 constexpr std::uint32_t kOneChunkFile = 64000;  // shorter files must fit in one chunk
 constexpr std::uint32_t kLongestLine = 32000;
 constexpr std::uint32_t kMaxLinesPerChunk = 65535 / layout::kNodeSize;  // one node array
-constexpr ResultCode kNoMemory = files::kNotEnoughMemory;
+constexpr ResultCode kNoMemory = support::kNotEnoughMemory;
 constexpr ResultCode kLineTooLong = 13;
 
 // The largest chunk the heap grants, to within 100 bytes.
@@ -87,8 +87,8 @@ void OwnWholeBlock(List part, std::uint16_t n) {
   storage::VPut(record, 0, &r, sizeof r);
 }
 
-ResultCode Fail(files::FileHandle h, List& l, ResultCode code) {
-  files::CloseFile(h);
+ResultCode Fail(support::FileHandle h, List& l, ResultCode code) {
+  support::CloseFile(h);
   if (l != 0) DisposeList(l);
   l = 0;
   return code;
@@ -97,19 +97,19 @@ ResultCode Fail(files::FileHandle h, List& l, ResultCode code) {
 }  // namespace
 
 ResultCode ReadTextFile(text::CharsView name, List& l) {
-  text::Chars<files::kPathCapacity> path(name);
-  files::FileHandle h = 0;
+  text::Chars<support::kPathCapacity> path(name);
+  support::FileHandle h = 0;
   l = 0;
-  ResultCode code = files::OpenSearch(h, path, "PATH");
-  if (code != files::kOk) return code;
+  ResultCode code = support::OpenSearch(h, path, "PATH");
+  if (code != support::kOk) return code;
   NewList(l);
   if (l == 0) return Fail(h, l, kNoMemory);
-  const std::int32_t fileLength = files::FileLength(h);
+  const std::int32_t fileLength = support::FileLength(h);
   if (fileLength < 0) return Fail(h, l, 5);
   std::uint32_t remaining = static_cast<std::uint32_t>(fileLength);
   if (remaining == 0) {
-    files::CloseFile(h);
-    return files::kOk;
+    support::CloseFile(h);
+    return support::kOk;
   }
   const std::uint16_t chunk = ChunkSize();
   if (remaining < kOneChunkFile && chunk < remaining) return Fail(h, l, kNoMemory);
@@ -123,8 +123,8 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
     if (!storage::DosAvail(alloc)) return Fail(h, l, kNoMemory);
     Address block = 0;
     storage::DosAlloc(block, alloc);
-    code = files::ReadBlock(h, block, static_cast<std::uint16_t>(n));
-    if (code != files::kOk) {
+    code = support::ReadBlock(h, block, static_cast<std::uint16_t>(n));
+    if (code != support::kOk) {
       storage::DosDealloc(block, alloc);
       return Fail(h, l, code);
     }
@@ -142,7 +142,7 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
         return Fail(h, l, kLineTooLong);
       }
       if (keep < n) {
-        files::SeekFile(h, files::kFromCurrent, -static_cast<std::int32_t>(n - keep));
+        support::SeekFile(h, support::kFromCurrent, -static_cast<std::int32_t>(n - keep));
         more = true;
       }
     }
@@ -179,18 +179,18 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
     }
     layout::AppendFlat(part, l);
   }
-  files::CloseFile(h);
-  return files::kOk;
+  support::CloseFile(h);
+  return support::kOk;
 }
 
 ResultCode WriteTextFile(text::CharsView name, List& l) {
-  files::FileHandle h = 0;
-  ResultCode code = files::CreateFile(h, name);
-  if (code != files::kOk) return code;
+  support::FileHandle h = 0;
+  ResultCode code = support::CreateFile(h, name);
+  if (code != support::kOk) return code;
   // Lines are gathered and written in large pieces; each is written whole, however long.
   std::string out;
   const std::uint16_t n = layout::Live(l) ? ListLength(l) : 0;
-  for (std::uint32_t i = 1; i <= n && code == files::kOk; ++i) {
+  for (std::uint32_t i = 1; i <= n && code == support::kOk; ++i) {
     Address a = 0;
     std::uint16_t size = 0;
     std::int16_t kind = 0;
@@ -205,13 +205,13 @@ ResultCode WriteTextFile(text::CharsView name, List& l) {
     out.append("\r\n");
     while (out.size() >= 32768 || (i == n && !out.empty())) {
       const std::size_t piece = out.size() < 65535 ? out.size() : 65535;
-      code = files::WriteBlock(h, out.data(), static_cast<std::uint16_t>(piece));
+      code = support::WriteBlock(h, out.data(), static_cast<std::uint16_t>(piece));
       out.erase(0, piece);
-      if (code != files::kOk) break;
+      if (code != support::kOk) break;
     }
   }
-  ResultCode closed = files::CloseFile(h);
-  return code != files::kOk ? code : closed;
+  ResultCode closed = support::CloseFile(h);
+  return code != support::kOk ? code : closed;
 }
 
 }  // namespace lists

@@ -1,8 +1,8 @@
 // Text files as lists of lines.
 #pragma once
 
-#include "files/dos_file.h"
 #include "lists/gen_list.h"
+#include "support/dos_file.h"
 #include "text/chars.h"
 
 namespace lists {
@@ -13,9 +13,9 @@ namespace lists {
 // its line end is not part of the list; a Ctrl-Z at the very end is no text. Results: the
 // file layer's code, 8 (not enough memory, or more than 65535 lines), 13 (a line longer than
 // 32000 bytes in a file of more than one chunk); l is null after a failure.
-files::ResultCode ReadTextFile(text::CharsView name, List& l);
+support::ResultCode ReadTextFile(text::CharsView name, List& l);
 
 // Writes every element followed by CR LF to a new file (strings up to their 0 byte).
-files::ResultCode WriteTextFile(text::CharsView name, List& l);
+support::ResultCode WriteTextFile(text::CharsView name, List& l);
 
 }  // namespace lists

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "driver/keyboard_ops.h"
-#include "files/messages.h"
 #include "lists/gen_list.h"
+#include "screen/messages.h"
 #include "screen/video.h"
 #include "screen/window_prims.h"
+#include "support/keyboard_ops.h"
 
 namespace screen {
 
@@ -59,7 +59,7 @@ std::uint16_t HookMessage(Window, const char* text, const char*, std::uint16_t) 
   lists::Insert(text::CharsView(text != nullptr ? text : "", text != nullptr ? std::strlen(text) + 1 : 1),
                 lists::kString, lines, 1);
   std::uint16_t key = 0;
-  files::MessageBox(6, lines, driver::AnyKey, key);
+  MessageBox(6, lines, support::AnyKey, key);
   lists::DisposeList(lines);
   return key;
 }

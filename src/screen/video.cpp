@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "driver/dos_environment.h"
-#include "driver/error_report.h"
 #include "platform/ansi_console.h"
 #include "platform/memory.h"
 #include "platform/renderer.h"
 #include "platform/video.h"
+#include "support/dos_environment.h"
+#include "support/error_report.h"
 #include "text/codec.h"
 #include "text/strings.h"
 
@@ -83,7 +83,7 @@ void DetectMode() {
   platform::Int10(r);
   layer.mode = r.al;
   layer.cols = r.ah;
-  if (layer.mode > 16) driver::ReportError(text::CharsView("Unrecognized Screen Mode"));
+  if (layer.mode > 16) support::ReportError(text::CharsView("Unrecognized Screen Mode"));
 }
 
 std::uint8_t DeriveSet(std::uint8_t fg, std::uint8_t bg) {
@@ -211,7 +211,7 @@ void SetLastWritePos(std::uint16_t col, std::uint16_t row) {
 void WriteAt(std::uint16_t col, std::uint16_t row, const char* text, std::uint16_t len) {
   bool created;
   if (!EnsureShadow(created)) {
-    driver::ReportError(text::CharsView("Too little memory"));
+    support::ReportError(text::CharsView("Too little memory"));
     return;
   }
   if (len == 0 || text == nullptr) return;
@@ -246,7 +246,7 @@ void WriteString(std::uint16_t col, std::uint16_t row, text::CharsView s) {
 void ClearRect(std::uint16_t left, std::uint16_t top, std::uint16_t right, std::uint16_t bottom) {
   bool created;
   if (!EnsureShadow(created)) {
-    driver::ReportError(text::CharsView("Too little memory"));
+    support::ReportError(text::CharsView("Too little memory"));
     return;
   }
   bottom = bottom < layer.shadowRows ? bottom : layer.shadowRows;
@@ -466,7 +466,7 @@ void InitVideo(text::CharsView videoMethod) {
 
 void InitVideo() {
   text::Chars<81> value;
-  driver::GetEnvironmentVariable(text::CharsView("VideoMethod"), value);
+  support::GetEnvironmentVariable(text::CharsView("VideoMethod"), value);
   InitVideo(value);
 }
 

@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/error_report.h"
-#include "driver/keyboard_ops.h"
-#include "files/dos_file.h"
 #include "platform/ansi_console.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "platform/video_output.h"
 #include "screen/video.h"
+#include "support/dos_file.h"
+#include "support/error_report.h"
+#include "support/keyboard_ops.h"
 #include "text/codec.h"
 #include "text/strings.h"
 
@@ -44,8 +44,8 @@ constexpr char kQuerySuffix[] = ". Press C to continue, anything else to abort."
 
 // These paths cannot use the error report, which may itself need memory or the screen.
 [[noreturn]] void OutOfMemory() {
-  files::WriteLine(files::kStdOut, text::CharsView("Too little memory"));
-  driver::ReadKey(driver::AnyKey);
+  support::WriteLine(support::kStdOut, text::CharsView("Too little memory"));
+  support::ReadKey(support::AnyKey);
   platform::Exit(0);
 }
 
@@ -63,7 +63,7 @@ void Push(Stack s, std::uint16_t a, std::uint16_t b) {
 
 bool Pop(Stack s, std::uint16_t& a, std::uint16_t& b) {
   if (prims.top[s] == 0) {
-    driver::ReportError(text::CharsView(kMisuse));
+    support::ReportError(text::CharsView(kMisuse));
     return false;
   }
   platform::Address addr = prims.top[s];
@@ -440,7 +440,7 @@ void ShowMessageWindow(std::uint8_t position, std::uint16_t w, std::uint16_t h,
             static_cast<std::uint16_t>(n));
     platform::EchoMessageLine(text, n);
   }
-  key = driver::ReadKey(keys);
+  key = support::ReadKey(keys);
   RestoreArea(saved, left, top);
   PopCursorPos();
   PopCursorSize();
@@ -468,8 +468,8 @@ bool WindowedErrorQuery(text::CharsView message) {
   text::Chars<600> msg;
   text::Concat(message, kQuerySuffix, msg);
   std::uint16_t key = 0;
-  MessageBoxText(6, msg, driver::AnyKey, key);
-  return driver::CapKey(key) != 'C';
+  MessageBoxText(6, msg, support::AnyKey, key);
+  return support::CapKey(key) != 'C';
 }
 
 void PushScreenColors() { Push(kColours, Foreground(), Background()); }
@@ -524,7 +524,7 @@ void GetCursorPos(std::uint16_t& col, std::uint16_t& row) {
   char colText[3] = {skip + 3 < n ? answer[skip + 3] : '\0', skip + 4 < n ? answer[skip + 4] : '\0', 0};
   std::uint16_t r = 0, c = 0;
   if (!text::TextToCard(rowText, 0, r) || !text::TextToCard(colText, 0, c)) {
-    driver::ReportError(text::CharsView(answer));
+    support::ReportError(text::CharsView(answer));
     return;
   }
   col = c;
@@ -544,9 +544,9 @@ void InitWindowPrims() {
   std::memcpy(SingleBox, kSingleLineBox, sizeof SingleBox);
   std::memcpy(DoubleBox, kDoubleLineBox, sizeof DoubleBox);
   prims = Prims{};
-  driver::ErrorQuery = WindowedErrorQuery;
+  support::ErrorQuery = WindowedErrorQuery;
   prims.initialCursor = CursorSize();
-  driver::InstallTermProc(RestoreCursor);
+  support::InstallTermProc(RestoreCursor);
 }
 
 }  // namespace screen

@@ -3,16 +3,16 @@
 
 #include <cstring>
 
-#include "driver/error_report.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "support/error_report.h"
 
 namespace storage {
 namespace {
 
 std::uint16_t lockCount = 0;
 
-void Report(const char* message) { driver::ReportError(text::CharsView(message, std::strlen(message))); }
+void Report(const char* message) { support::ReportError(text::CharsView(message, std::strlen(message))); }
 
 unsigned char* At(Handle h, std::uint16_t offset) {
   return static_cast<unsigned char*>(platform::Ptr(h)) + offset;

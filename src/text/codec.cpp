@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "driver/error_report.h"
+#include "text/error_hooks.h"
 #include "text/strings.h"
 
 namespace text {
@@ -133,7 +133,7 @@ void LongToText(std::int32_t n, std::uint16_t width, CharsRef s) {
 void RealToText(double x, std::int16_t decimals, std::uint16_t width, CharsRef s) {
   if (decimals < 0) return;
   if (!std::isfinite(x)) {
-    driver::ReportError(CharsView("Invalid real"));
+    ReportError(CharsView("Invalid real"));
     return;
   }
   // The scientific form: sign, one digit, the point, 15 digits, "E", exponent.
@@ -175,7 +175,7 @@ void RealToText(double x, std::int16_t decimals, std::uint16_t width, CharsRef s
   while (ePos < k && sci[ePos] != 'E') ++ePos;
   std::int16_t readBack = 0;
   if (ePos == k || !TextToInt(CharsView(sci, k), ePos, readBack)) {
-    driver::ReportError(CharsView("Invalid real"));
+    ReportError(CharsView("Invalid real"));
     return;
   }
   e = readBack;
@@ -320,7 +320,7 @@ void AppendDecoded(CharsRef dst, char esc, CharsView src) {
     unsigned code = 0;
     while (j < len && j < at + 4 && IsDigit(src.data[j])) code = code * 10 + (src.data[j++] - '0');
     if (j == at + 1) {
-      driver::ReportError(CharsView("Invalid string in AppendDecoded"));
+      ReportError(CharsView("Invalid string in AppendDecoded"));
       i = at + 1;
       continue;
     }

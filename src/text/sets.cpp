@@ -1,7 +1,7 @@
 // Bit sets and the set-literal reader.
 #include "text/sets.h"
 
-#include "driver/error_report.h"
+#include "text/error_hooks.h"
 #include "text/strings.h"
 
 namespace text {
@@ -11,7 +11,7 @@ namespace {
 CharSet digitChars{};
 CharSet printableChars{};
 
-void ReportOutOfRange() { driver::ReportError(CharsView("Set element out of range")); }
+void ReportOutOfRange() { ReportError(CharsView("Set element out of range")); }
 
 std::uint16_t Word(SetView s, std::size_t i) { return i < s.size() ? s[i] : 0; }
 
@@ -153,7 +153,7 @@ void AppendSet(SetRef s, CharsView literal) {
   const char digit[2] = {static_cast<char>('0' + error), 0};
   Append(message, digit);
   Append(message, "in AppendSet.");
-  driver::ReportError(message);
+  ReportError(message);
 }
 
 void SetUnion(SetView a, SetView b, SetRef r) {

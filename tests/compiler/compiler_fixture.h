@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_stack.h"
 #include "compiler/compiler.h"
-#include "compiler/frame_layout.h"
-#include "driver/error_report.h"
+#include "frames/frame_layout.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
+#include "lists/list_stack.h"
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/error_report.h"
 #include "text/codec.h"
 #include "text/search.h"
 
@@ -87,14 +87,14 @@ struct Compiled {
   std::string String(std::uint16_t pos) const {
     return std::string(reinterpret_cast<const char*>(Element(result, pos).data()));
   }
-  std::vector<unsigned char> Window() const { return Element(result, compiler::kWindowElement); }
+  std::vector<unsigned char> Window() const { return Element(result, frames::kWindowElement); }
   std::vector<unsigned char> Field(std::uint16_t n) const {
-    return Element(Child(compiler::kFieldElement), n);
+    return Element(Child(frames::kFieldElement), n);
   }
-  std::uint16_t Fields() const { return lists::ListLength(Child(compiler::kFieldElement)); }
+  std::uint16_t Fields() const { return lists::ListLength(Child(frames::kFieldElement)); }
   std::vector<frames::TextSegment> Segments() const {
     std::vector<frames::TextSegment> out;
-    lists::List segs = Child(compiler::kSegmentElement);
+    lists::List segs = Child(frames::kSegmentElement);
     for (std::uint16_t i = 1; i <= lists::ListLength(segs); ++i) {
       std::vector<unsigned char> e = Element(segs, i);
       frames::TextSegment s;
@@ -116,7 +116,7 @@ class CompilerTest : public ::testing::Test {
     compiler::InitCompiler();
     reports.clear();
     messages.clear();
-    driver::ReportError = [](text::CharsView m) { reports.push_back(Str(m)); };
+    support::ReportError = [](text::CharsView m) { reports.push_back(Str(m)); };
     frames::ShowEncodingMessage = [](text::CharsView m) { messages.push_back(Str(m)); };
   }
 

@@ -103,7 +103,7 @@ TEST_F(ErrorsTest, FrameErrorsQuoteTheLineAndGiveItsNumber) {
     Compiled got = Compile(c.source);
     EXPECT_EQ(got.error, c.error) << c.source.back();
     EXPECT_EQ(got.line, c.line) << c.error;
-    EXPECT_EQ(lists::ListLength(got.result), compiler::kFrameElementCount) << c.error;
+    EXPECT_EQ(lists::ListLength(got.result), frames::kFrameElementCount) << c.error;
     compiler::InitCompiler();  // a failed frame may leave the field mark or colours changed
     compiler::ReleaseColourNesting();
   }

@@ -6,6 +6,7 @@ namespace compiler_test {
 namespace {
 
 using namespace compiler;
+using namespace frames;
 
 class FrameSettingsTest : public CompilerTest {};
 

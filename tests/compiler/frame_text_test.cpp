@@ -6,6 +6,7 @@ namespace compiler_test {
 namespace {
 
 using namespace compiler;
+using namespace frames;
 
 struct Seg {
   std::uint16_t row, column, field;

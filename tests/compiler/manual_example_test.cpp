@@ -8,6 +8,7 @@ namespace compiler_test {
 namespace {
 
 using namespace compiler;
+using namespace frames;
 
 std::vector<std::string> ManualExample() {
   std::ifstream in(std::string(VB_SOURCE_DIR) + "/docs/language.md");

@@ -5,6 +5,7 @@ namespace compiler_test {
 namespace {
 
 using namespace compiler;
+using namespace frames;
 
 class RunStateTest : public CompilerTest {};
 

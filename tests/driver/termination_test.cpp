@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
-#include "driver/error_report.h"
 #include "driver/start_up.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "support/error_report.h"
 
 namespace {
 
@@ -19,12 +19,12 @@ bool EndTheProgram(text::CharsView) { return true; }
 // The exit wiring of the start-up, with three termination procedures that say when they run.
 void StartUp() {
   platform::InitProcess();
-  driver::InitErrorReport();
-  driver::ErrorQuery = EndTheProgram;
+  support::InitErrorReport();
+  support::ErrorQuery = EndTheProgram;
   driver::InitExitProcedure();
-  driver::InstallTermProc([] { platform::ConsoleWriteText(2, "P1 "); });
-  driver::InstallTermProc([] { platform::ConsoleWriteText(2, "P2 "); });
-  driver::InstallTermProc([] { platform::ConsoleWriteText(2, "P3 "); });
+  support::InstallTermProc([] { platform::ConsoleWriteText(2, "P1 "); });
+  support::InstallTermProc([] { platform::ConsoleWriteText(2, "P2 "); });
+  support::InstallTermProc([] { platform::ConsoleWriteText(2, "P3 "); });
 }
 
 TEST(Termination, EveryWayOutRunsTheProceduresOnceWithItsExitStatus) {
@@ -36,10 +36,10 @@ TEST(Termination, EveryWayOutRunsTheProceduresOnceWithItsExitStatus) {
   const Case cases[] = {
       {"std::exit", [] { std::exit(0); }, 0},
       {"normal termination with a code", [] { platform::Exit(3); }, 3},
-      {"report ended by the user", [] { driver::ReportError("Bad frame"); }, 0},
-      {"abort", [] { driver::AbortProgram("Exit pressed twice"); }, 1},
+      {"report ended by the user", [] { support::ReportError("Bad frame"); }, 0},
+      {"abort", [] { support::AbortProgram("Exit pressed twice"); }, 1},
       {"termination procedures run first, then exit", [] {
-         driver::RunTermProcs();
+         support::RunTermProcs();
          std::exit(0);
        }, 0},
       {"SIGTERM, acted on at the next safe point", [] {
@@ -62,7 +62,7 @@ TEST(Termination, EveryWayOutRunsTheProceduresOnceWithItsExitStatus) {
 TEST(Termination, AProcedureThatEndsTheProgramLeavesTheOthersToRunOnce) {
   EXPECT_EXIT({
     StartUp();
-    driver::InstallTermProc([] {
+    support::InstallTermProc([] {
       platform::ConsoleWriteText(2, "P4 ");
       platform::Exit(7);
     });
@@ -77,8 +77,8 @@ TEST(Termination, InputEndingAgainInsideTerminationProceduresIsToldOnceAndTheRes
     if (pipe(p) != 0) std::abort();
     close(p[1]);
     platform::InitKeyboard(p[0]);
-    driver::InstallTermProc([] { platform::DosReadChar(); });
-    driver::InstallTermProc([] { platform::DosReadChar(); });
+    support::InstallTermProc([] { platform::DosReadChar(); });
+    support::InstallTermProc([] { platform::DosReadChar(); });
     platform::DosReadChar();
   }, ::testing::ExitedWithCode(platform::kExitInputEnded), "^Keyboard input ended.\nP3 P2 P1 $");
 }
@@ -86,11 +86,11 @@ TEST(Termination, InputEndingAgainInsideTerminationProceduresIsToldOnceAndTheRes
 TEST(Termination, AReportInsideATerminationProcedureIsDroppedWhileTheEndingReportRuns) {
   EXPECT_EXIT({
     StartUp();
-    driver::InstallTermProc([] {
-      driver::ReportError("not asked");
+    support::InstallTermProc([] {
+      support::ReportError("not asked");
       platform::ConsoleWriteText(2, "P4 ");
     });
-    driver::ReportError("ends");
+    support::ReportError("ends");
   }, ::testing::ExitedWithCode(0), "^P4 P3 P2 P1 $");
 }
 

@@ -1,5 +1,5 @@
 // Display files: the version check, loading frames into frame records, coordinate codes.
-#include "files/display_file.h"
+#include "frames/display_file.h"
 
 #include "files/scratch_dir.h"
 #include "frames/frame_cache.h"
@@ -46,30 +46,30 @@ TEST_F(DisplayFile, VersionOtherThanOursAsksForRecompiling) {
     messages.clear();
     const std::string name = Make(c.version, {Frame("MAIN")});
     files::RecordFile f = nullptr;
-    ASSERT_TRUE(files::OpenDisplayFile(f, text::CharsView(name.c_str(), name.size() + 1)));
+    ASSERT_TRUE(frames::OpenDisplayFile(f, text::CharsView(name.c_str(), name.size() + 1)));
     EXPECT_EQ(messages, c.message ? std::vector<std::string>{"RecompileDsp"}
                                   : std::vector<std::string>{})
         << c.version;
-    ASSERT_NE(files::BaseFrame(), nullptr);
-    EXPECT_EQ(files::BaseFrame()->file, f);
-    files::CloseDisplayFile(f);
+    ASSERT_NE(frames::BaseFrame(), nullptr);
+    EXPECT_EQ(frames::BaseFrame()->file, f);
+    frames::CloseDisplayFile(f);
     EXPECT_EQ(f, nullptr);
-    EXPECT_EQ(files::BaseFrame(), nullptr);
+    EXPECT_EQ(frames::BaseFrame(), nullptr);
   }
   files::RecordFile missing = nullptr;
   const std::string none = dir_ / "NONE.DSP";
-  EXPECT_FALSE(files::OpenDisplayFile(missing, text::CharsView(none.c_str(), none.size() + 1)));
+  EXPECT_FALSE(frames::OpenDisplayFile(missing, text::CharsView(none.c_str(), none.size() + 1)));
 }
 
 TEST_F(DisplayFile, LoadFrameSharesTheFilesRecord) {
   const std::string name =
       Make("1.5a", {Frame("MAIN", "PARENTFRAME: TOP  NORMALNEXT: SECOND"), Frame("SECOND")});
   files::RecordFile f = nullptr;
-  ASSERT_TRUE(files::OpenDisplayFile(f, text::CharsView(name.c_str(), name.size() + 1)));
+  ASSERT_TRUE(frames::OpenDisplayFile(f, text::CharsView(name.c_str(), name.size() + 1)));
   frames::Frame first = nullptr, second = nullptr;
   frames::NewFrame(nullptr, first);
   frames::NewFrame(nullptr, second);
-  files::LoadFrame(f, *first, "MAIN");
+  frames::LoadFrame(f, *first, "MAIN");
   EXPECT_EQ(Str(first->name), "MAIN");
   EXPECT_EQ(Str(first->parentFrame), "TOP");
   EXPECT_EQ(Str(first->nextFrame), "SECOND");
@@ -80,7 +80,7 @@ TEST_F(DisplayFile, LoadFrameSharesTheFilesRecord) {
   EXPECT_EQ(first->bottom, 24);
   EXPECT_EQ(lists::ListLength(first->segments), 1);
 
-  files::LoadFrame(f, *second, "SECOND");
+  frames::LoadFrame(f, *second, "SECOND");
   // The first frame's list went with the file's previous record; the first frame still
   // counts it as shared, so disposing that frame leaves the file's lists alone.
   EXPECT_EQ(second->root, f->currentRecord);
@@ -88,13 +88,13 @@ TEST_F(DisplayFile, LoadFrameSharesTheFilesRecord) {
   EXPECT_TRUE(first->sharedLists);
   EXPECT_TRUE(reports.empty());
 
-  files::LoadFrame(f, *second, "ABSENT");
+  frames::LoadFrame(f, *second, "ABSENT");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0], "ABSENT is not a frame in file " + name);
 
   frames::DisposeFrame(first);
   frames::DisposeFrame(second);
-  files::CloseDisplayFile(f);
+  frames::CloseDisplayFile(f);
 }
 
 TEST_F(DisplayFile, ClosingLeavesListsTheBaseFrameDoesNotOwn) {
@@ -111,20 +111,20 @@ TEST_F(DisplayFile, ClosingLeavesListsTheBaseFrameDoesNotOwn) {
     const std::uint32_t freeBefore = platform::FreeTotal();
     reports.clear();
     files::RecordFile f = nullptr;
-    ASSERT_TRUE(files::OpenDisplayFile(f, text::CharsView(name.c_str(), name.size() + 1)));
+    ASSERT_TRUE(frames::OpenDisplayFile(f, text::CharsView(name.c_str(), name.size() + 1)));
     lists::List cache = 0;
     frames::PreloadFrames(f, "SECOND", cache);
-    files::LoadFrame(f, *files::BaseFrame(), "MAIN");
+    frames::LoadFrame(f, *frames::BaseFrame(), "MAIN");
     frames::Frame other = nullptr;
     frames::NewFrame(nullptr, other);
     if (!c.later.empty())
-      files::LoadFrame(f, *other, text::CharsView(c.later.c_str(), c.later.size() + 1));
+      frames::LoadFrame(f, *other, text::CharsView(c.later.c_str(), c.later.size() + 1));
     frames::DisposeFrame(other);
     if (c.fromCache) {
-      ASSERT_TRUE(frames::GetCachedFrame(cache, "SECOND", *files::BaseFrame()));
+      ASSERT_TRUE(frames::GetCachedFrame(cache, "SECOND", *frames::BaseFrame()));
     }
-    files::CloseDisplayFile(f);
-    EXPECT_EQ(files::BaseFrame(), nullptr) << c.later;
+    frames::CloseDisplayFile(f);
+    EXPECT_EQ(frames::BaseFrame(), nullptr) << c.later;
     lists::List cachedRoot = 0;
     lists::GetChildList(cache, 2, cachedRoot);
     EXPECT_TRUE(lists::IsList(cachedRoot)) << c.later << c.fromCache;
@@ -149,12 +149,12 @@ TEST_F(DisplayFile, CoordinateCodes) {
   };
   for (const auto& c : cases) {
     messages.clear();
-    EXPECT_EQ(files::ResolveColumn(frm, c.code), c.column) << c.code;
+    EXPECT_EQ(frames::ResolveColumn(frm, c.code), c.column) << c.code;
     EXPECT_EQ(messages, c.columnInvalid ? std::vector<std::string>{"InvCrd"}
                                         : std::vector<std::string>{})
         << c.code;
     messages.clear();
-    EXPECT_EQ(files::ResolveRow(frm, c.code), c.row) << c.code;
+    EXPECT_EQ(frames::ResolveRow(frm, c.code), c.row) << c.code;
     EXPECT_EQ(messages.size(), c.rowInvalid ? 1u : 0u) << c.code;
   }
 }

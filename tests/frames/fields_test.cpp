@@ -71,7 +71,7 @@ TEST_F(Fields, SetFieldValueRightJustifiedKeepsTheWidth) {
   std::uint16_t size = 0;
   std::int16_t kind = 0;
   lists::GetElmtAddr(frm_.fields, 2, addr, size, kind);
-  EXPECT_EQ(kind, compiler::kRecordKind);  // still a field record as the compiler made it
+  EXPECT_EQ(kind, frames::kRecordKind);  // still a field record as the compiler made it
   frames::GetFieldRecord(frm_, 1, record);
   EXPECT_FALSE(record.Changed());
   // An unknown field is reported and nothing changes.

@@ -30,11 +30,11 @@ class FrameCache : public FramesTest {
       files::WriteRecord(f, n);
     }
     files::CloseRecordFile(f);
-    ASSERT_TRUE(files::OpenDisplayFile(file_, text::CharsView(name.c_str(), name.size() + 1)));
+    ASSERT_TRUE(frames::OpenDisplayFile(file_, text::CharsView(name.c_str(), name.size() + 1)));
   }
   void TearDown() override {
     lists::DisposeList(cache_);
-    files::CloseDisplayFile(file_);
+    frames::CloseDisplayFile(file_);
     FramesTest::TearDown();
   }
 
@@ -69,7 +69,7 @@ TEST_F(FrameCache, CachedFramesKeepTheirOwnValues) {
   frames::PreloadFrames(file_, "A", cache_);
   frames::Frame frm = nullptr;
   frames::NewFrame(nullptr, frm);
-  files::LoadFrame(file_, *frm, "D");  // frm shares the file's record
+  frames::LoadFrame(file_, *frm, "D");  // frm shares the file's record
   ASSERT_TRUE(frames::GetCachedFrame(cache_, "B", *frm));
   EXPECT_EQ(Str(frm->name), "B");
   EXPECT_EQ(frm->currentField, 1);

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "driver/error_report.h"
-#include "files/display_file.h"
-#include "files/dos_file.h"
 #include "files/record_file.h"
+#include "frames/display_file.h"
 #include "frames/frame.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
@@ -23,6 +21,8 @@
 #include "screen/window_prims.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/dos_file.h"
+#include "support/error_report.h"
 #include "text/codec.h"
 #include "text/search.h"
 
@@ -55,15 +55,15 @@ class FramesTest : public ::testing::Test {
     lists::InitGenList();
     text::InitStrings();
     text::InitCodec();
-    files::InitDosFile();
+    support::InitDosFile();
     frames::InitValueEncoding();
     frames::InitFrames();
     files::InitRecordFile();
-    files::InitDisplayFile();
+    frames::InitDisplayFile();
     compiler::InitCompiler();
     reports.clear();
     messages.clear();
-    driver::ReportError = [](text::CharsView m) { reports.push_back(Str(m)); };
+    support::ReportError = [](text::CharsView m) { reports.push_back(Str(m)); };
     frames::FrameMessage = [](text::CharsView m) { messages.push_back(Str(m)); };
     frames::ShowEncodingMessage = [](text::CharsView m) { messages.push_back(Str(m)); };
     files::RecordMessage = [](text::CharsView m) { messages.push_back(Str(m)); };

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_stack.h"
-#include "driver/error_report.h"
 #include "lists/gen_list.h"
+#include "lists/list_stack.h"
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/error_report.h"
 
 namespace listtest {
 
@@ -28,7 +28,7 @@ class ListTest : public ::testing::Test {
 
   static void Reset(std::uint32_t kib) {
     lists::InitListStack(kib);
-    driver::ReportError = Record;
+    support::ReportError = Record;
     reports.clear();
   }
 };

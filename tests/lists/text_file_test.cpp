@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "files/dos_file.h"
 #include "files/scratch_dir.h"
+#include "list_fixture.h"
 #include "lists/block_notation.h"
 #include "lists/list_file.h"
-#include "list_fixture.h"
 #include "platform/dos_files.h"
+#include "support/dos_file.h"
 
 namespace {
 
@@ -28,16 +28,16 @@ class TextFile : public listtest::ListTest {
   void SetUp() override {
     ListTest::SetUp();
     platform::InitDosFiles();
-    files::InitDosFile();
+    support::InitDosFile();
   }
   void TearDown() override { platform::InitDosFiles(); }
 
   // Reads bytes as a file and gives the lines with their sizes: "a/1 bb/2".
-  std::string Read(const std::string& bytes, files::ResultCode expect = files::kOk) {
+  std::string Read(const std::string& bytes, support::ResultCode expect = support::kOk) {
     dir.Put("t.txt", bytes);
     List l = 0;
     EXPECT_EQ(ReadTextFile(text::Chars<81>(text::CharsView(Name().c_str(), Name().size() + 1)), l), expect);
-    if (expect != files::kOk) {
+    if (expect != support::kOk) {
       EXPECT_EQ(l, 0u);
       return "";
     }
@@ -96,7 +96,7 @@ TEST_F(TextFile, FilesOfManyChunksKeepEveryLine) {
       for (int i = 0; i < c.count; ++i) bytes += std::to_string(i % 10) + c.line + end;
       dir.Put("big.txt", bytes);
       List l = 0;
-      ASSERT_EQ(ReadTextFile(text::Chars<81>(text::CharsView((dir / "big.txt").c_str(), 80)), l), files::kOk)
+      ASSERT_EQ(ReadTextFile(text::Chars<81>(text::CharsView((dir / "big.txt").c_str(), 80)), l), support::kOk)
           << c.name;
       ASSERT_EQ(ListLength(l), c.count) << c.name;
       char buf[64];
@@ -117,7 +117,7 @@ TEST_F(TextFile, LimitsAndMissingFiles) {
   EXPECT_EQ(Read(std::string(70000, 'x') + "\r\n", 13), "");
   std::string many;
   for (int i = 0; i < 65536; ++i) many += "\n";
-  EXPECT_EQ(Read(many, files::kNotEnoughMemory), "");
+  EXPECT_EQ(Read(many, support::kNotEnoughMemory), "");
   many.pop_back();
   EXPECT_EQ(Read(many).size(), 65535u * 3 - 1);
   // A node array holds 3855 lines; a line without its end after that many needs one more.
@@ -143,7 +143,7 @@ TEST_F(TextFile, SmallHeapRefusesAndTakesNothing) {
     ASSERT_TRUE(platform::DosAlloc(filler, platform::FreeTotal() - spare));
     const std::uint32_t before = platform::FreeTotal();
     List l = 0;
-    EXPECT_EQ(ReadTextFile(text::Chars<81>(text::CharsView(Name().c_str(), 80)), l), files::kNotEnoughMemory);
+    EXPECT_EQ(ReadTextFile(text::Chars<81>(text::CharsView(Name().c_str(), 80)), l), support::kNotEnoughMemory);
     EXPECT_EQ(platform::FreeTotal(), before) << spare;
   }
 }
@@ -152,7 +152,7 @@ TEST_F(TextFile, WriteTextFileWritesEveryLineWhole) {
   const std::string longLine(400, 'q');
   List l = Strings({"one", "", "three"});
   listtest::Append(l, kString, longLine);
-  ASSERT_EQ(WriteTextFile(text::Chars<81>(text::CharsView(Name().c_str(), 80)), l), files::kOk);
+  ASSERT_EQ(WriteTextFile(text::Chars<81>(text::CharsView(Name().c_str(), 80)), l), support::kOk);
   EXPECT_EQ(dir.Take("t.txt"), "one\r\n\r\nthree\r\n" + longLine + "\r\n");
   DisposeList(l);
   EXPECT_EQ(Read(dir.Take("t.txt")), "one/3 /0 three/5 " + longLine + "/400");
@@ -185,11 +185,11 @@ TEST_F(TextFile, RecordBodiesGoOutAndComeBack) {
   };
   for (const Case& c : cases) {
     List src = c.make();
-    files::FileHandle h = 0;
-    ASSERT_EQ(files::CreateFile(h, text::Chars<81>(text::CharsView(Name().c_str(), 80))), files::kOk);
+    support::FileHandle h = 0;
+    ASSERT_EQ(support::CreateFile(h, text::Chars<81>(text::CharsView(Name().c_str(), 80))), support::kOk);
     std::int32_t written = 0;
-    EXPECT_EQ(WriteListFile(src, h, kOpen, kClose, 0, written), files::kOk) << c.name;
-    files::CloseFile(h);
+    EXPECT_EQ(WriteListFile(src, h, kOpen, kClose, 0, written), support::kOk) << c.name;
+    support::CloseFile(h);
     EXPECT_EQ(written, c.bytes) << c.name;
     const std::string bytes = dir.Take("t.txt");
     ASSERT_EQ(static_cast<std::int32_t>(bytes.size()), written);

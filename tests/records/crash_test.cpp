@@ -164,7 +164,7 @@ class CrashTest : public RecordTest {
     files::CloseRecordFile(f);
     std::string once = dir.Take(path.substr(path.rfind('/') + 1));
     Seen().reports.clear();
-    files::FileDamage = [](RecordFile&) { driver::ReportError(V("damage")); };
+    files::FileDamage = [](RecordFile&) { support::ReportError(V("damage")); };
     if (files::OpenRecordFile(f, V(path))) {
       if (!Seen().reports.empty()) out.problems.push_back("index does not check out after repair");
       files::RepairRecordFile(f);

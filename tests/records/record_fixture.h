@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_stack.h"
-#include "driver/error_report.h"
-#include "files/dos_file.h"
 #include "files/record_file.h"
 #include "files/repair.h"
 #include "files/scratch_dir.h"
 #include "lists/gen_list.h"
+#include "lists/list_stack.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/dos_file.h"
+#include "support/error_report.h"
 #include "text/strings.h"
 
 namespace recordtest {
@@ -97,11 +97,11 @@ class ScriptedConsole {
 inline void StartRecords(std::uint32_t kib = 16 * 1024) {
   lists::InitListStack(kib);
   platform::InitDosFiles();
-  files::InitDosFile();
+  support::InitDosFile();
   files::InitRecordFile();
   files::InitRepair();
   Seen() = Console{};
-  driver::ReportError = RecordReport;
+  support::ReportError = RecordReport;
   files::RecordMessage = RecordMessage;
   files::RepairClock = FixedClock;
 }

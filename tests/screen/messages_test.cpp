@@ -43,7 +43,7 @@ TEST_F(Messages, ShowsTheWholeLineAtTheTopRightAndGoesOnWithC) {
   Repertoire("Other: not this one\r\nMem: Not enough memory\r\nNext: nor this\r\n");
   for (const char* answer : {"c", "C"}) {
     Keys(answer);
-    files::ShowMessage("Mem");
+    screen::ShowMessage("Mem");
     EXPECT_TRUE(Reports().empty()) << answer;
   }
   std::string shots = ReadFile(dump_);
@@ -60,7 +60,7 @@ TEST_F(Messages, ShowsTheWholeLineAtTheTopRightAndGoesOnWithC) {
 TEST_F(Messages, AMessageRunsToTheNextLineWithAColonOrTheEnd) {
   Repertoire("Mem: first\r\nsecond\r\nthird\r\n");
   Keys("c");
-  files::ShowMessage("Mem");
+  screen::ShowMessage("Mem");
   std::string shots = ReadFile(dump_);
   for (const char* word : {"first", "second", "third"}) {
     EXPECT_NE(shots.find(word), std::string::npos) << word;
@@ -72,7 +72,7 @@ TEST_F(Messages, ALineLongerThanAStringIsReflowedIntoTheBox) {
   for (int i = 0; i < 60; ++i) words += "word ";
   Repertoire("Mem: " + words + "\r\n");
   Keys("c");
-  files::ShowMessage("Mem");
+  screen::ShowMessage("Mem");
   EXPECT_TRUE(Reports().empty()) << Reports()[0];
   std::vector<std::string> r = Lines(ReadFile(dump_));
   ASSERT_GE(r.size(), 26u);
@@ -96,11 +96,11 @@ TEST_F(Messages, MissingNamesAreReportedByName) {
       {"names are case-sensitive", "mem: memory\r\n", "Mem", "Mem:  please note this error name"},
   };
   for (const auto& c : cases) {
-    files::InitMessages();
+    screen::InitMessages();
     std::remove("rprtoire.msg");
     if (c.repertoire != nullptr) Repertoire(c.repertoire);
     Reports().clear();
-    files::ShowMessage(View(c.name));
+    screen::ShowMessage(View(c.name));
     ASSERT_EQ(Reports().size(), 1u) << c.what;
     EXPECT_EQ(Reports()[0], c.report) << c.what;
   }
@@ -111,7 +111,7 @@ TEST_F(Messages, AnyAnswerButCEndsTheProgramNormally) {
   EXPECT_EXIT(
       {
         Keys("\r");
-        files::ShowMessage("FrmStk");
+        screen::ShowMessage("FrmStk");
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -124,7 +124,7 @@ TEST_F(Messages, TheShippedRepertoireHasEveryMessageTheSystemAsksFor) {
   for (const char* name : names) {
     Snapshots(dump_);
     Keys("c");
-    files::ShowMessage(View(name));
+    screen::ShowMessage(View(name));
     EXPECT_TRUE(Reports().empty()) << name;
     std::string shots = ReadFile(dump_);
     EXPECT_NE(shots.find(std::string(name) + ":"), std::string::npos) << name;

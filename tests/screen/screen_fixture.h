@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "driver/error_report.h"
-#include "driver/keyboard_ops.h"
-#include "files/messages.h"
 #include "lists/gen_list.h"
 #include "platform/ansi_console.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/video.h"
 #include "platform/video_output.h"
+#include "screen/messages.h"
 #include "screen/screen_interface.h"
 #include "screen/video.h"
 #include "screen/window_prims.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
+#include "support/error_report.h"
+#include "support/keyboard_ops.h"
 #include "text/codec.h"
 #include "text/sets.h"
 
@@ -59,9 +59,9 @@ class ScreenTest : public ::testing::Test {
     platform::InitMemory(8192);
     text::InitSets();
     text::InitCodec();
-    driver::InitKeyboardOps();
-    driver::InitErrorReport();
-    driver::ReportError = RecordReport;
+    support::InitKeyboardOps();
+    support::InitErrorReport();
+    support::ReportError = RecordReport;
     Reports().clear();
     storage::InitVStorage();
     storage::InitDosMemory();
@@ -78,7 +78,7 @@ class ScreenTest : public ::testing::Test {
     screen::InitVideo(text::CharsView(method, std::char_traits<char>::length(method) + 1));
     screen::InitWindowPrims();
     screen::InitScreenInterface();
-    files::InitMessages();
+    screen::InitMessages();
   }
 
   // The keys the next reads get, as DOS key bytes. They arrive on standard input, as the

@@ -122,7 +122,7 @@ TEST_F(WindowPrims, MessageBoxTextShowsTheBoxAndPutsTheScreenBack) {
   auto before = VideoCopy();
   Keys("x");
   std::uint16_t key = 0;
-  MessageBoxText(6, View(std::string(70, 'M').c_str()), driver::AnyKey, key);
+  MessageBoxText(6, View(std::string(70, 'M').c_str()), support::AnyKey, key);
   EXPECT_EQ(key, 'x');
   EXPECT_EQ(Difference(VideoCopy(), before), "");
   EXPECT_EQ(Foreground(), 15);
@@ -162,7 +162,7 @@ TEST_F(WindowPrims, WindowedErrorQueryAsksForC) {
   } cases[] = {{"c", false}, {"C", false}, {"x", true}, {"\r", true}, {"\x1b", true}, {"\0;", true}};
   for (const auto& c : cases) {
     Keys(std::string(c.keys, c.keys[0] == 0 ? 2 : 1));
-    EXPECT_EQ(driver::ErrorQuery(text::CharsView("Disk full")), c.ends) << c.keys;
+    EXPECT_EQ(support::ErrorQuery(text::CharsView("Disk full")), c.ends) << c.keys;
   }
 }
 

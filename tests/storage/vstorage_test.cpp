@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/error_report.h"
 #include "storage/dos_memory.h"
+#include "support/error_report.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class VStorage : public ::testing::Test {
     platform::InitMemory(64);
     storage::InitVStorage();
     storage::InitDosMemory();
-    driver::ReportError = Record;
+    support::ReportError = Record;
     reports.clear();
   }
 };

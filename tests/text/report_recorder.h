@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/error_report.h"
+#include "support/error_report.h"
 
 namespace texttest {
 
@@ -20,16 +20,16 @@ inline void RecordReport(text::CharsView message) {
 // Installs the recorder for the life of the object and restores the hook afterwards.
 class RecordReports {
  public:
-  RecordReports() : saved_(driver::ReportError) {
+  RecordReports() : saved_(support::ReportError) {
     Reports().clear();
-    driver::ReportError = RecordReport;
+    support::ReportError = RecordReport;
   }
-  ~RecordReports() { driver::ReportError = saved_; }
+  ~RecordReports() { support::ReportError = saved_; }
   RecordReports(const RecordReports&) = delete;
   RecordReports& operator=(const RecordReports&) = delete;
 
  private:
-  driver::ReportErrorProc saved_;
+  support::ReportErrorProc saved_;
 };
 
 }  // namespace texttest

@@ -7,7 +7,7 @@
 
 #include "text/chars.h"
 
-namespace driver {
+namespace support {
 
 // A reported major version 0 is returned as 1.0.
 void DosVersion(std::uint16_t& major, std::uint16_t& minor);
@@ -38,14 +38,10 @@ void GetTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, 
 void GetTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, std::uint16_t& hundredths,
              text::CharsRef timeText);
 
-// The largest block (to within precision bytes) that the storage's DosAvail test grants, found
-// by halving; 0 when it is 16 bytes or less.
-std::uint16_t LargestFreeBlock(std::uint16_t precision);
-
 // Is the first word of the command line the application's name rather than a parameter?
 bool RunTimeOnly();
 
 // Determines the run-time-only flag; the environment block must be there.
 void InitDosEnvironment();
 
-}  // namespace driver
+}  // namespace support

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace compiler {
+namespace frames {
 
 // Positions of the elements of a compiled frame.
 enum FrameElement : std::uint16_t {
@@ -94,4 +94,4 @@ inline constexpr std::size_t kMaxLines = 55;    // u16, 0 = no limit
 inline constexpr std::size_t kReadOnly = 57;    // byte
 }  // namespace field
 
-}  // namespace compiler
+}  // namespace frames

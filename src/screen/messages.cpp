@@ -1,12 +1,10 @@
 // The message repertoire: ShowMessage and the message box it shows its lines in.
-#include "files/messages.h"
+#include "screen/messages.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "driver/error_report.h"
-#include "driver/keyboard_ops.h"
 #include "lists/block_ops.h"
 #include "lists/text_file.h"
 #include "lists/text_lines.h"
@@ -15,9 +13,11 @@
 #include "platform/process.h"
 #include "screen/video.h"
 #include "screen/window_prims.h"
+#include "support/error_report.h"
+#include "support/keyboard_ops.h"
 #include "text/strings.h"
 
-namespace files {
+namespace screen {
 
 namespace {
 
@@ -98,7 +98,7 @@ void ShowMessage(text::CharsView name) {
     text::Chars<128> text;
     text::Concat(name, ":", text);
     text::Append(text, kMissing);
-    driver::ReportError(text);
+    support::ReportError(text);
     return;
   }
 
@@ -118,9 +118,9 @@ void ShowMessage(text::CharsView name) {
                   static_cast<std::uint16_t>(lists::ListLength(shown) + 1));
   }
   std::uint16_t answer = 0;
-  MessageBox(6, shown, driver::AnyKey, answer);
+  MessageBox(6, shown, support::AnyKey, answer);
   lists::DisposeList(shown);
-  if (driver::CapKey(answer) != 'C') platform::Exit(0);
+  if (support::CapKey(answer) != 'C') platform::Exit(0);
 }
 
 void InitMessages() {
@@ -128,4 +128,4 @@ void InitMessages() {
   repertoire = 0;
 }
 
-}  // namespace files
+}  // namespace screen

@@ -1,27 +1,27 @@
 // File names and the search path: splitting, the current directory, the search order, cutting.
-#include "files/paths.h"
+#include "support/paths.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "driver/error_report.h"
 #include "files/scratch_dir.h"
 #include "platform/dos_files.h"
 #include "platform/dos_files_faults.h"
 #include "platform/environment.h"
 #include "platform/memory.h"
+#include "support/error_report.h"
 
 namespace {
 
-using files::FileHandle;
+using support::FileHandle;
 using testing_files::Backslashed;
 using testing_files::ScratchDir;
 
 std::string ContentOf(FileHandle h) {
   char buf[64] = {};
-  files::ReadBlock(h, buf, sizeof buf - 1);
+  support::ReadBlock(h, buf, sizeof buf - 1);
   return buf;
 }
 
@@ -31,8 +31,8 @@ class Paths : public ::testing::Test {
   void SetUp() override {
     platform::InitMemory(1024);
     platform::InitDosFiles();
-    files::InitDosFile();
-    driver::ReportError = [](text::CharsView) {};
+    support::InitDosFile();
+    support::ReportError = [](text::CharsView) {};
     saved = std::filesystem::current_path();
     std::filesystem::create_directories(dir.Path() / "cwd");
     std::filesystem::current_path(dir.Path() / "cwd");
@@ -66,9 +66,9 @@ TEST_F(Paths, SplitPathGivesDriveDirectoryAndName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     char drive = '?';
-    char d[files::kPathCapacity] = "junk";
-    char n[files::kPathCapacity] = "junk";
-    files::SplitPath(text::CharsView(c.path.c_str(), c.path.size() + 1), drive, d, n);
+    char d[support::kPathCapacity] = "junk";
+    char n[support::kPathCapacity] = "junk";
+    support::SplitPath(text::CharsView(c.path.c_str(), c.path.size() + 1), drive, d, n);
     EXPECT_EQ(drive, c.drive);
     EXPECT_EQ(std::string(d), c.dir);
     EXPECT_EQ(std::string(n), c.name);
@@ -76,22 +76,22 @@ TEST_F(Paths, SplitPathGivesDriveDirectoryAndName) {
   char drive = 0;
   char small[4];
   char n[8];
-  files::SplitPath("\\ABCDEF\\NAME.LONGER", drive, small, n);
+  support::SplitPath("\\ABCDEF\\NAME.LONGER", drive, small, n);
   EXPECT_EQ(std::string(small, 4), "\\ABC");
   EXPECT_EQ(std::string(n, 8), "NAME.LON");
 }
 
 TEST_F(Paths, CurrentDriveAndDirectory) {
-  EXPECT_EQ(files::CurrentDrive(), 'C');
+  EXPECT_EQ(support::CurrentDrive(), 'C');
   std::string root = cwd.substr(0, cwd.size() - 1);
   struct Case {
     char drive;
-    files::ResultCode code;
+    support::ResultCode code;
     std::string dir;
   } cases[] = {{'C', 0, root}, {'a', 0, root}, {'Z', 0, root}, {'1', 15, ""}};
   for (const Case& c : cases) {
-    char d[files::kPathCapacity] = "junk";
-    EXPECT_EQ(files::GetCurrentDir(c.drive, d), c.code) << c.drive;
+    char d[support::kPathCapacity] = "junk";
+    EXPECT_EQ(support::GetCurrentDir(c.drive, d), c.code) << c.drive;
     EXPECT_EQ(std::string(d), c.dir) << c.drive;
   }
 }
@@ -105,9 +105,9 @@ TEST_F(PathsDeathTest, SplitPathEndsTheProgramWhenTheCurrentDirectoryIsGone) {
         std::filesystem::current_path(dir.Path() / "gone");
         std::filesystem::remove(dir.Path() / "gone");
         char drive = 0;
-        char d[files::kPathCapacity];
-        char n[files::kPathCapacity];
-        files::SplitPath("NAME", drive, d, n);
+        char d[support::kPathCapacity];
+        char n[support::kPathCapacity];
+        support::SplitPath("NAME", drive, d, n);
         std::_Exit(9);
       },
       ::testing::ExitedWithCode(0), "");
@@ -128,7 +128,7 @@ TEST_F(Paths, OpenSearchTriesTheNameTheProgramDirectoryTheCurrentDirectoryThenTh
   struct Case {
     std::string path;  // the value of PATH
     std::string name;
-    files::ResultCode code;
+    support::ResultCode code;
     std::string nameAfter;
     std::string content;
   } cases[] = {
@@ -148,14 +148,14 @@ TEST_F(Paths, OpenSearchTriesTheNameTheProgramDirectoryTheCurrentDirectoryThenTh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " along " + c.path);
     platform::InitEnvironment({"HOME=/", "PATH=" + c.path}, prog, "");
-    char name[files::kPathCapacity];
+    char name[support::kPathCapacity];
     std::snprintf(name, sizeof name, "%s", c.name.c_str());
     FileHandle h = 99;
-    ASSERT_EQ(files::OpenSearch(h, name, "path"), c.code);
+    ASSERT_EQ(support::OpenSearch(h, name, "path"), c.code);
     EXPECT_EQ(std::string(name), c.nameAfter);
     if (c.code == 0) {
       EXPECT_EQ(ContentOf(h), c.content);
-      files::CloseFile(h);
+      support::CloseFile(h);
     } else {
       EXPECT_EQ(h, 0);
     }
@@ -165,13 +165,13 @@ TEST_F(Paths, OpenSearchTriesTheNameTheProgramDirectoryTheCurrentDirectoryThenTh
 TEST_F(Paths, TruncateHereEndsTheFileAtThePositionAndCommits) {
   dir.Put("cwd/t.dat", std::string(300, 'x'));
   FileHandle h = 0;
-  ASSERT_EQ(files::OpenFile(h, "t.dat"), 0);
-  files::SeekFile(h, files::kFromStart, 100);
+  ASSERT_EQ(support::OpenFile(h, "t.dat"), 0);
+  support::SeekFile(h, support::kFromStart, 100);
   platform::StartFileTrace();
-  files::TruncateHere(h);
+  support::TruncateHere(h);
   platform::StopFileTrace();
-  EXPECT_EQ(files::FileLength(h), 100);
-  files::CloseFile(h);
+  EXPECT_EQ(support::FileLength(h), 100);
+  support::CloseFile(h);
   const auto& t = platform::FileTrace();
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t[0].op, platform::FileOp::kTruncate);

@@ -5,7 +5,7 @@
 
 #include "text/sets.h"
 
-namespace driver {
+namespace support {
 
 // Reads keys (DOS function 08h; 0 announces an extended key, 256 + scan code) until one in keys
 // arrives; the others are dropped.
@@ -20,4 +20,4 @@ extern text::KeySet YesNoKeys;
 
 void InitKeyboardOps();
 
-}  // namespace driver
+}  // namespace support

@@ -1,14 +1,14 @@
 // File names and the search path.
-#include "files/paths.h"
+#include "support/paths.h"
 
 #include <cstring>
 
-#include "driver/error_report.h"
-#include "driver/dos_environment.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
+#include "support/dos_environment.h"
+#include "support/error_report.h"
 
-namespace files {
+namespace support {
 
 namespace {
 
@@ -48,7 +48,7 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 [[noreturn]] void EndProgram() {
-  driver::RunTermProcs();
+  RunTermProcs();
   platform::Exit(0);
 }
 
@@ -152,7 +152,7 @@ ResultCode OpenSearch(FileHandle& h, text::CharsRef name, text::CharsView envVar
   if (code == 0) return code;
 
   char programPath[256];
-  driver::ProgramPath(programPath);
+  ProgramPath(programPath);
   char drive = 'Z';
   char progDir[kPathCapacity];
   char progName[kPathCapacity];
@@ -173,7 +173,7 @@ ResultCode OpenSearch(FileHandle& h, text::CharsRef name, text::CharsView envVar
   }
 
   char value[kPathCapacity];
-  driver::GetEnvironmentVariable(envVar, value);
+  GetEnvironmentVariable(envVar, value);
   PathBuf rest;
   rest.Set(value);
   // A search directory that does not exist says nothing about the file: its "Path not found"
@@ -204,4 +204,4 @@ void TruncateHere(FileHandle h) {
   CommitFile(h);
 }
 
-}  // namespace files
+}  // namespace support

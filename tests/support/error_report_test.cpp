@@ -1,6 +1,6 @@
 // The error report: hooks, reentry guard, console query, termination procedures and the two
 // ways a report ends the program.
-#include "driver/error_report.h"
+#include "support/error_report.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "driver/keyboard_ops.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "support/keyboard_ops.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ void Proc() {
 class ErrorReport : public ::testing::Test {
  protected:
   void SetUp() override {
-    driver::InitErrorReport();
-    driver::InitKeyboardOps();
-    driver::ErrorQuery = RecordingQuery;
+    support::InitErrorReport();
+    support::InitKeyboardOps();
+    support::ErrorQuery = RecordingQuery;
     ran.clear();
     queries = 0;
     queryAnswer = false;
@@ -42,31 +42,31 @@ class ErrorReport : public ::testing::Test {
 };
 
 TEST_F(ErrorReport, NineTerminationProceduresRunNewestFirstAndOnce) {
-  driver::InstallTermProc(Proc<'1'>);
-  driver::InstallTermProc(Proc<'2'>);
-  driver::InstallTermProc(Proc<'3'>);
-  driver::InstallTermProc(Proc<'4'>);
-  driver::InstallTermProc(Proc<'5'>);
-  driver::InstallTermProc(Proc<'6'>);
-  driver::InstallTermProc(Proc<'7'>);
-  driver::InstallTermProc(Proc<'8'>);
-  driver::InstallTermProc(Proc<'9'>);
-  driver::RunTermProcs();
-  driver::RunTermProcs();
-  driver::FinishTermProcs();
+  support::InstallTermProc(Proc<'1'>);
+  support::InstallTermProc(Proc<'2'>);
+  support::InstallTermProc(Proc<'3'>);
+  support::InstallTermProc(Proc<'4'>);
+  support::InstallTermProc(Proc<'5'>);
+  support::InstallTermProc(Proc<'6'>);
+  support::InstallTermProc(Proc<'7'>);
+  support::InstallTermProc(Proc<'8'>);
+  support::InstallTermProc(Proc<'9'>);
+  support::RunTermProcs();
+  support::RunTermProcs();
+  support::FinishTermProcs();
   EXPECT_EQ(ran, "987654321");
 }
 
 TEST_F(ErrorReport, ContinuedReportReturnsAndAReportDuringAReportIsDropped) {
-  driver::ReportError("first");
+  support::ReportError("first");
   EXPECT_EQ(queries, 1);
   // A query that itself reports: the inner report is dropped while the outer one is shown.
-  driver::ErrorQuery = [](text::CharsView) {
+  support::ErrorQuery = [](text::CharsView) {
     ++queries;
-    driver::ReportError("inner");
+    support::ReportError("inner");
     return false;
   };
-  driver::ReportError("outer");
+  support::ReportError("outer");
   EXPECT_EQ(queries, 2);
   EXPECT_EQ(ran, "");
 }
@@ -78,17 +78,17 @@ TEST_F(ErrorReport, EndingReportRunsTerminationProceduresAndExitsWithItsCode) {
     int code;
   };
   const Case cases[] = {
-      {[](text::CharsView m) { driver::ReportError(m); }, "Frame: X", 0},
-      {[](text::CharsView m) { driver::ReportError(m); }, "", 0},  // empty: ends without asking
-      {driver::AbortProgram, "Exit twice", 1},
+      {[](text::CharsView m) { support::ReportError(m); }, "Frame: X", 0},
+      {[](text::CharsView m) { support::ReportError(m); }, "", 0},  // empty: ends without asking
+      {support::AbortProgram, "Exit twice", 1},
   };
   for (const Case& c : cases) {
     SetUp();
     queryAnswer = true;
-    driver::InstallTermProc([] { platform::ConsoleWriteText(2, "P1 "); });
-    driver::InstallTermProc([] {
+    support::InstallTermProc([] { platform::ConsoleWriteText(2, "P1 "); });
+    support::InstallTermProc([] {
       platform::ConsoleWriteText(2, "P2 ");
-      driver::ReportError("dropped: the report that ends the program is still in progress");
+      support::ReportError("dropped: the report that ends the program is still in progress");
     });
     EXPECT_EXIT(c.report(text::CharsView(c.message, std::strlen(c.message))), ::testing::ExitedWithCode(c.code), "^P2 P1 $") << c.message;
   }
@@ -110,9 +110,9 @@ TEST(ConsoleErrorQuery, WritesTheMessageLineAndOnlyCContinues) {
     close(in[1]);
     platform::InitKeyboard(in[0]);
     platform::InitConsole(1, err[1]);
-    driver::InitErrorReport();
-    driver::InitKeyboardOps();
-    EXPECT_EQ(driver::ErrorQuery("Bad frame MENU"), c.endsProgram) << c.keys;
+    support::InitErrorReport();
+    support::InitKeyboardOps();
+    EXPECT_EQ(support::ErrorQuery("Bad frame MENU"), c.endsProgram) << c.keys;
     platform::InitConsole();
     close(err[1]);
     char buf[200] = {};

@@ -1,16 +1,15 @@
 // The DOS environment operations, on the environment block and prefix the platform provides.
-#include "driver/dos_environment.h"
+#include "support/dos_environment.h"
 
 #include <cstring>
 
-#include "driver/error_report.h"
 #include "platform/environment.h"
 #include "platform/process.h"
-#include "storage/vstorage.h"
+#include "support/error_report.h"
 #include "text/codec.h"
 #include "text/strings.h"
 
-namespace driver {
+namespace support {
 namespace {
 
 constexpr std::size_t kTailCapacity = 128;
@@ -153,27 +152,6 @@ void GetTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second, 
   text::TimeToText(hour, minute, second, hundredths, timeText);
 }
 
-std::uint16_t LargestFreeBlock(std::uint16_t precision) {
-  std::uint32_t lower = 0;
-  std::uint32_t failed = 65536;  // above every size tried
-  std::uint32_t size = 65535;
-  for (;;) {
-    std::uint32_t next;
-    if (storage::DosAvail(static_cast<std::uint16_t>(size))) {
-      lower = size;
-      if (failed - size <= precision || size <= 16) break;
-      next = size + (failed - size) / 2;
-    } else {
-      failed = size;
-      if (size <= 16) break;
-      next = lower + (size - lower) / 2;
-    }
-    if (next == size) break;  // nothing left between the bounds
-    size = next;
-  }
-  return lower <= 16 ? 0 : static_cast<std::uint16_t>(lower);
-}
-
 bool RunTimeOnly() { return runTimeOnly; }
 
 void InitDosEnvironment() {
@@ -195,4 +173,4 @@ void InitDosEnvironment() {
   runTimeOnly = envSays || nameSays;
 }
 
-}  // namespace driver
+}  // namespace support

@@ -3,10 +3,10 @@
 // PATH, and cutting a file at its current position.
 #pragma once
 
-#include "files/dos_file.h"
+#include "support/dos_file.h"
 #include "text/chars.h"
 
-namespace files {
+namespace support {
 
 inline constexpr std::size_t kPathCapacity = 81;  // 80 characters and the 0 byte
 
@@ -29,4 +29,4 @@ ResultCode OpenSearch(FileHandle& h, text::CharsRef name, text::CharsView envVar
 // Ends the file at the current position and commits it.
 void TruncateHere(FileHandle h);
 
-}  // namespace files
+}  // namespace support

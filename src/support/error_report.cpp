@@ -1,16 +1,13 @@
 // The standard error report, the console query, and the termination procedures.
-#include "driver/error_report.h"
+#include "support/error_report.h"
 
 #include <vector>
 
-#include "driver/keyboard_ops.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "support/keyboard_ops.h"
 
-namespace driver {
-
-MessageHook<void> ReportError;
-MessageHook<bool> ErrorQuery;
+namespace support {
 
 namespace {
 
@@ -95,4 +92,4 @@ void InitErrorReport() {
   term = TermProcs();
 }
 
-}  // namespace driver
+}  // namespace support

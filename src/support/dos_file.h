@@ -12,7 +12,7 @@
 #include "platform/memory.h"
 #include "text/chars.h"
 
-namespace files {
+namespace support {
 
 using FileHandle = std::uint16_t;
 using ResultCode = std::uint8_t;
@@ -80,4 +80,4 @@ void DosErrorReport(ResultCode code);
 // Resets the layer: no line reader buffers, the write failure guard clear.
 void InitDosFile();
 
-}  // namespace files
+}  // namespace support

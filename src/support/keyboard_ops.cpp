@@ -1,9 +1,9 @@
 // ReadKey and the key sets of the keyboard reader.
-#include "driver/keyboard_ops.h"
+#include "support/keyboard_ops.h"
 
 #include "platform/keyboard.h"
 
-namespace driver {
+namespace support {
 
 text::KeySet AnyKey = {};
 text::KeySet YesNoKeys = {};
@@ -27,4 +27,4 @@ void InitKeyboardOps() {
   text::AppendSet(AnyKey, "{0..400}");
 }
 
-}  // namespace driver
+}  // namespace support

@@ -1,28 +1,28 @@
 // Display files: opening with the version check, loading frames, closing without a flush.
-#include "files/display_file.h"
+#include "frames/display_file.h"
 
 #include <cstring>
 
-#include "compiler/frame_layout.h"
-#include "driver/error_report.h"
+#include "frames/frame_layout.h"
 #include "screen/screen_interface.h"
+#include "support/error_report.h"
 #include "text/strings.h"
 
-namespace files {
+namespace frames {
 
 namespace {
 
-frames::Frame baseFrame = nullptr;
+Frame baseFrame = nullptr;
 
 std::uint16_t Word(const std::uint8_t* p, std::size_t at) {
   return static_cast<std::uint16_t>(p[at] | (p[at + 1] << 8));
 }
 
-bool VersionIsRight(RecordFile& f) {
-  if (!GetRecord(f, kVersionRecord)) return false;
+bool VersionIsRight(files::RecordFile& f) {
+  if (!files::GetRecord(f, kVersionRecord)) return false;
   text::Chars<20> version;
   std::int16_t kind = 0;
-  if (frames::Count(f->currentRecord) < 1) return false;
+  if (Count(f->currentRecord) < 1) return false;
   lists::GetElmt(f->currentRecord, 1, version, kind);
   return text::Equal(version, kDisplayFileVersion);
 }
@@ -31,7 +31,7 @@ std::uint16_t Resolve(std::uint16_t code, std::uint16_t s) {
   if (code >= 1 && code <= s) return code;
   if (code > s && code <= 128) return s;
   if (code >= 129 && code <= 256 && 256 - code <= s) return static_cast<std::uint16_t>(s - (256 - code));
-  frames::ShowFrameMessage("InvCrd");
+  ShowFrameMessage("InvCrd");
   return code;
 }
 
@@ -39,43 +39,43 @@ std::uint16_t Resolve(std::uint16_t code, std::uint16_t s) {
 
 void InitDisplayFile() { baseFrame = nullptr; }
 
-frames::Frame BaseFrame() { return baseFrame; }
+Frame BaseFrame() { return baseFrame; }
 
-std::uint16_t ResolveColumn(const frames::FrameRecord& frm, std::uint16_t code) {
+std::uint16_t ResolveColumn(const FrameRecord& frm, std::uint16_t code) {
   return Resolve(code, screen::ScreenInterface.width(frm.window));
 }
 
-std::uint16_t ResolveRow(const frames::FrameRecord& frm, std::uint16_t code) {
+std::uint16_t ResolveRow(const FrameRecord& frm, std::uint16_t code) {
   return Resolve(code, screen::ScreenInterface.height(frm.window));
 }
 
-bool OpenDisplayFile(RecordFile& f, text::CharsView name) {
-  if (baseFrame == nullptr) frames::NewFrame(nullptr, baseFrame);
-  if (!OpenRecordFile(f, name)) return false;
-  if (!VersionIsRight(f)) frames::ShowFrameMessage("RecompileDsp");
+bool OpenDisplayFile(files::RecordFile& f, text::CharsView name) {
+  if (baseFrame == nullptr) NewFrame(nullptr, baseFrame);
+  if (!files::OpenRecordFile(f, name)) return false;
+  if (!VersionIsRight(f)) ShowFrameMessage("RecompileDsp");
   if (baseFrame != nullptr && baseFrame->file == nullptr) baseFrame->file = f;
   return true;
 }
 
-void CloseDisplayFile(RecordFile& f) {
+void CloseDisplayFile(files::RecordFile& f) {
   if (baseFrame != nullptr && f != nullptr && baseFrame->file == f) {
     // The file's record goes with the file. A root the frame shares otherwise (a record
     // the file has read past, a frame cache's copy) is not the frame's to dispose either:
     // only the list the frame was made with is.
     if (lists::IsList(f->currentRecord) && lists::ListReaches(baseFrame->root, f->currentRecord))
       baseFrame->sharedLists = true;
-    frames::DisposeFrame(baseFrame);
+    DisposeFrame(baseFrame);
   }
   if (f == nullptr) return;
   // Nothing is written: the record file's own close, told that there is nothing to flush.
   f->dirty = false;
-  CloseRecordFile(f);
+  files::CloseRecordFile(f);
 }
 
-void AttachFrameList(frames::FrameRecord& frm, lists::List list) {
+void AttachFrameList(FrameRecord& frm, lists::List list) {
   frm.root = list;
-  text::Chars<frames::kFrameNameLength> names[3];
-  const std::uint16_t count = frames::Count(list);
+  text::Chars<kFrameNameLength> names[3];
+  const std::uint16_t count = Count(list);
   for (std::uint16_t i = 0; i < 3; ++i) {
     if (i + 1u > count) break;
     std::int16_t kind = 0;
@@ -87,23 +87,23 @@ void AttachFrameList(frames::FrameRecord& frm, lists::List list) {
 
   // The window record, copied out at once: its address is good only until the next storage
   // operation. A missing or short record reads as zeros.
-  std::uint8_t w[compiler::window::kSize] = {};
-  if (count >= compiler::kWindowElement) {
+  std::uint8_t w[window::kSize] = {};
+  if (count >= kWindowElement) {
     platform::Address addr = 0;
     std::uint16_t size = 0;
     std::int16_t kind = 0;
-    lists::GetElmtAddr(list, compiler::kWindowElement, addr, size, kind);
+    lists::GetElmtAddr(list, kWindowElement, addr, size, kind);
     if (addr != 0 && kind != lists::kSubList)
       std::memcpy(w, platform::Ptr(addr), size < sizeof w ? size : sizeof w);
   }
-  namespace wr = compiler::window;
+  namespace wr = window;
   frm.currentField = 1;
   frm.viewRow = frm.viewCol = 0;
   frm.modified = false;
   frm.clearFirst = w[wr::kClearFirst] != 0;
   std::memcpy(frm.entryBox, w + wr::kEntryBox, wr::kBoxLength);
   std::memcpy(frm.exitBox, w + wr::kExitBox, wr::kBoxLength);
-  frm.caption = text::Chars<frames::kCaptionLength>(
+  frm.caption = text::Chars<kCaptionLength>(
       text::CharsView(reinterpret_cast<const char*>(w + wr::kCaption), wr::kCaptionLength));
   frm.textWidth = Word(w, wr::kTextWidth);
   frm.textHeight = Word(w, wr::kTextHeight);
@@ -113,24 +113,24 @@ void AttachFrameList(frames::FrameRecord& frm, lists::List list) {
   frm.right = ResolveColumn(frm, Word(w, wr::kRight));
   frm.bottom = ResolveRow(frm, Word(w, wr::kBottom));
   frm.kind = static_cast<char>(w[wr::kKind]);
-  std::memcpy(frm.colours, w + wr::kColours, frames::kColourBytes);
-  frames::FetchChildLists(frm);
+  std::memcpy(frm.colours, w + wr::kColours, kColourBytes);
+  FetchChildLists(frm);
 }
 
-void LoadFrame(RecordFile& f, frames::FrameRecord& frm, text::CharsView name) {
+void LoadFrame(files::RecordFile& f, FrameRecord& frm, text::CharsView name) {
   if (!CheckRecordFile(f)) return;
-  f->currentName = text::Chars<kRecordNameLength>();
-  if (!GetRecord(f, name)) {
+  f->currentName = text::Chars<files::kRecordNameLength>();
+  if (!files::GetRecord(f, name)) {
     text::Chars<256> message(name);
     text::Append(message, " is not a frame in file ");
     text::Append(message, f->fileName);
-    driver::ReportError(message);
+    support::ReportError(message);
   }
-  frm.name = text::Chars<frames::kFrameNameLength>(name);
+  frm.name = text::Chars<kFrameNameLength>(name);
   if (!frm.sharedLists) lists::DisposeList(frm.root);
   AttachFrameList(frm, f->currentRecord);
   frm.file = f;
   frm.sharedLists = true;
 }
 
-}  // namespace files
+}  // namespace frames

@@ -1,16 +1,16 @@
 // The DOS file layer: block operations, console text lines, the line reader, error texts.
-#include "files/dos_file.h"
+#include "support/dos_file.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
 
-#include "driver/error_report.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
+#include "support/error_report.h"
 
-namespace files {
+namespace support {
 
 namespace {
 
@@ -40,7 +40,7 @@ State state;
 
 // Normal termination: the termination procedures run, then the program ends with code 0.
 [[noreturn]] void EndProgram() {
-  driver::RunTermProcs();
+  RunTermProcs();
   platform::Exit(0);
 }
 
@@ -154,7 +154,7 @@ ResultCode WriteBlock(FileHandle h, const void* buffer, std::uint16_t n) {
   if (n == 0) return kOk;  // DOS would cut the file here
   std::uint16_t written = 0;
   ResultCode code = platform::DosWrite(h, buffer, n, written);
-  if (code == 0 && written < n) driver::ReportError(text::CharsView("No room to write."));
+  if (code == 0 && written < n) ReportError(text::CharsView("No room to write."));
   return code;
 }
 
@@ -272,7 +272,7 @@ void ReadStr(FileHandle h, text::CharsRef s) {
   try {
     b = &state.lineBuffers.try_emplace(h).first->second;
   } catch (const std::bad_alloc&) {
-    driver::ReportError(text::CharsView("Too little memory"));
+    ReportError(text::CharsView("Too little memory"));
     return;
   }
   if (b->pos >= b->count && !Refill(h, *b)) return;
@@ -297,7 +297,7 @@ void ReadStr(FileHandle h, text::CharsRef s) {
         b->pos = b->count;
         b->atEnd = true;
       } else {
-        driver::ReportError(text::CharsView("Line too long in ReadStr"));
+        ReportError(text::CharsView("Line too long in ReadStr"));
         // The rest of the block is cut off the line; what follows it is read as the next
         // line rather than lost.
         work.Append(b->data + start, b->count - start);
@@ -363,10 +363,10 @@ void DosErrorReport(ResultCode code) {
   if (code == kPartialRead || code == kEndOfFile) {
     WriteStr(kStdErr, msg);
   } else {
-    driver::ReportError(text::CharsView(msg));
+    ReportError(text::CharsView(msg));
   }
 }
 
 void InitDosFile() { state = State{}; }
 
-}  // namespace files
+}  // namespace support

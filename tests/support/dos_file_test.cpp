@@ -1,5 +1,5 @@
 // The DOS file layer: result codes, seeks, console text lines, the line reader, error texts.
-#include "files/dos_file.h"
+#include "support/dos_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "driver/error_report.h"
 #include "files/scratch_dir.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/dos_files_faults.h"
 #include "platform/memory.h"
+#include "support/error_report.h"
 
 namespace {
 
-using files::FileHandle;
-using files::ResultCode;
+using support::FileHandle;
+using support::ResultCode;
 using platform::FileOp;
 using testing_files::ScratchDir;
 
@@ -35,8 +35,8 @@ class DosFile : public ::testing::Test {
   void SetUp() override {
     platform::InitMemory(1024);
     platform::InitDosFiles();
-    files::InitDosFile();
-    driver::ReportError = RecordReport;
+    support::InitDosFile();
+    support::ReportError = RecordReport;
     reports.clear();
   }
   void TearDown() override { platform::InitDosFiles(); }
@@ -44,7 +44,7 @@ class DosFile : public ::testing::Test {
   FileHandle Open(const std::string& name, const std::string& content) {
     dir.Put(name, content);
     FileHandle h = 0;
-    EXPECT_EQ(files::OpenFile(h, View(dir / name)), 0);
+    EXPECT_EQ(support::OpenFile(h, View(dir / name)), 0);
     return h;
   }
 
@@ -60,37 +60,37 @@ TEST_F(DosFile, ReadBlockTellsFullPartialAndEmptyReadsApart) {
   } cases[] = {{4, 0, "abcd"}, {4, 20, "ef"}, {4, 19, ""}, {0, 0, ""}};
   for (const Case& c : cases) {
     char buf[8] = {};
-    EXPECT_EQ(files::ReadBlock(h, buf, c.n), c.code) << c.bytes;
+    EXPECT_EQ(support::ReadBlock(h, buf, c.n), c.code) << c.bytes;
     EXPECT_EQ(std::string(buf), c.bytes);
   }
-  files::SeekFile(h, files::kFromStart, 0);
+  support::SeekFile(h, support::kFromStart, 0);
   platform::Address a = 0;
   ASSERT_TRUE(platform::DosAlloc(a, 16));
-  EXPECT_EQ(files::ReadBlock(h, a, 6), 0);
+  EXPECT_EQ(support::ReadBlock(h, a, 6), 0);
   EXPECT_EQ(std::string(platform::PtrAs<char>(a), 6), "abcdef");
   // An address range beyond conventional memory is refused before anything is read.
-  EXPECT_EQ(files::ReadBlock(h, platform::Address{0xFFFFFFF0u}, 100), 9);
-  EXPECT_EQ(files::WriteBlock(h, platform::Address{0}, 1), 9);
-  files::CloseFile(h);
+  EXPECT_EQ(support::ReadBlock(h, platform::Address{0xFFFFFFF0u}, 100), 9);
+  EXPECT_EQ(support::WriteBlock(h, platform::Address{0}, 1), 9);
+  support::CloseFile(h);
 }
 
 TEST_F(DosFile, WriteBlockReportsAFullDiskButLeavesErrorsToTheCaller) {
   FileHandle h = 0;
-  ASSERT_EQ(files::CreateFile(h, View(dir / "w")), 0);
+  ASSERT_EQ(support::CreateFile(h, View(dir / "w")), 0);
   platform::StartFileTrace();
-  EXPECT_EQ(files::WriteBlock(h, "", 0), 0);  // writes nothing, cuts nothing
+  EXPECT_EQ(support::WriteBlock(h, "", 0), 0);  // writes nothing, cuts nothing
   EXPECT_TRUE(platform::FileTrace().empty());
 
   platform::FillDiskAt(1, 2);
-  EXPECT_EQ(files::WriteBlock(h, "abcd", 4), 0);
+  EXPECT_EQ(support::WriteBlock(h, "abcd", 4), 0);
   EXPECT_EQ(reports, std::vector<std::string>{"No room to write."});
 
   reports.clear();
   platform::FailAt(FileOp::kWrite, 1, 29);
-  EXPECT_EQ(files::WriteBlock(h, "xy", 2), 29);
+  EXPECT_EQ(support::WriteBlock(h, "xy", 2), 29);
   EXPECT_TRUE(reports.empty());
   platform::ClearFaultPlan();
-  files::CloseFile(h);
+  support::CloseFile(h);
   EXPECT_EQ(dir.Take("w"), "ab");
 }
 
@@ -100,25 +100,25 @@ TEST_F(DosFile, SeekModesAndPositions) {
     std::uint8_t mode;
     std::int32_t pos;
     std::int32_t at;
-  } cases[] = {{files::kFromStart, 100, 100}, {files::kFromCurrent, -30, 70},
-               {files::kFromEnd, -4, 296},    {7, 12, 12},  // unknown modes count as 0
-               {files::kFromEnd, 0, 300}};
+  } cases[] = {{support::kFromStart, 100, 100}, {support::kFromCurrent, -30, 70},
+               {support::kFromEnd, -4, 296},    {7, 12, 12},  // unknown modes count as 0
+               {support::kFromEnd, 0, 300}};
   for (const Case& c : cases) {
-    files::SeekFile(h, c.mode, c.pos);
-    EXPECT_EQ(files::FilePosition(h), c.at) << int(c.mode) << " " << c.pos;
+    support::SeekFile(h, c.mode, c.pos);
+    EXPECT_EQ(support::FilePosition(h), c.at) << int(c.mode) << " " << c.pos;
   }
-  files::SeekFile(h, files::kFromStart, 5);
-  EXPECT_EQ(files::FileLength(h), 300);
-  EXPECT_EQ(files::FilePosition(h), 5);
-  EXPECT_EQ(files::SeekToEnd(h), 300);
-  EXPECT_EQ(files::FilePosition(h), 300);
+  support::SeekFile(h, support::kFromStart, 5);
+  EXPECT_EQ(support::FileLength(h), 300);
+  EXPECT_EQ(support::FilePosition(h), 5);
+  EXPECT_EQ(support::SeekToEnd(h), 300);
+  EXPECT_EQ(support::FilePosition(h), 300);
   EXPECT_TRUE(reports.empty());
 
-  files::SeekFile(h, files::kFromEnd, -400);  // before the start
+  support::SeekFile(h, support::kFromEnd, -400);  // before the start
   EXPECT_EQ(reports, std::vector<std::string>{"Seek error"});
-  files::CloseFile(h);
+  support::CloseFile(h);
   reports.clear();
-  EXPECT_EQ(files::FilePosition(h), -1);
+  EXPECT_EQ(support::FilePosition(h), -1);
   EXPECT_EQ(reports, std::vector<std::string>{"Invalid handle"});
 }
 
@@ -126,12 +126,12 @@ TEST_F(DosFile, WriteLineJoinsShortLinesIntoOneWrite) {
   for (std::size_t len : {0u, 254u, 255u, 300u}) {
     SCOPED_TRACE(len);
     FileHandle h = 0;
-    ASSERT_EQ(files::CreateFile(h, View(dir / "l")), 0);
+    ASSERT_EQ(support::CreateFile(h, View(dir / "l")), 0);
     std::string s(len, 'q');
     platform::StartFileTrace();
-    files::WriteLine(h, View(s));
+    support::WriteLine(h, View(s));
     platform::StopFileTrace();
-    files::CloseFile(h);
+    support::CloseFile(h);
     const auto& t = platform::FileTrace();
     if (len <= 254) {
       ASSERT_EQ(t.size(), 1u);
@@ -147,21 +147,21 @@ TEST_F(DosFile, WriteLineJoinsShortLinesIntoOneWrite) {
 
 TEST_F(DosFile, WriteStrOfNothingEndsTheFileHere) {
   FileHandle h = Open("t", "0123456789");
-  files::SeekFile(h, files::kFromStart, 4);
-  files::WriteStr(h, "");
-  files::WriteStr(h, "ab");
-  files::CloseFile(h);
+  support::SeekFile(h, support::kFromStart, 4);
+  support::WriteStr(h, "");
+  support::WriteStr(h, "ab");
+  support::CloseFile(h);
   EXPECT_EQ(dir.Take("t"), "0123ab");
 }
 
 TEST_F(DosFile, WriteStrWritesAllOfAStringLongerThanOneDosWrite) {
   FileHandle h = 0;
-  ASSERT_EQ(files::CreateFile(h, View(dir / "big")), 0);
+  ASSERT_EQ(support::CreateFile(h, View(dir / "big")), 0);
   const std::string s(70000, 'b');
   platform::StartFileTrace();
-  files::WriteStr(h, text::CharsView(s.data(), s.size()));
+  support::WriteStr(h, text::CharsView(s.data(), s.size()));
   platform::StopFileTrace();
-  files::CloseFile(h);
+  support::CloseFile(h);
   ASSERT_EQ(platform::FileTrace().size(), 2u);
   EXPECT_EQ(platform::FileTrace()[0].bytes.size(), 0xFFFFu);
   EXPECT_EQ(dir.Take("big"), s);
@@ -172,8 +172,8 @@ using DosFileDeathTest = DosFile;
 // The termination procedures run on the way out; a WriteStr failing there again is ignored.
 FileHandle failingHandle = 0;
 void WriteOnTheWayOut() {
-  files::WriteStr(failingHandle, "again");
-  files::WriteStr(files::kStdErr, "|term");
+  support::WriteStr(failingHandle, "again");
+  support::WriteStr(support::kStdErr, "|term");
 }
 
 TEST_F(DosFileDeathTest, AFailingWriteStrComplainsOnceAndEndsTheProgram) {
@@ -187,11 +187,11 @@ TEST_F(DosFileDeathTest, AFailingWriteStrComplainsOnceAndEndsTheProgram) {
   for (const Case& c : cases) {
     EXPECT_EXIT(
         {
-          driver::InitErrorReport();
-          driver::InstallTermProc(WriteOnTheWayOut);
-          files::CreateFile(failingHandle, View(dir / "x"));
+          support::InitErrorReport();
+          support::InstallTermProc(WriteOnTheWayOut);
+          support::CreateFile(failingHandle, View(dir / "x"));
           platform::SetFaultPlan(c.plan);
-          files::WriteStr(failingHandle, "hello");
+          support::WriteStr(failingHandle, "hello");
           std::_Exit(9);  // not reached
         },
         ::testing::ExitedWithCode(0), c.complaint);
@@ -230,38 +230,38 @@ TEST_F(DosFile, ReadStrSplitsLines) {
     FileHandle h = Open("r", c.content);
     for (const std::string& want : c.lines) {
       char s[256];
-      files::ReadStr(h, s);
+      support::ReadStr(h, s);
       EXPECT_EQ(std::string(s), want);
     }
     EXPECT_EQ(reports, c.reports);
-    files::CloseFile(h);
+    support::CloseFile(h);
   }
 }
 
 TEST_F(DosFile, ReadStrCutsToTheStringAndRestartsAfterSeekOrClose) {
   FileHandle h = Open("r", "abcdef\r\nsecond\r\n");
   char s4[4];
-  files::ReadStr(h, s4);
+  support::ReadStr(h, s4);
   EXPECT_EQ(std::string(s4, 4), "abcd");
   char s[32];
-  files::ReadStr(h, s);
+  support::ReadStr(h, s);
   EXPECT_EQ(std::string(s), "second");
-  files::SeekFile(h, files::kFromStart, 2);
-  files::ReadStr(h, s);
+  support::SeekFile(h, support::kFromStart, 2);
+  support::ReadStr(h, s);
   EXPECT_EQ(std::string(s), "cdef");
-  files::CloseFile(h);
+  support::CloseFile(h);
   FileHandle h2 = Open("r2", "other\r\n");  // most likely the same handle number again
-  files::ReadStr(h2, s);
+  support::ReadStr(h2, s);
   EXPECT_EQ(std::string(s), "other");
-  files::CloseFile(h2);
+  support::CloseFile(h2);
 }
 
 TEST_F(DosFile, ReadStrOfAFailingHandleReportsAndGivesNothing) {
   FileHandle h = Open("r", "line\r\n");
-  files::CloseFile(h);
+  support::CloseFile(h);
   for (int i = 0; i < 2; ++i) {
     char s[16] = "stale";
-    files::ReadStr(h, s);
+    support::ReadStr(h, s);
     EXPECT_STREQ(s, "");
   }
   EXPECT_EQ(reports, (std::vector<std::string>{"Invalid handle", "Invalid handle"}));
@@ -273,9 +273,9 @@ TEST_F(DosFile, StandardHandlesWriteThroughTheConsole) {
   ASSERT_EQ(::pipe(out), 0);
   ASSERT_EQ(::pipe(err), 0);
   platform::InitConsole(out[1], err[1]);
-  files::WriteLine(files::kStdOut, "to out");
-  files::WriteStr(files::kStdErr, "to err");
-  files::WriteLine(files::kStdErr, "");
+  support::WriteLine(support::kStdOut, "to out");
+  support::WriteStr(support::kStdErr, "to err");
+  support::WriteLine(support::kStdErr, "");
   platform::InitConsole();
   ::close(out[1]);
   ::close(err[1]);
@@ -302,11 +302,11 @@ TEST_F(DosFile, ErrorTexts) {
                {200, "DOS error 200"}};
   for (const Case& c : cases) {
     char t[40] = "junk";
-    files::DosErrorText(c.code, t);
+    support::DosErrorText(c.code, t);
     EXPECT_STREQ(t, c.text);
   }
   char small[6];
-  files::DosErrorText(2, small);
+  support::DosErrorText(2, small);
   EXPECT_EQ(std::string(small, 6), "File n");
 }
 
@@ -323,7 +323,7 @@ TEST_F(DosFile, DosErrorReportRoutesByCode) {
   for (const Case& c : cases) {
     reports.clear();
     ::testing::internal::CaptureStderr();
-    files::DosErrorReport(c.code);
+    support::DosErrorReport(c.code);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.stderrText);
     EXPECT_EQ(reports, c.reports);
   }
@@ -331,17 +331,17 @@ TEST_F(DosFile, DosErrorReportRoutesByCode) {
 
 TEST_F(DosFile, WriteFilledWritesCopiesOrAnswersNoMemory) {
   FileHandle h = 0;
-  ASSERT_EQ(files::CreateFile(h, View(dir / "p")), 0);
+  ASSERT_EQ(support::CreateFile(h, View(dir / "p")), 0);
   const std::uint32_t free = platform::FreeTotal();
-  EXPECT_EQ(files::WriteFilled(h, 5, 'z'), 0);
-  EXPECT_EQ(files::WriteFilled(h, 0, 'y'), 0);
+  EXPECT_EQ(support::WriteFilled(h, 5, 'z'), 0);
+  EXPECT_EQ(support::WriteFilled(h, 0, 'y'), 0);
   EXPECT_EQ(platform::FreeTotal(), free);
   platform::Address hog = 0;
   const std::uint32_t largest = platform::LargestFree();
   ASSERT_TRUE(platform::DosAlloc(hog, largest));
-  EXPECT_EQ(files::WriteFilled(h, 100, 'y'), 8);
+  EXPECT_EQ(support::WriteFilled(h, 100, 'y'), 8);
   platform::DosDealloc(hog, largest);
-  files::CloseFile(h);
+  support::CloseFile(h);
   EXPECT_EQ(dir.Take("p"), "zzzzz");
 }
 
@@ -350,21 +350,21 @@ TEST_F(DosFile, NamesAreCutAt79Characters) {
   ASSERT_LT(base.size(), 60u);
   std::string name = base + std::string(79 - base.size(), 'n');
   FileHandle h = 0;
-  ASSERT_EQ(files::CreateFile(h, View(name + "TAIL")), 0);
-  files::CloseFile(h);
+  ASSERT_EQ(support::CreateFile(h, View(name + "TAIL")), 0);
+  support::CloseFile(h);
   EXPECT_TRUE(dir.Has(name.substr(base.size())));
-  EXPECT_EQ(files::OpenFile(h, View(name + "OTHER")), 0);
-  files::CloseFile(h);
+  EXPECT_EQ(support::OpenFile(h, View(name + "OTHER")), 0);
+  support::CloseFile(h);
 }
 
 TEST_F(DosFile, CommitFileReportsAFailure) {
   FileHandle h = Open("c", "data");
-  files::CommitFile(h);
+  support::CommitFile(h);
   EXPECT_TRUE(reports.empty());
   platform::FailAt(FileOp::kCommit, 1, 5);
-  files::CommitFile(h);
+  support::CommitFile(h);
   EXPECT_EQ(reports, std::vector<std::string>{"Access denied"});
-  files::CloseFile(h);
+  support::CloseFile(h);
 }
 
 }  // namespace

@@ -11,32 +11,32 @@
 #include "frames/frame.h"
 #include "text/chars.h"
 
-namespace files {
+namespace frames {
 
 inline constexpr char kVersionRecord[] = "RepVers";
 inline constexpr char kDisplayFileVersion[] = "1.5a";
 
 // Opens a display file. A missing or other version shows "RecompileDsp" and the file stays
 // open. The first file opened becomes the base frame's file.
-bool OpenDisplayFile(RecordFile& f, text::CharsView name);
+bool OpenDisplayFile(files::RecordFile& f, text::CharsView name);
 // Closes without writing: a display file that was written to is closed with CloseRecordFile,
 // so that its index is written. Closing the base frame's file frees the base frame.
-void CloseDisplayFile(RecordFile& f);
+void CloseDisplayFile(files::RecordFile& f);
 // Reads the named frame into frm, which then shares the file's current record. A name that
 // is not in the file is reported; when the report returns, frm gets what the file holds.
-void LoadFrame(RecordFile& f, frames::FrameRecord& frm, text::CharsView name);
+void LoadFrame(files::RecordFile& f, FrameRecord& frm, text::CharsView name);
 // Sets frm up from a compiled frame list (which becomes its root list).
-void AttachFrameList(frames::FrameRecord& frm, lists::List list);
+void AttachFrameList(FrameRecord& frm, lists::List list);
 
 // Right column and bottom row codes: 1..s as they are, up to 128 the screen's last, 129..256
 // counted back from the far edge; anything else shows "InvCrd" and stays as it is.
-std::uint16_t ResolveColumn(const frames::FrameRecord& frm, std::uint16_t code);
-std::uint16_t ResolveRow(const frames::FrameRecord& frm, std::uint16_t code);
+std::uint16_t ResolveColumn(const FrameRecord& frm, std::uint16_t code);
+std::uint16_t ResolveRow(const FrameRecord& frm, std::uint16_t code);
 
 // The frame record kept for the first display file opened; null before and after it.
-frames::Frame BaseFrame();
+Frame BaseFrame();
 
 // Forgets the base frame (tests); the message hook back to the repertoire's box.
 void InitDisplayFile();
 
-}  // namespace files
+}  // namespace frames

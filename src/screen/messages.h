@@ -12,7 +12,7 @@
 #include "text/chars.h"
 #include "text/sets.h"
 
-namespace files {
+namespace screen {
 
 // Shows the named message and asks whether to go on: C (either case) returns, any other key
 // ends the program by normal termination. A name the repertoire lacks is reported through the
@@ -27,4 +27,4 @@ void MessageBox(std::uint8_t position, lists::List lines, const text::KeySet& ke
 // Forgets the repertoire, so that the next message reads the file again.
 void InitMessages();
 
-}  // namespace files
+}  // namespace screen

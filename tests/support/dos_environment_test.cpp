@@ -1,18 +1,15 @@
 // The DOS environment operations on made-up environment blocks and command lines, and the
 // choice between batch mode and the workbench.
-#include "driver/dos_environment.h"
+#include "support/dos_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "driver/driver_body.h"
-#include "driver/error_report.h"
 #include "platform/environment.h"
 #include "platform/memory.h"
-#include "storage/dos_memory.h"
-#include "storage/vstorage.h"
+#include "support/error_report.h"
 #include "text/sets.h"
 
 namespace {
@@ -24,14 +21,14 @@ void RecordReport(text::CharsView m) { reports.emplace_back(m.data, m.Len()); }
 class DosEnvironment : public ::testing::Test {
  protected:
   void SetUp() override {
-    driver::InitErrorReport();
-    driver::ReportError = RecordReport;
+    support::InitErrorReport();
+    support::ReportError = RecordReport;
     reports.clear();
   }
   void TearDown() override { platform::InitEnvironment({}, "", ""); }
   static void Make(const std::vector<std::string>& entries, const std::string& path, const std::string& tail) {
     platform::InitEnvironment(entries, path, tail);
-    driver::InitDosEnvironment();
+    support::InitDosEnvironment();
   }
 };
 
@@ -55,11 +52,11 @@ TEST_F(DosEnvironment, VariablesByUpperCasedPrefixFirstMatchWins) {
   };
   for (const Case& c : cases) {
     char value[40] = "stale";
-    driver::GetEnvironmentVariable(text::CharsView(c.name, std::strlen(c.name)), value);
+    support::GetEnvironmentVariable(text::CharsView(c.name, std::strlen(c.name)), value);
     EXPECT_STREQ(value, c.value) << c.name;
   }
   char small[4];
-  driver::GetEnvironmentVariable("PATH", small);
+  support::GetEnvironmentVariable("PATH", small);
   EXPECT_EQ(std::string(small, 4), "/usr");  // cut to the capacity, no terminator
 }
 
@@ -78,11 +75,11 @@ TEST_F(DosEnvironment, ProgramPathFollowsTheCountWord) {
   for (const Case& c : cases) {
     platform::InitEnvironment(c.entries, c.path, "");
     char path[300] = "stale";
-    driver::ProgramPath(path);
+    support::ProgramPath(path);
     EXPECT_EQ(std::string(path), c.expected) << c.path.size();
   }
   std::uint16_t major = 0, minor = 9;
-  driver::DosVersion(major, minor);
+  support::DosVersion(major, minor);
   EXPECT_EQ(major, 5);
   EXPECT_EQ(minor, 0);
 }
@@ -110,9 +107,9 @@ TEST_F(DosEnvironment, RunTimeOnlyFlagAndCommandTail) {
   };
   for (const Case& c : cases) {
     Make(c.entries, c.path, c.tail);
-    EXPECT_EQ(driver::RunTimeOnly(), c.runTimeOnly) << c.path << " " << c.tail;
+    EXPECT_EQ(support::RunTimeOnly(), c.runTimeOnly) << c.path << " " << c.tail;
     char tail[128] = {};
-    driver::CommandTail(tail);
+    support::CommandTail(tail);
     EXPECT_EQ(std::string(tail, strnlen(tail, sizeof tail)), c.seen) << c.tail;
   }
 }
@@ -132,66 +129,15 @@ TEST_F(DosEnvironment, ParsedParamCountsBlankSeparatedWords) {
   for (const Case& c : cases) {
     Make({}, "/opt/velbrick", c.tail);
     char param[81] = "stale";
-    EXPECT_EQ(driver::ParsedParam(c.n, param), c.found) << c.tail << " " << c.n;
+    EXPECT_EQ(support::ParsedParam(c.n, param), c.found) << c.tail << " " << c.n;
     EXPECT_STREQ(param, c.param) << c.tail << " " << c.n;
   }
   EXPECT_TRUE(reports.empty());
   Make({}, "/opt/velbrick", "A");
   char param[81] = "stale";
-  EXPECT_TRUE(driver::ParsedParam(0, param));
+  EXPECT_TRUE(support::ParsedParam(0, param));
   EXPECT_STREQ(param, "");
   EXPECT_EQ(reports, std::vector<std::string>{"Zero passed to ParsedParam"});
-}
-
-TEST_F(DosEnvironment, LargestFreeBlockSearchesWithinThePrecision) {
-  struct Case {
-    std::uint32_t heapKiB;
-    std::uint32_t taken;  // bytes allocated first
-    std::uint16_t precision;
-  };
-  const Case cases[] = {{1024, 0, 1}, {64, 30000, 1}, {64, 30000, 512}, {64, 30000, 0}, {64, 65536 - 16, 1}};
-  storage::InitVStorage();
-  storage::InitDosMemory();
-  for (const Case& c : cases) {
-    platform::InitMemory(c.heapKiB);
-    platform::Address a = 0;
-    if (c.taken > 0) {
-      ASSERT_TRUE(platform::DosAlloc(a, c.taken));
-    }
-    const std::uint32_t largest = platform::LargestFree() < 65535 ? platform::LargestFree() : 65535;
-    const std::uint16_t got = driver::LargestFreeBlock(c.precision);
-    if (largest <= 16) {
-      EXPECT_EQ(got, 0);
-    } else {
-      EXPECT_TRUE(platform::DosAvail(got));
-      EXPECT_LE(largest - got, c.precision) << c.taken;
-    }
-  }
-  platform::InitMemory();
-}
-
-TEST(ModeChoice, TailEndingInSlashCOrTheMissingToolFileMeanBatch) {
-  struct Case {
-    const char* tail;
-    bool toolFileOpens;
-    driver::Mode mode;
-  };
-  const Case cases[] = {
-      {"SCREENS.EDT MENUS.DSP /C", true, driver::Mode::kBatch},
-      {"SCREENS.EDT MENUS.DSP/c", true, driver::Mode::kBatch},  // the tail only has to end so
-      {"X /C   ", true, driver::Mode::kBatch},                    // blanks compressed first
-      {"/C", true, driver::Mode::kBatch},
-      {"C", true, driver::Mode::kWorkbench},
-      {"/X", true, driver::Mode::kWorkbench},
-      {"/C X", true, driver::Mode::kWorkbench},
-      {"", true, driver::Mode::kWorkbench},
-      {"", false, driver::Mode::kBatch},                          // no tool display file
-      {"SCREENS MENUS", false, driver::Mode::kBatch},
-  };
-  for (const Case& c : cases) {
-    auto open = c.toolFileOpens ? +[] { return true; } : +[] { return false; };
-    EXPECT_EQ(driver::ChooseMode(text::CharsView(c.tail, std::strlen(c.tail)), open), c.mode) << c.tail;
-  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // ReadKey over piped key bytes: extended keys put together, keys outside the set dropped.
-#include "driver/keyboard_ops.h"
+#include "support/keyboard_ops.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "driver/error_report.h"
 #include "platform/keyboard.h"
+#include "support/error_report.h"
 
 namespace {
 
 TEST(ReadKey, ReturnsTheFirstKeyInTheSetAndDropsTheOthers) {
-  driver::InitErrorReport();
-  driver::InitKeyboardOps();
+  support::InitErrorReport();
+  support::InitKeyboardOps();
   text::KeySet keys = {};
   text::AppendSet(keys, "{'y', 336, 315}");
   const std::string input("x\0;\0Pn\0;y\r", 10);  // x, F1, Down, n, F1, y, Enter
@@ -24,14 +24,14 @@ TEST(ReadKey, ReturnsTheFirstKeyInTheSetAndDropsTheOthers) {
   close(p[1]);
   platform::InitKeyboard(p[0]);
   std::vector<int> got;
-  for (int i = 0; i < 4; ++i) got.push_back(driver::ReadKey(keys));
+  for (int i = 0; i < 4; ++i) got.push_back(support::ReadKey(keys));
   EXPECT_EQ(got, (std::vector<int>{315, 336, 315, 'y'}));
-  EXPECT_EQ(driver::ReadKey(driver::AnyKey), 13);
+  EXPECT_EQ(support::ReadKey(support::AnyKey), 13);
   platform::InitKeyboard();
   close(p[0]);
 
   for (auto [code, capped] : std::vector<std::pair<int, int>>{{'a', 'A'}, {'z', 'Z'}, {'C', 'C'}, {'{', '{'}, {'`', '`'}, {353, 353}}) {
-    EXPECT_EQ(driver::CapKey(static_cast<std::uint16_t>(code)), capped);
+    EXPECT_EQ(support::CapKey(static_cast<std::uint16_t>(code)), capped);
   }
 }
 
