@@ -1,9 +1,29 @@
-// The program: runs the start-up list, then the driver body. Returning from main is normal
-// termination: the termination procedures run on the way out.
+// The program: the options before the DOS-style tail, then the start-up list and the driver
+// body. Returning from main is normal termination: the termination procedures run on the way
+// out.
+#include <cstdio>
+
+#include "driver/command_line.h"
 #include "driver/driver_body.h"
 #include "driver/start_up.h"
 
 int main(int argc, char** argv) {
+  const driver::CommandLine cl = driver::ParseCommandLine(argc, argv);
+  switch (cl.form) {
+    case driver::CommandForm::kHelp:
+      driver::PrintUsage(stdout);
+      return 0;
+    case driver::CommandForm::kVersion:
+      driver::PrintVersion(stdout);
+      return 0;
+    case driver::CommandForm::kBad:
+      std::fprintf(stderr, "velbrick: %s is not understood here.\n", cl.option);
+      driver::PrintUsage(stderr);
+      return 2;
+    case driver::CommandForm::kRun:
+    case driver::CommandForm::kTail:
+      break;
+  }
   driver::RunStartUp(argc, argv);
   driver::RunDriver();
   return 0;

@@ -1,0 +1,31 @@
+// The options that come before the DOS-style command tail: --help (-h), --version and
+// --run FILE.DSP ENTRY. Anything else is the tail of batch mode and the workbench.
+#pragma once
+
+#include <cstdio>
+
+namespace driver {
+
+enum class CommandForm : unsigned char {
+  kTail,     // no option: the DOS-style tail chooses batch mode or the workbench
+  kHelp,     // --help, -h
+  kVersion,  // --version
+  kRun,      // --run FILE.DSP ENTRY
+  kBad,      // an option not understood, or --run without its two names
+};
+
+struct CommandLine {
+  CommandForm form = CommandForm::kTail;
+  const char* file = nullptr;   // --run: the display file
+  const char* entry = nullptr;  // --run: the entry frame
+  const char* option = nullptr;  // kBad: the word not understood
+};
+
+// What the arguments after the program name ask for; argv[0] is the program.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// Every command form with a line on each.
+void PrintUsage(std::FILE* out);
+void PrintVersion(std::FILE* out);
+
+}  // namespace driver
