@@ -2,10 +2,13 @@
 #include "driver/start_up.h"
 
 #include "compiler/compiler.h"
+#include "entry/line_edit.h"
+#include "entry/sound.h"
 #include "files/record_file.h"
 #include "files/repair.h"
 #include "frames/display_file.h"
 #include "frames/frame.h"
+#include "frames/prompts.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
 #include "platform/ansi_console.h"
@@ -15,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "platform/video_output.h"
@@ -48,6 +52,7 @@ void RunStartUp(int argc, const char* const* argv) {
   platform::InitKeyboard();
   platform::InitEnvironment(argc, argv);
   platform::InitDosFiles();
+  platform::InitSpeaker();
   // The string utilities.
   text::InitStrings();
   // The keyboard reader: the yes/no and any-key sets.
@@ -77,6 +82,10 @@ void RunStartUp(int argc, const char* const* argv) {
   screen::InitWindowPrims();
   // The screen interface.
   screen::InitScreenInterface();
+  // The entry editors: sound, the insert mode, the default prompts.
+  entry::InitSound();
+  entry::InitLineEdit();
+  frames::InitPrompts();
   // The message repertoire.
   screen::InitMessages();
   // The frame run-time.
@@ -89,8 +98,8 @@ void RunStartUp(int argc, const char* const* argv) {
   files::InitRepair();
   // The compiler: role colours, colour codes, field mark.
   compiler::InitCompiler();
-  // Still to join, at these places when they are built: the entry editors (after the screen
-  // interface) and, last of all, the handle manager that moves VStorage into expanded memory.
+  // Still to join, last of all when it is built: the handle manager that moves VStorage into
+  // expanded memory.
 }
 
 }  // namespace driver

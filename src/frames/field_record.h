@@ -24,6 +24,15 @@ struct FieldRecord {
     bytes[at] = static_cast<std::uint8_t>(w & 0xFF);
     bytes[at + 1] = static_cast<std::uint8_t>(w >> 8);
   }
+  std::int32_t Long(std::size_t at) const {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Word(at)) |
+                                     static_cast<std::uint32_t>(Word(at + 2)) << 16);
+  }
+  double Real(std::size_t at) const {
+    double x = 0;
+    std::memcpy(&x, bytes + at, sizeof x);
+    return x;
+  }
   std::uint16_t Segment() const { return Word(field::kSegment); }
   std::uint16_t Selector() const { return Word(field::kSelector); }
   bool Changed() const { return bytes[field::kChanged] != 0; }

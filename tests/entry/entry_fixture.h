@@ -1,0 +1,91 @@
+// Test set-up for the entry editors: the frames fixture's heap and modules, a screen whose
+// renderer writes into a discarding sink, keys fed as DOS key bytes through a pipe, and the
+// text of screen cells read back from video memory.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "entry/line_edit.h"
+#include "entry/sound.h"
+#include "frames/frames_fixture.h"
+#include "platform/ansi_console.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/video_output.h"
+#include "support/keyboard_ops.h"
+#include "text/sets.h"
+
+namespace entry_test {
+
+// DOS key bytes of the keys the tests press.
+inline const std::string kEnter = "\r";
+inline const std::string kEsc = "\x1b";
+inline const std::string kBackspace = "\b";
+inline const std::string kTab = "\t";
+inline std::string Extended(char scan) { return std::string(1, '\0') + scan; }
+inline const std::string kF1 = Extended(59), kF2 = Extended(60), kF10 = Extended(68);
+inline const std::string kUp = Extended(72), kDown = Extended(80), kLeft = Extended(75),
+                         kRight = Extended(77), kHome = Extended(71), kEnd = Extended(79),
+                         kIns = Extended(82), kDel = Extended(83), kCtrlLeft = Extended(115),
+                         kCtrlRight = Extended(116), kShiftTab = Extended(15),
+                         kAltE = Extended(18), kAltD = Extended(32), kF5 = Extended(63);
+
+class EntryTest : public frames_test::FramesTest {
+ protected:
+  void SetUp() override {
+    FramesTest::SetUp();
+    text::InitSets();
+    support::InitKeyboardOps();
+    platform::SetTerminalSink([](const char*, std::size_t) {}, 80, 25);
+    platform::InitAnsiConsole();
+    platform::InitSpeaker(-1);
+    entry::InitSound();
+    entry::InitLineEdit();
+  }
+  void TearDown() override {
+    platform::InitKeyboard();
+    if (pipe_ >= 0) ::close(pipe_);
+    pipe_ = -1;
+    FramesTest::TearDown();
+  }
+
+  // The keys the next reads get.
+  void Keys(const std::string& bytes) {
+    if (pipe_ >= 0) ::close(pipe_);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fds[1]);
+    pipe_ = fds[0];
+    platform::InitKeyboard(pipe_);
+  }
+
+  // n cells of row (from 1) from col.
+  static std::string Cells(int col, int row, int n) {
+    std::string s;
+    const std::uint8_t* m = platform::VideoMemory();
+    for (int c = col; c < col + n; ++c)
+      s.push_back(static_cast<char>(m[((row - 1) * platform::VideoColumns() + c - 1) * 2]));
+    return s;
+  }
+  static std::uint8_t CellAttr(int col, int row) {
+    return platform::VideoMemory()[((row - 1) * platform::VideoColumns() + col - 1) * 2 + 1];
+  }
+
+  // The error beep is four tones (two warble rounds).
+  static std::uint32_t Beeps() { return platform::SpeakerActivity().tones / 4; }
+
+  int pipe_ = -1;
+};
+
+// A key set from a set literal.
+inline text::KeySet Set(text::CharsView literal) {
+  text::KeySet s = {};
+  text::AppendSet(s, literal);
+  return s;
+}
+
+}  // namespace entry_test
