@@ -5,6 +5,7 @@
 #include <new>
 
 #include "frames/frame_layout.h"
+#include "frames/frame_stack.h"
 #include "platform/memory.h"
 #include "screen/messages.h"
 #include "screen/screen_interface.h"
@@ -26,9 +27,12 @@ constexpr std::uint8_t kDefaultColours[6][3] = {
     {0, 3, 4},   // PROMPTS: black on cyan, reverse video
 };
 
-// The sub-list held by element pos of l, or the null list when there is none.
+}  // namespace
+
+FrameMessageProc FrameMessage = DefaultFrameMessage;
+
 lists::List ChildAt(lists::List l, std::uint16_t pos) {
-  if (pos > Count(l)) return 0;
+  if (pos == 0 || pos > Count(l)) return 0;
   platform::Address addr = 0;
   std::uint16_t size = 0;
   std::int16_t kind = 0;
@@ -39,9 +43,6 @@ lists::List ChildAt(lists::List l, std::uint16_t pos) {
   return child;
 }
 
-}  // namespace
-
-FrameMessageProc FrameMessage = DefaultFrameMessage;
 
 void InitFrames() { FrameMessage = DefaultFrameMessage; }
 
@@ -82,15 +83,7 @@ void FetchChildLists(FrameRecord& frm) {
 
 void DisposeFrame(Frame& frm) {
   if (frm == nullptr) return;
-  // Saved states first, newest to oldest; each owns a deep copy unless it shares.
-  FrameRecord* s = frm->saved;
-  while (s != nullptr) {
-    FrameRecord* older = s->saved;
-    if (!s->sharedLists) lists::DisposeList(s->root);
-    platform::Address a = platform::AddressOf(s);
-    platform::DosDealloc(a, sizeof(FrameRecord));
-    s = older;
-  }
+  DiscardAll(*frm);
   if (!frm->sharedLists) lists::DisposeList(frm->root);
   platform::Address a = platform::AddressOf(frm);
   platform::DosDealloc(a, sizeof(FrameRecord));

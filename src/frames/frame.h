@@ -24,6 +24,8 @@ inline constexpr std::size_t kColourBytes = 18;  // six (fg, bg) pairs, then six
 // The number of elements of l; 0, without a report, when l is the null list (a frame without
 // links or fields has such lists).
 inline std::uint16_t Count(lists::List l) { return lists::IsList(l) ? lists::ListLength(l) : 0; }
+// The sub-list held by element pos of l, or the null list when there is none.
+lists::List ChildAt(lists::List l, std::uint16_t pos);
 
 // A window handle of the screen interface; the base window is null.
 using Window = screen::Window;
