@@ -9,6 +9,7 @@
 #include "frames/frame_stack.h"
 #include "lists/text_reflow.h"
 #include "screen/screen_interface.h"
+#include "text/strings.h"
 
 namespace frames {
 namespace {

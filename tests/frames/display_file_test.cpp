@@ -10,25 +10,8 @@ namespace {
 
 class DisplayFile : public FramesTest {
  protected:
-  // Writes a display file whose version record holds version ("" for none) and the frames.
   std::string Make(const std::string& version, const std::vector<std::vector<std::string>>& frames) {
-    const std::string name = dir_ / "APP.DSP";
-    files::RecordFile f = nullptr;
-    files::CreateRecordFile(f, text::CharsView(name.c_str(), name.size() + 1), "");
-    if (!version.empty()) {
-      files::PutField(f, "RepVers", "RECORD", lists::kString, version.c_str(),
-                      static_cast<std::uint16_t>(version.size() + 1));
-      files::WriteRecord(f, "RepVers");
-    }
-    for (const auto& source : frames) {
-      std::string frameName;
-      lists::List compiled = Compile(source, &frameName);
-      text::CharsView n(frameName.c_str(), frameName.size() + 1);
-      files::PutField(f, n, "RECORD", lists::kSubList, &compiled, sizeof compiled);
-      files::WriteRecord(f, n);
-    }
-    files::CloseRecordFile(f);
-    return name;
+    return MakeDisplayFile(dir_ / "APP.DSP", version, frames);
   }
   testing_files::ScratchDir dir_;
 };

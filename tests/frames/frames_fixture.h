@@ -71,6 +71,28 @@ class FramesTest : public ::testing::Test {
 
   void TearDown() override { compiler::ReleaseColourNesting(); }
 
+  // Writes a display file at name whose version record holds version ("" for none) and the
+  // frames compiled from their sources.
+  std::string MakeDisplayFile(const std::string& name, const std::string& version,
+                              const std::vector<std::vector<std::string>>& frames) {
+    files::RecordFile f = nullptr;
+    files::CreateRecordFile(f, text::CharsView(name.c_str(), name.size() + 1), "");
+    if (!version.empty()) {
+      files::PutField(f, "RepVers", "RECORD", lists::kString, version.c_str(),
+                      static_cast<std::uint16_t>(version.size() + 1));
+      files::WriteRecord(f, "RepVers");
+    }
+    for (const auto& source : frames) {
+      std::string frameName;
+      lists::List compiled = Compile(source, &frameName);
+      text::CharsView n(frameName.c_str(), frameName.size() + 1);
+      files::PutField(f, n, "RECORD", lists::kSubList, &compiled, sizeof compiled);
+      files::WriteRecord(f, n);
+    }
+    files::CloseRecordFile(f);
+    return name;
+  }
+
   // The compiled frame of a source, or the null list when it did not compile.
   lists::List Compile(const std::vector<std::string>& source, std::string* name = nullptr) {
     lists::List lines = MakeLines(source);

@@ -1,0 +1,72 @@
+// Frames built at run time on an 80x25 screen, with the drawn cells read back from video
+// memory and every write through the screen interface recorded by row.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "frames/display.h"
+#include "frames/frame_builders.h"
+#include "frames/frame_stack.h"
+#include "frames_fixture.h"
+#include "platform/video.h"
+
+namespace frames_test {
+
+inline std::set<int> writtenRows;
+inline screen::ScreenHooks realHooks;
+
+class RunTimeFrame : public FramesTest {
+ protected:
+  void SetUp() override {
+    FramesTest::SetUp();
+    frames::InitFrameStack();
+    frames::InitDisplay();
+    realHooks = screen::ScreenInterface;
+    screen::ScreenInterface.write = [](screen::Window w, std::uint16_t col, std::uint16_t row,
+                                       const char* t, std::uint16_t len) {
+      writtenRows.insert(row);
+      realHooks.write(w, col, row, t, len);
+    };
+    writtenRows.clear();
+    frames::NewFrame(nullptr, frm_);
+    ASSERT_NE(frm_, nullptr);
+  }
+  void TearDown() override {
+    frames::DisposeFrame(frm_);
+    FramesTest::TearDown();
+  }
+
+  // The frame's rectangle (0-based, as the record keeps it), with or without its boxes.
+  void Place(std::uint16_t left, std::uint16_t top, std::uint16_t right, std::uint16_t bottom,
+             bool boxed) {
+    frm_->left = left;
+    frm_->top = top;
+    frm_->right = right;
+    frm_->bottom = bottom;
+    if (!boxed) frm_->entryBox[0] = frm_->exitBox[0] = 0;
+  }
+
+  // Characters of screen row (from 1), columns from..from + n - 1.
+  static std::string Text(int col, int row, int n) {
+    std::string s;
+    const std::uint8_t* m = platform::VideoMemory();
+    for (int c = col; c < col + n; ++c)
+      s.push_back(static_cast<char>(m[((row - 1) * platform::VideoColumns() + c - 1) * 2]));
+    return s;
+  }
+  static std::uint8_t Attr(int col, int row) {
+    return platform::VideoMemory()[((row - 1) * platform::VideoColumns() + col - 1) * 2 + 1];
+  }
+  static std::uint8_t ColourByte(std::uint8_t fg, std::uint8_t bg) {
+    return static_cast<std::uint8_t>(fg | (bg << 4));
+  }
+  // The attribute byte a role of the frame draws with.
+  std::uint8_t RoleByte(frames::Role role) const {
+    return ColourByte(frm_->colours[2 * role], frm_->colours[2 * role + 1]);
+  }
+
+  frames::Frame frm_ = nullptr;
+};
+
+}  // namespace frames_test
