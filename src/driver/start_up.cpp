@@ -7,7 +7,9 @@
 #include "files/record_file.h"
 #include "files/repair.h"
 #include "frames/display_file.h"
+#include "frames/display.h"
 #include "frames/frame.h"
+#include "frames/frame_stack.h"
 #include "frames/prompts.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
@@ -91,6 +93,8 @@ void RunStartUp(int argc, const char* const* argv) {
   // The frame run-time.
   frames::InitValueEncoding();
   frames::InitFrames();
+  frames::InitFrameStack();
+  frames::InitDisplay();
   // Display files.
   frames::InitDisplayFile();
   // Record files, with the repair as their file-damage handler.
