@@ -46,6 +46,8 @@ TEST_F(ErrorsTest, FrameErrorsQuoteTheLineAndGiveItsNumber) {
        3},
       {{":F", kSep, "WINDOW:{ HEADING (2) }"},
        "WINDOW:{HEADING(2) } : colon after position or heading key word is missing", 3},
+      {{":F", kSep, "WINDOW:{ HEADING: two }"},
+       "WINDOW:{HEADING: two } : Either numbers or separators are invalid, check format", 3},
       {{":F", kSep, "WINDOW:{ SHADOW }"},
        "WINDOW:{SHADOW} : Invalid keyword in windows subsection command", 3},
       {{":F", kSep, "COLORS:{", "BORDER (1, 2)"}, "BORDER(1, 2) : Designate colors with \"=\"", 4},

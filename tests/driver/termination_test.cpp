@@ -1,5 +1,5 @@
 // Every way out of the program runs the termination procedures once, newest first, and ends
-// with its own exit status.
+// with its own exit status: the numbers are the ones the program is documented to give.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -45,11 +45,11 @@ TEST(Termination, EveryWayOutRunsTheProceduresOnceWithItsExitStatus) {
       {"SIGTERM, acted on at the next safe point", [] {
          raise(SIGTERM);
          platform::ConsoleWriteText(2, "");
-       }, 128 + SIGTERM},
+       }, 143},
       {"SIGINT outside key reads", [] {
          raise(SIGINT);
          platform::CheckSignals();
-       }, platform::kExitInterrupted},
+       }, 130},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT({
@@ -80,7 +80,7 @@ TEST(Termination, InputEndingAgainInsideTerminationProceduresIsToldOnceAndTheRes
     support::InstallTermProc([] { platform::DosReadChar(); });
     support::InstallTermProc([] { platform::DosReadChar(); });
     platform::DosReadChar();
-  }, ::testing::ExitedWithCode(platform::kExitInputEnded), "^Keyboard input ended.\nP3 P2 P1 $");
+  }, ::testing::ExitedWithCode(3), "^Keyboard input ended.\nP3 P2 P1 $");
 }
 
 TEST(Termination, AReportInsideATerminationProcedureIsDroppedWhileTheEndingReportRuns) {

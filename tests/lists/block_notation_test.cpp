@@ -60,7 +60,9 @@ TEST_F(BlockNotation, FlatNotations) {
       {"no line end", kCrLf, kCrLf, 0, kString, "[]", kListOk, nullptr},
       // Kinds stored without the nesting notation: a stored -1 is damage and ends the list.
       {B("\x05\x00" "a\r\n\xFF\xFF" "bcd\r\n"), kCrLf, kCrLf, 0, 0, "[5:a]", kListOk, nullptr},
+      // A given kind of -1: no element may pose as a sub-list, with or without delimiters.
       {"abcdefgh", "", "", 4, kSubList, "[]", kListOk, nullptr},
+      {"a\r\nbb\r\n", kCrLf, kCrLf, 0, kSubList, "[]", kListOk, nullptr},
   };
   for (const Case& c : cases) {
     reports.clear();

@@ -17,11 +17,10 @@ namespace {
 
 std::string ran;  // the termination procedures, in the order they ran
 int queries = 0;
-bool queryAnswer = false;
 
 bool RecordingQuery(text::CharsView) {
   ++queries;
-  return queryAnswer;
+  return false;
 }
 
 template <char Name>
@@ -37,7 +36,6 @@ class ErrorReport : public ::testing::Test {
     support::ErrorQuery = RecordingQuery;
     ran.clear();
     queries = 0;
-    queryAnswer = false;
   }
 };
 
@@ -76,21 +74,25 @@ TEST_F(ErrorReport, EndingReportRunsTerminationProceduresAndExitsWithItsCode) {
     void (*report)(text::CharsView);
     const char* message;
     int code;
+    const char* err;  // standard error: the query says when it is asked
   };
   const Case cases[] = {
-      {[](text::CharsView m) { support::ReportError(m); }, "Frame: X", 0},
-      {[](text::CharsView m) { support::ReportError(m); }, "", 0},  // empty: ends without asking
-      {support::AbortProgram, "Exit twice", 1},
+      {[](text::CharsView m) { support::ReportError(m); }, "Frame: X", 0, "^asked P2 P1 $"},
+      {[](text::CharsView m) { support::ReportError(m); }, "", 0, "^P2 P1 $"},  // ends unasked
+      {support::AbortProgram, "Exit twice", 1, "^asked P2 P1 $"},
   };
   for (const Case& c : cases) {
     SetUp();
-    queryAnswer = true;
+    support::ErrorQuery = [](text::CharsView) {
+      platform::ConsoleWriteText(2, "asked ");
+      return true;
+    };
     support::InstallTermProc([] { platform::ConsoleWriteText(2, "P1 "); });
     support::InstallTermProc([] {
       platform::ConsoleWriteText(2, "P2 ");
       support::ReportError("dropped: the report that ends the program is still in progress");
     });
-    EXPECT_EXIT(c.report(text::CharsView(c.message, std::strlen(c.message))), ::testing::ExitedWithCode(c.code), "^P2 P1 $") << c.message;
+    EXPECT_EXIT(c.report(text::CharsView(c.message, std::strlen(c.message))), ::testing::ExitedWithCode(c.code), c.err) << c.message;
   }
 }
 
