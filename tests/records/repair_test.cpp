@@ -88,8 +88,9 @@ TEST_F(RepairTest, DuplicateNamesAreMadeUniqueUnlessTheCopiesAreIdentical) {
     std::vector<std::string> reports;
     std::vector<std::string> names;
   } cases[] = {
-      {"other", {"AB: Duplicate RecName found. Will try to make it unique",
-                 "Trying \"AB3p\".  Please note new name"}, {"Z", "AB3p", "AB", ""}},
+      // Another value of the same length: only the bytes tell the copies apart.
+      {"sane", {"AB: Duplicate RecName found. Will try to make it unique",
+                "Trying \"AB3p\".  Please note new name"}, {"Z", "AB3p", "AB", ""}},
       {"same", {}, {"Z", "AB", ""}},  // a second copy of the same bytes is a move that stopped
   };
   for (const Case& c : cases) {
@@ -105,7 +106,7 @@ TEST_F(RepairTest, DuplicateNamesAreMadeUniqueUnlessTheCopiesAreIdentical) {
     for (const auto& e : Entries(f)) names.push_back(NameOf(e));
     EXPECT_EQ(names, c.names) << c.second;
     EXPECT_EQ(Load(f, "AB"), "same");
-    EXPECT_EQ(Load(f, "AB3p"), c.second == "other" ? "other" : "<missing>");  // under its new name
+    EXPECT_EQ(Load(f, "AB3p"), c.second == "sane" ? "sane" : "<missing>");  // under its new name
     files::CloseRecordFile(f);
   }
 }
