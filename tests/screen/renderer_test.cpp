@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_terminal.h"
+#include "files/scratch_dir.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -34,10 +35,13 @@ struct Screen {
   }
 };
 
+// The SGR foreground of each PC colour: black, blue, green, cyan, red, magenta, brown, light
+// grey, then their bright forms. A background is the dark form's code plus 10.
+constexpr int kForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+
 FakeCell Expected(std::uint8_t ch, std::uint8_t attr) {
-  int f = attr & 15;
-  return FakeCell{platform::Cp437ToUnicode(ch), (f < 8 ? 30 : 90) + platform::AnsiColor(f & 7),
-                  40 + platform::AnsiColor((attr >> 4) & 7), (attr & 0x80) != 0};
+  return FakeCell{platform::Cp437ToUnicode(ch), kForeground[attr & 15],
+                  kForeground[(attr >> 4) & 7] + 10, (attr & 0x80) != 0};
 }
 
 void ExpectShows(const FakeTerminal& t, const Screen& s, int cols, int rows) {
@@ -101,30 +105,17 @@ TEST(Renderer, ColourSequencesMapThePcOrderOntoAnsi) {
     Renderer::AppendSgr(c.from, c.to, out);
     EXPECT_EQ(out, c.sgr) << "from " << c.from << " to " << int(c.to);
   }
+  // Every foreground, and every background beneath its own dark form.
+  for (int pc = 0; pc < 16; ++pc) {
+    std::string out;
+    Renderer::AppendSgr(-1, static_cast<std::uint8_t>(pc | (pc & 7) << 4), out);
+    EXPECT_EQ(out, "\x1b[0;" + std::to_string(kForeground[pc]) + ";" +
+                       std::to_string(kForeground[pc & 7] + 10) + "m")
+        << "PC colour " << pc;
+  }
 }
 
-TEST(Renderer, CodePageMatchesIconvAndHasGlyphsForControlBytes) {
-  // 7Fh is the one byte of 20h-FEh that iconv leaves a control character; it has its glyph.
-  std::string ours, bytes;
-  for (int b = 0x20; b <= 0xFE; ++b) {
-    if (b == 0x7F) continue;
-    char buf[4];
-    ours.append(buf, platform::Cp437ToUtf8(static_cast<std::uint8_t>(b), buf));
-    bytes.push_back(static_cast<char>(b));
-  }
-  std::string in = std::string(VB_BUILD_DIR) + "/cp437_bytes.bin";
-  std::FILE* f = std::fopen(in.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  std::FILE* p = popen(("iconv -f CP437 -t UTF-8 " + in).c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string theirs;
-  char buf[256];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) theirs.append(buf, n);
-  if (pclose(p) != 0) GTEST_SKIP() << "iconv cannot convert code page 437 here";
-  EXPECT_EQ(ours, theirs);
-
+TEST(Renderer, CodePageHasGlyphsForControlBytesAndMapsBack) {
   struct Glyph {
     std::uint8_t b;
     char32_t u;
@@ -138,6 +129,26 @@ TEST(Renderer, CodePageMatchesIconvAndHasGlyphsForControlBytes) {
   ASSERT_TRUE(platform::UnicodeToCp437(U' ', back));
   EXPECT_EQ(back, 0x20);
   EXPECT_FALSE(platform::UnicodeToCp437(U'€', back));
+}
+
+TEST(Renderer, CodePageMatchesIconv) {
+  // 7Fh is the one byte of 20h-FEh that iconv leaves a control character; it has its glyph.
+  std::string ours, bytes;
+  for (int b = 0x20; b <= 0xFE; ++b) {
+    if (b == 0x7F) continue;
+    char buf[4];
+    ours.append(buf, platform::Cp437ToUtf8(static_cast<std::uint8_t>(b), buf));
+    bytes.push_back(static_cast<char>(b));
+  }
+  testing_files::ScratchDir dir;
+  dir.Put("cp437.bin", bytes);
+  std::FILE* p = popen(("iconv -f CP437 -t UTF-8 " + (dir / "cp437.bin") + " 2>/dev/null").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string theirs;
+  char buf[256];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) theirs.append(buf, n);
+  if (pclose(p) != 0) GTEST_SKIP() << "iconv cannot convert code page 437 here";
+  EXPECT_EQ(ours, theirs);
 }
 
 TEST(Renderer, AnySequenceOfScreensArrivesIntactOnTheTerminal) {
