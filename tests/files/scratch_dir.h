@@ -21,12 +21,15 @@ inline std::string Backslashed(std::string s) {
 class ScratchDir {
  public:
   ScratchDir() {
-    // Short names: DOS paths are cut at 80 characters.
+    // Short names: DOS paths are cut at 80 characters, so a long temporary directory (TMPDIR)
+    // gives way to the system's own.
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    if (base.string().size() > kLongestBase) base = "/tmp";
     std::random_device rd;
     char name[16];
     do {
       std::snprintf(name, sizeof name, "vb-%08x", static_cast<unsigned>(rd()));
-      path_ = std::filesystem::temp_directory_path() / name;
+      path_ = base / name;
     } while (!std::filesystem::create_directory(path_));
   }
   ~ScratchDir() {
@@ -53,6 +56,8 @@ class ScratchDir {
   bool Has(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
  private:
+  // Room for a test's own names below the directory within the 80 characters.
+  static constexpr std::size_t kLongestBase = 24;
   std::filesystem::path path_;
 };
 

@@ -16,9 +16,7 @@ class Messages : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    std::string tmpl = std::string(VB_BUILD_DIR) + "/messages_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    dir_ = scratch_.Path().string();
     char cwd[4096];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
     oldDir_ = cwd;
@@ -28,7 +26,6 @@ class Messages : public ScreenTest {
   }
   void TearDown() override {
     ASSERT_EQ(::chdir(oldDir_.c_str()), 0);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
     ScreenTest::TearDown();
   }
 

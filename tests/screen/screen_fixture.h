@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "files/scratch_dir.h"
 #include "lists/gen_list.h"
 #include "platform/ansi_console.h"
 #include "platform/keyboard.h"
@@ -101,6 +102,8 @@ class ScreenTest : public ::testing::Test {
     platform::InitVideoOutput();
     ::unsetenv("VB_SCREEN_DUMP");
   }
+  // A file in a directory of this test's own, so that two runs at once do not meet.
+  std::string Scratch(const std::string& name) const { return scratch_ / name; }
   static std::string ReadFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;
@@ -147,4 +150,5 @@ class ScreenTest : public ::testing::Test {
   }
 
   int savedStdin_ = -1;
+  testing_files::ScratchDir scratch_;
 };

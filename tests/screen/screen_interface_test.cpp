@@ -58,7 +58,7 @@ TEST_F(ScreenInterfaceTest, ColourHooksKeepTheOtherColour) {
 }
 
 TEST_F(ScreenInterfaceTest, MessageShowsTheTextAloneAtColumn44Row3) {
-  std::string dump = std::string(VB_BUILD_DIR) + "/screen_interface_dump.txt";
+  std::string dump = Scratch("dump.txt");
   Snapshots(dump);
   Keys("q");
   EXPECT_EQ(ScreenInterface.message(kBaseWindow, "Disk is full", "Error", 3), 'q');

@@ -113,7 +113,7 @@ TEST_F(WindowPrims, MessageTextBreaksAfterBlanksAndHyphensOrAtThirty) {
 }
 
 TEST_F(WindowPrims, MessageBoxTextShowsTheBoxAndPutsTheScreenBack) {
-  std::string dump = std::string(VB_BUILD_DIR) + "/window_prims_dump.txt";
+  std::string dump = Scratch("dump.txt");
   Snapshots(dump);
   SetColors(15, 1);
   ClearArea(1, 1, 80, 25);
