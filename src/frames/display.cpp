@@ -112,12 +112,10 @@ void DrawFrame(FrameRecord& frm, const Rect& area) {
     TextSegment s;
     GetSegment(frm, n, s);
     Rect clip = area;
-    if (!HeadingRow(frm, s.row)) {
-      if (frm.headingLines > 0 && clip.top < view.top) clip.top = view.top;
-      if (scrolled) clip = Intersect(clip, view);
-    } else {
+    if (HeadingRow(frm, s.row))
       clip = Intersect(clip, ClipFor(frm, s.row));
-    }
+    else if (scrolled)
+      clip = Intersect(clip, view);
     bool selected = false;
     if (s.field != 0) {
       FieldRecord record;

@@ -2,6 +2,7 @@
 // memory and every write through the screen interface recorded by row.
 #pragma once
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -44,6 +45,8 @@ class RunTimeFrame : public FramesTest {
     frm_->top = top;
     frm_->right = right;
     frm_->bottom = bottom;
+    std::memcpy(frm_->entryBox, screen::BoxSets[1], frames::kBoxLength);
+    std::memcpy(frm_->exitBox, screen::BoxSets[0], frames::kBoxLength);
     if (!boxed) frm_->entryBox[0] = frm_->exitBox[0] = 0;
   }
 
