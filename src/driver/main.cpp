@@ -2,9 +2,11 @@
 // body. Returning from main is normal termination: the termination procedures run on the way
 // out.
 #include <cstdio>
+#include <cstring>
 
 #include "driver/command_line.h"
 #include "driver/driver_body.h"
+#include "driver/run_mode.h"
 #include "driver/start_up.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +23,9 @@ int main(int argc, char** argv) {
       driver::PrintUsage(stderr);
       return 2;
     case driver::CommandForm::kRun:
+      driver::RunStartUp(argc, argv);
+      return driver::RunApplication(text::CharsView(cl.file, std::strlen(cl.file)),
+                                    text::CharsView(cl.entry, std::strlen(cl.entry)));
     case driver::CommandForm::kTail:
       break;
   }

@@ -6,6 +6,7 @@
 #include "entry/sound.h"
 #include "files/record_file.h"
 #include "files/repair.h"
+#include "frames/dialogue.h"
 #include "frames/display_file.h"
 #include "frames/display.h"
 #include "frames/frame.h"
@@ -95,6 +96,8 @@ void RunStartUp(int argc, const char* const* argv) {
   frames::InitFrames();
   frames::InitFrameStack();
   frames::InitDisplay();
+  // The dialogue's keys and its default handlers (the field entry replaces its own after this).
+  frames::InitDialogue();
   // Display files.
   frames::InitDisplayFile();
   // Record files, with the repair as their file-damage handler.

@@ -1,0 +1,212 @@
+// ControlFrame: the dialogue of one frame, from the first key to the command it ends with.
+#include "frames/dialogue.h"
+
+#include "frames/accessors.h"
+#include "frames/display.h"
+#include "frames/field_kinds.h"
+#include "frames/frame_builders.h"
+#include "support/error_report.h"
+#include "support/keyboard_ops.h"
+#include "text/strings.h"
+
+namespace frames {
+
+namespace {
+
+inline constexpr char kRequiredMessage[] = "This field must be filled in. Press any key.";
+inline constexpr char kAnyKeyMessage[] = "Press Any Key To Continue.";
+inline constexpr std::uint8_t kNoteWindow = 7;  // bottom right
+
+// The function keys, the navigation keys and every selector of the frame (a letter in both
+// cases).
+void FrameKeySet(FrameRecord& frm, text::KeySet& keys) {
+  text::SetUnion(FunctionKeySet, NavigationKeys, keys);
+  const std::uint16_t count = Count(frm.fields);
+  for (std::uint16_t f = 1; f <= count; ++f) {
+    const FieldInfo info(frm, f);
+    if (!info.IsSelector()) continue;
+    const std::uint16_t selector = info.record.Selector();
+    if (selector == 0 || selector >= 512) continue;
+    text::InclElement(keys, selector);
+    if (selector < 256) {
+      const char c = static_cast<char>(selector);
+      if (c >= 'a' && c <= 'z') text::InclElement(keys, support::CapKey(selector));
+      if (c >= 'A' && c <= 'Z') text::InclElement(keys, static_cast<std::uint16_t>(selector + 32));
+    }
+  }
+}
+
+bool AllDisplayFields(FrameRecord& frm) {
+  const std::uint16_t count = Count(frm.fields);
+  for (std::uint16_t f = 1; f <= count; ++f)
+    if (IsInputField(frm, f)) return false;
+  return true;
+}
+
+// An EDITOR field is blank when no line of its text holds anything but blanks.
+bool EditorBlank(FrameRecord& frm, std::uint16_t field) {
+  lists::List lines = 0;
+  if (!EditorTextList(frm, field, lines)) return true;
+  const std::uint16_t n = Count(lines);
+  for (std::uint16_t i = 1; i <= n; ++i) {
+    text::Chars<256> line;
+    std::int16_t kind = 0;
+    lists::GetElmt(lines, i, line, kind);
+    if (!text::IsBlank(line)) return false;
+  }
+  return true;
+}
+
+// The first REQUIRED input field left blank; 0 when there is none. A display field is never
+// asked for: the dialogue cannot reach it to fill it in.
+std::uint16_t BlankRequiredField(FrameRecord& frm) {
+  const std::uint16_t count = Count(frm.fields);
+  for (std::uint16_t f = 1; f <= count; ++f) {
+    const FieldInfo info(frm, f);
+    if (!info.Required() || !IsInputField(frm, f)) continue;
+    if (info.kind == 'E') {
+      if (EditorBlank(frm, f)) return f;
+      continue;
+    }
+    text::Chars<kSegmentTextLength> value;
+    GetFieldText(frm, f, value);
+    if (text::IsBlank(value)) return f;
+  }
+  return 0;
+}
+
+bool HasEntryBox(const FrameRecord& frm) { return frm.entryBox[0] != 0; }
+bool HasExitBox(const FrameRecord& frm) { return frm.exitBox[0] != 0; }
+
+// A HITANYKEY frame: any key ends it, the function keys do their work first.
+void HitAnyKey(FrameRecord& frm, text::CharsRef command) {
+  if (StatusLineEnabled) StatusLineMessage(frm, kAnyKeyMessage);
+  for (;;) {
+    std::uint16_t key = support::ReadKey(support::AnyKey);
+    if (!text::InSet(FunctionKeySet, key)) {
+      text::Assign(frm.nextFrame, command);
+      break;
+    }
+    FunctionKeys(frm, key, command);
+    if (!text::Equal(command, kContinue)) break;
+  }
+  if (HasExitBox(frm)) DrawFrameBox(frm, false);
+}
+
+// One round of the field's handler: a key for CHOICE and GOTO fields, the field entry for the
+// others.
+void RunHandler(FrameRecord& frm, const text::KeySet& keys, std::uint16_t& key,
+                text::CharsRef command) {
+  const std::uint16_t current = frm.currentField;
+  const FieldInfo info(frm, current);
+  switch (info.kind) {
+    case 'C':
+    case 'J':
+      key = support::ReadKey(keys);
+      FunctionKeys(frm, key, command);
+      break;
+    case 'E':
+    case 'I':
+    case 'R':
+    case 'S':
+      FieldEntry(frm, FieldScreenColumn(frm, current), FieldScreenRow(frm, current), key, command);
+      if (FieldInfo(frm, current).record.Changed()) frm.modified = true;
+      break;
+    default: {
+      text::Chars<kSegmentTextLength> value;
+      GetFieldText(frm, current, value);
+      text::Chars<128> message("Bad type in ControlFrame. Text = ");
+      text::Append(message, value);
+      support::ReportError(message);
+      // Going on, the field is treated as a button without a target, so that the pointer
+      // bar can still be moved off it.
+      key = support::ReadKey(keys);
+      FunctionKeys(frm, key, command);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void ControlFrame(FrameRecord& frm, std::uint16_t startField, text::CharsView message,
+                  bool redraw, text::CharsRef command) {
+  // 1.
+  screen::ScreenInterface.setCursorSize(frm.window, 0);
+  text::Chars<256> pending(message);
+  if (redraw) DrawFrame(frm, InnerRect(frm));
+  const std::uint16_t stops = TabStops(frm);
+  text::Assign(frm.nextFrame, command);
+  text::KeySet keys{};
+  FrameKeySet(frm, keys);
+  // 2.
+  if (frm.kind == 'D') return;
+  // 3.
+  if (HasEntryBox(frm)) DrawFrameBox(frm, true);
+  // 4.
+  if (frm.kind == 'W') {
+    HitAnyKey(frm, command);
+    return;
+  }
+  // 5.
+  DrawSelectorFields(frm);
+  frm.currentField = 0;
+  if (startField == 0 && stops > 0) GotoField(frm, FirstInputField(frm));
+  const bool scrollOnly = stops == 0 || AllDisplayFields(frm);
+  std::uint16_t key = 0;
+  // 6.
+  for (;;) {
+    if (startField != 0 && stops > 0) {
+      GotoField(frm, startField);
+      startField = 0;
+    }
+    if (pending.Len() > 0) {
+      ShowMessageWindow(frm, kNoteWindow, pending);
+      pending[0] = 0;
+    }
+    if (scrollOnly) {
+      key = support::ReadKey(keys);
+      FunctionKeys(frm, key, command);
+      if (text::Equal(command, kContinue)) ScrollByKey(frm, key, command);
+    } else {
+      const std::uint16_t before = frm.currentField;
+      RunHandler(frm, keys, key, command);
+      if (text::Equal(command, kMovePointerBar)) {
+        text::Assign(kContinue, command);
+        const std::uint16_t chosen = frm.currentField;
+        frm.currentField = before;
+        GotoField(frm, chosen);
+      } else {
+        frm.currentField = before;
+        if (text::Equal(command, kContinue)) NavigateByKey(frm, key, command);
+      }
+    }
+    if (text::Equal(command, kContinue)) continue;
+    if (key == CancelKey || key == ExitKey) break;
+    if (text::Equal(command, kCancel)) {
+      text::Assign(frm.parentFrame, command);
+      break;
+    }
+    if (text::Equal(command, kSubmit)) {
+      text::Assign(frm.nextFrame, command);
+      break;
+    }
+    const std::uint16_t blank = BlankRequiredField(frm);
+    if (blank == 0) break;
+    text::Assign(kRequiredMessage, pending);
+    startField = blank;
+    key = key::kNoKey;
+    text::Assign(kContinue, command);
+  }
+  // 7.
+  if (stops > 0 && frm.currentField != 0) {
+    HighlightField(frm, frm.currentField, false);
+    // The field list's cursor stays on the current field: a cached frame takes its current
+    // field from there the next time it is run.
+    FieldRecord record;
+    GetFieldRecord(frm, frm.currentField, record);
+  }
+  if (HasExitBox(frm)) DrawFrameBox(frm, false);
+}
+
+}  // namespace frames
