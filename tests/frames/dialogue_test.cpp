@@ -92,7 +92,7 @@ class Dialogue : public FramesTest {
 };
 
 TEST_F(Dialogue, DisplayOnlyReturnsNextFrameWithoutAKeyOrABox) {
-  Frame({"DISPLAYONLY NORMALNEXT: AFTER", "WINDOW:{ POSITION: (10, 5, 40, 10) }"}, {" Shown."});
+  Frame({"DISPLAYONLY", "NORMALNEXT: AFTER", "WINDOW:{ POSITION: (10, 5, 40, 10) }"}, {" Shown."});
   screen::ScreenInterface.clear(nullptr, 1, 1, 80, 25);
   Keys("~");
   EXPECT_EQ(Run(), "AFTER");
@@ -125,9 +125,9 @@ TEST_F(Dialogue, AOneGroupMenuReturnsTheChoiceOnEnterAndOnItsSelector) {
 
 TEST_F(Dialogue, ArrowsMoveTheSelectionOfAGroupAndTabPassesIt) {
   Frame({"NORMALNEXT: AFTER", "FIELDS:{", "() 'NAME' STRING", "() 'SIZE' GROUP 3",
-         "(S) 'SMALL' CHOICE", "(M) 'MEDIUM' CHOICE", "(L) 'LARGE' CHOICE", "() 'NOTE' STRING",
-         "}"},
-        {" #____#", " #Small#  #Medium#  #Large#", " #____#"});
+         "(S) 'SMALL' CHOICE", "(M) 'MEDIUM' CHOICE", "(L) 'LARGE' CHOICE", "() 'TINT' GROUP 2",
+         "(R) 'RED' CHOICE", "(G) 'GREEN' CHOICE", "}"},
+        {" #____#", " #Small#  #Medium#  #Large#", " #Red#  #Green#"});
   // Tab into the group lands on its selected choice; Right moves the selection twice; Tab
   // leaves the group with the selection where it is.
   Keys(kTab + kRight + kRight + kTab + kF10 + "~");
@@ -136,13 +136,17 @@ TEST_F(Dialogue, ArrowsMoveTheSelectionOfAGroupAndTabPassesIt) {
   EXPECT_FALSE(Selected(3));
   EXPECT_TRUE(Selected(4));
   EXPECT_EQ(frm_->currentField, 5);
-  // Right on the last choice wraps to the first; the selector of a choice in the group picks it
-  // from another field.
-  Keys(std::string("m") + kF10 + "~");
-  EXPECT_EQ(Run(1), "AFTER");
+  EXPECT_TRUE(Selected(5));
+  // Right on the last choice wraps to the first; the selector of a choice picks that choice
+  // from another group.
+  Keys(kRight + kRight + std::string("m") + kF10 + "~");
+  EXPECT_EQ(Run(5), "AFTER");
+  EXPECT_TRUE(Selected(5));
+  EXPECT_FALSE(Selected(6));
   EXPECT_TRUE(Selected(3));
   EXPECT_FALSE(Selected(4));
   EXPECT_EQ(frm_->currentField, 3);
+  EXPECT_TRUE(Unread('~'));
 }
 
 TEST_F(Dialogue, DownOnTheLastLineFollowsTheLinkBelowOrWraps) {
@@ -298,8 +302,8 @@ class HelpSequence : public Dialogue {
   void StoreWithHelpNext(const std::string& next) {
     Store({{":MAIN", kSep, "PARENTFRAME: UP", "HELP:{", "H1 }", "FIELDS:{", "() 'A' STRING", "}",
             kEnd, " #____#"},
-           {":H1", kSep, "HITANYKEY NORMALNEXT: " + next, kEnd, " First help."},
-           {":H2", kSep, "HITANYKEY NORMALNEXT: 0", kEnd, " Second help."}});
+           {":H1", kSep, "HITANYKEY", "NORMALNEXT: " + next, kEnd, " First help."},
+           {":H2", kSep, "HITANYKEY", "NORMALNEXT: 0", kEnd, " Second help."}});
   }
   testing_files::ScratchDir dir_;
 };
