@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/record_check.h"
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
@@ -52,8 +53,13 @@ void CompactRecordFile(RecordFile& f) {
 
   bool changed = false;
   bool ok = true;
+  bool damaged = false;  // a block is not what its entry claims
   std::int32_t w = entries[byPosition[0]].position;
   std::uint8_t* buf = RecordScratch();
+  // The record passed last without moving: the first record that moves goes right behind
+  // its used bytes, so they are checked before (a used length too short would let the moved
+  // record run over its end).
+  const IndexEntry* standing = nullptr;
   for (std::size_t k : byPosition) {
     IndexEntry& e = entries[k];
     if (e.name[0] == 0) {
@@ -61,8 +67,15 @@ void CompactRecordFile(RecordFile& f) {
       continue;
     }
     if (ok && e.position > w) {
-      ok = MarkModified(f) && ReadAt(f, e.position, buf, e.used) == support::kOk &&
-           e.used > kRecordStatusOffset;
+      if (standing != nullptr) {
+        damaged = ReadAt(f, standing->position, buf, standing->used) != support::kOk ||
+                  !BlockMatches(buf, standing->used, standing->name);
+        standing = nullptr;
+      }
+      damaged = damaged || ReadAt(f, e.position, buf, e.used) != support::kOk ||
+                !BlockMatches(buf, e.used, e.name);
+      if (damaged) break;
+      ok = MarkModified(f);
       if (ok && w + e.used > e.position) {
         std::int32_t spare = f->dataEnd;
         ok = PutCopy(f, spare, buf, e.used, true);
@@ -78,22 +91,30 @@ void CompactRecordFile(RecordFile& f) {
         e.position = w;
         changed = true;
       }
+    } else if (ok) {
+      standing = &e;
     }
     if (!ok) break;
     if (e.capacity != e.used) changed = true;
     e.capacity = e.used;
-    // Never back: an entry that starts inside the one before (a damaged index) must not let
-    // the next record move over a record already passed.
+    // Never back: an entry that starts inside the one before must not let the next record
+    // move over a record already passed.
     w = std::max(w, e.position + e.used);
   }
   // After a failed write the file stays "G", so the next open rebuilds its index; until then
   // the index names the records where they are now, and free space that records were moved
-  // over is forgotten.
+  // over is forgotten. The same index stands when a block was not what its entry claims.
+  bool whole = ok && !damaged;
   lists::DisposeList(f->index);
   lists::NewList(f->index);
   ForgetIndexArray(f);
   for (const IndexEntry& e : entries)
-    if (e.name[0] != 0 || (!ok && e.position >= w)) InsertIndexEntry(f, 0xFFFF, e);
+    if (e.name[0] != 0 || (!whole && e.position >= w)) InsertIndexEntry(f, 0xFFFF, e);
+  if (damaged) {
+    // The index did not check out: once the handler has rebuilt it, compaction starts again.
+    if (IndexDamaged(f)) CompactRecordFile(f);
+    return;
+  }
   if (!ok) return;
   f->dataEnd = w;
   if (changed) FlushRecordFile(f);

@@ -1,6 +1,7 @@
 // The element notation of record files, the structure definition and the record template.
 #include "files/record_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,16 +15,6 @@ namespace files {
 namespace {
 
 constexpr std::uint32_t kAppend = 0xFFFF;  // a position past any end: Insert appends
-
-std::uint32_t EscapedSize(const std::uint8_t* p, std::uint16_t n) {
-  std::uint32_t size = n;
-  const std::uint8_t* end = p + n;
-  while ((p = static_cast<const std::uint8_t*>(std::memchr(p, kMarkerLead, end - p))) != nullptr) {
-    ++size;
-    ++p;
-  }
-  return size;
-}
 
 const std::uint8_t* ElementBytes(lists::List l, std::uint16_t pos, std::uint16_t& size,
                                  std::int16_t& kind) {
@@ -45,7 +36,7 @@ std::uint32_t ElementsLength(lists::List l) {
       if (size == 4) std::memcpy(&child, p, 4);
       if (lists::IsList(child)) total += ElementsLength(child);
     } else if (p != nullptr) {
-      total += EscapedSize(p, size);
+      total += EscapedLength(p, size);
     }
   }
   return total;
@@ -98,6 +89,55 @@ std::uint8_t* PutElements(lists::List l, std::uint8_t* out) {
 
 }  // namespace
 
+std::uint32_t EscapedLength(const void* data, std::size_t n) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  std::uint32_t size = static_cast<std::uint32_t>(n);
+  const std::uint8_t* end = p + n;
+  while ((p = static_cast<const std::uint8_t*>(std::memchr(p, kMarkerLead, end - p))) != nullptr) {
+    ++size;
+    ++p;
+  }
+  return size;
+}
+
+std::uint32_t RecordHead(text::CharsView name, std::uint8_t* out) {
+  std::uint8_t* start = out;
+  out = PutKind(PutMarker(out, kBeginTag), lists::kSubList);
+  out = PutKind(PutMarker(out, kBeginTag), lists::kString);
+  *out++ = static_cast<std::uint8_t>(kStatusClean);
+  std::size_t len = std::min<std::size_t>(text::Length(name), kRecordNameLength);
+  out = PutEscaped(out, reinterpret_cast<const std::uint8_t*>(name.data),
+                   static_cast<std::uint16_t>(len));
+  *out++ = 0;
+  out = PutMarker(out, kEndTag);
+  return static_cast<std::uint32_t>(out - start);
+}
+
+std::uint32_t BlockLength(const std::uint8_t* p, std::uint32_t n) {
+  if (n < 6 || p[0] != kMarkerLead || p[1] != kBeginTag || p[2] != 0xFF || p[3] != 0xFF) return 0;
+  std::uint32_t depth = 1;
+  std::uint32_t i = 4;
+  while (i < n) {
+    const auto* mark = static_cast<const std::uint8_t*>(std::memchr(p + i, kMarkerLead, n - i));
+    if (mark == nullptr) return 0;
+    i = static_cast<std::uint32_t>(mark - p);
+    if (i + 1 >= n) return 0;
+    std::uint8_t tag = p[i + 1];
+    if (tag == kBeginTag) {
+      ++depth;
+      i += 4;
+    } else if (tag == kEndTag) {
+      i += 2;
+      if (--depth == 0) return i;
+    } else if (tag == kEscapeTag) {
+      i += 2;
+    } else {
+      return 0;
+    }
+  }
+  return 0;
+}
+
 std::uint32_t EncodedLength(lists::List l, std::int32_t nameLength) {
   std::uint32_t total = 6 + ElementsLength(l);
   if (nameLength >= 0) total += 6 + 1 + static_cast<std::uint32_t>(nameLength) + 1;
@@ -110,9 +150,10 @@ std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status, text::C
   if (status != 0) {
     out = PutKind(PutMarker(out, kBeginTag), lists::kString);
     *out++ = static_cast<std::uint8_t>(status);
+    // The name is element data like any other: a byte 0FDh in it is escaped.
     std::size_t len = text::Length(name);
-    std::memcpy(out, name.data, len);  // names never hold 0FDh: blank-compressed text
-    out += len;
+    out = PutEscaped(out, reinterpret_cast<const std::uint8_t*>(name.data),
+                     static_cast<std::uint16_t>(len));
     *out++ = 0;
     out = PutMarker(out, kEndTag);
   }

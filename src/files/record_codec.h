@@ -27,9 +27,23 @@ inline constexpr char kStatusClean = 'O';  // closed cleanly / live record
 inline constexpr std::uint32_t kMaxBlock = 65535;
 
 // Length of a list written at top level: the wrapper, and for every element at every depth
-// 6 bytes and its escaped data. With a first element "<status><name>" of nameLength
-// characters when nameLength is given (a record), without one otherwise.
+// 6 bytes and its escaped data. With a first element "<status><name>" whose name takes
+// nameLength bytes once escaped (EscapedLength) when nameLength is given (a record), without
+// one otherwise.
 std::uint32_t EncodedLength(lists::List l, std::int32_t nameLength = -1);
+
+// The number of bytes n data bytes take once every 0FDh among them is escaped.
+std::uint32_t EscapedLength(const void* p, std::size_t n);
+
+// The first bytes of the live record block named name: the record signature (begin, kind -1,
+// begin, kind -2), "O", the escaped name, its 0 byte and the end marker. Writes them to out
+// (at most 12 + 2 * 20 bytes) and answers their number.
+inline constexpr std::uint32_t kMaxRecordHead = 12 + 2 * 20;
+std::uint32_t RecordHead(text::CharsView name, std::uint8_t* out);
+
+// The length of the top-level block at p[0..n): it opens with begin and kind -1, holds only
+// the markers begin, end and escaped byte, and closes within n. 0 when it does not.
+std::uint32_t BlockLength(const std::uint8_t* p, std::uint32_t n);
 
 // Writes l at top level into out (EncodedLength bytes), escaping every 0FDh of element data.
 // With a name, a first string element holding status and name is written before l's own.

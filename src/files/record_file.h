@@ -40,6 +40,14 @@ struct RecordFileDesc {
   // A write failed since the file was last flushed: the file stays marked "G" on disk, so
   // that the next open rebuilds its index from the records.
   bool failed = false;
+  // Offset of the data area: 2 plus the header block's length.
+  std::int32_t dataStart = 0;
+  // The file-damage handler ran since the file was opened: an index that still does not check
+  // out is not handed to it again.
+  bool damageHandled = false;
+  // The current record replaces a stored copy that could not be read: the new copy goes
+  // elsewhere, never over the old one.
+  bool replacesUnreadable = false;
   IndexArray* fast = nullptr;
 };
 using RecordFile = RecordFileDesc*;

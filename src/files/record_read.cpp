@@ -5,6 +5,7 @@
 #include <vector>
 #include <new>
 
+#include "files/record_check.h"
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
@@ -26,79 +27,94 @@ void FirstBytes(lists::List l, char* buf, std::uint16_t cap, std::int16_t& kind)
   if (addr != 0) std::memcpy(buf, platform::Ptr(addr), size < cap ? size : cap);
 }
 
-// The status element and the structure definition. damaged is set when the header's status
-// called for the file-damage handler.
-bool ReadHeader(RecordFile& f, bool& damaged) {
-  std::uint8_t lengthBytes[2] = {};
-  if (ReadAt(f, 0, lengthBytes, 2) != support::kOk) return false;
-  std::uint16_t length = static_cast<std::uint16_t>(lengthBytes[0] | (lengthBytes[1] << 8));
-  if (length < 6) return false;
-  std::uint8_t* buf = RecordScratch();
-  if (ReadAt(f, 2, buf, length) != support::kOk) return false;
+// The header block in buf[0..length) parses into the structure list to exactly its length and
+// begins with the status element: its status character goes to status.
+bool ParseHeader(RecordFile f, const std::uint8_t* buf, std::uint32_t length, char& status) {
+  if (length < 6 || BlockLength(buf, length) != length) return false;
+  lists::DisposeList(f->structure);
   lists::NewList(f->structure);
   if (!lists::IsList(f->structure)) {
     ShowFileMessage("Mem");
     return false;
   }
-  DecodeElements(buf + 4, length - 6u, f->structure);
-  if (lists::ListLength(f->structure) == 0) return false;
-  char status[12] = {};
+  if (!DecodeElements(buf + 4, length - 6u, f->structure) ||
+      lists::ListLength(f->structure) == 0)
+    return false;
+  char first[12] = {};
   std::int16_t kind = 0;
-  FirstBytes(f->structure, status, sizeof status - 1, kind);
-  if (kind != lists::kString || std::strcmp(status + 1, kStructureWord) != 0) return false;
+  FirstBytes(f->structure, first, sizeof first - 1, kind);
+  if (kind != lists::kString || std::strcmp(first + 1, kStructureWord) != 0) return false;
+  status = first[0];
+  return true;
+}
+
+// The status element and the structure definition. A header length that does not match the
+// header block (a changed bit) is taken from the block itself; the index does not check out
+// then. damaged is set when the file-damage handler was called.
+bool ReadHeader(RecordFile& f, bool& damaged) {
+  std::uint8_t lengthBytes[2] = {};
+  if (ReadAt(f, 0, lengthBytes, 2) != support::kOk) return false;
+  std::uint32_t length = static_cast<std::uint16_t>(lengthBytes[0] | (lengthBytes[1] << 8));
+  std::uint8_t* buf = RecordScratch();
+  char status = 0;
+  bool exact = length >= 6 && ReadPlaced(f, 2, buf, static_cast<std::uint16_t>(length)) == support::kOk &&
+               ParseHeader(f, buf, length, status);
+  if (!exact) {
+    std::int32_t fileLength = support::FileLength(f->handle);
+    std::int32_t n = std::min<std::int32_t>(fileLength - 2, kMaxBlock);
+    if (n < 6 || ReadPlaced(f, 2, buf, static_cast<std::uint16_t>(n)) != support::kOk) return false;
+    length = BlockLength(buf, static_cast<std::uint32_t>(n));
+    if (!ParseHeader(f, buf, length, status)) return false;
+  }
   lists::Delete(f->structure, 1, 1);
   lists::NewList(f->index);
-  if (status[0] == kStatusOpen) {
+  f->dataStart = static_cast<std::int32_t>(2 + length);
+  if (status == kStatusOpen || !exact) {
     damaged = true;
-    FileDamage(f);
+    IndexDamaged(f);
   }
   return true;
 }
 
-void ReadIndex(RecordFile& f) {
+// The index and the trailer; FALSE when they do not check out.
+bool ReadIndex(RecordFile& f) {
   std::int32_t fileLength = support::FileLength(f->handle);
   std::uint8_t trailer[4] = {};
   if (fileLength < 4 || ReadAt(f, fileLength - 4, trailer, 4) != support::kOk) {
     ShowFileMessage("FRead");
-    return;
+    return true;
   }
   std::int32_t dataEnd = static_cast<std::int32_t>(
       trailer[0] | (trailer[1] << 8) | (trailer[2] << 16) | (static_cast<std::uint32_t>(trailer[3]) << 24));
-  if (dataEnd < 0 || dataEnd > fileLength - 6) {
-    FileDamage(f);
-    return;
-  }
+  if (dataEnd < f->dataStart || dataEnd > fileLength - 6) return false;
   f->dataEnd = dataEnd;
   std::int32_t n = fileLength - dataEnd - 6;
-  if (n == 0) return;
   std::uint8_t marker[2] = {};
   if (ReadAt(f, dataEnd, marker, 2) != support::kOk || marker[0] != kMarkerLead ||
-      marker[1] != kEndOfDataTag || n % kIndexEntrySize != 0) {
-    FileDamage(f);
-    return;
-  }
+      marker[1] != kEndOfDataTag || n % kIndexEntrySize != 0)
+    return false;
   constexpr std::int32_t kChunk = (0xFFF0 / kIndexEntrySize) * kIndexEntrySize;
   std::uint8_t* buf = RecordScratch();
-  std::uint32_t entries = 0;
+  std::vector<IndexEntry> entries;
+  entries.reserve(static_cast<std::size_t>(std::min<std::int32_t>(n / kIndexEntrySize, 0xFFFF)));
   bool limitShown = false;
   while (n > 0) {
     std::int32_t part = n < kChunk ? n : kChunk;
-    if (support::ReadBlock(f->handle, buf, static_cast<std::uint16_t>(part)) != support::kOk) {
-      FileDamage(f);
-      return;
-    }
+    if (support::ReadBlock(f->handle, buf, static_cast<std::uint16_t>(part)) != support::kOk)
+      return false;
     for (std::int32_t at = 0; at < part; at += kIndexEntrySize) {
-      if (entries == 0xFFFF) {
+      if (entries.size() == 0xFFFF) {
         if (!limitShown) ShowFileMessage("RecLim");
         limitShown = true;
         break;
       }
       lists::InsertBlock(buf + at, kIndexEntrySize, kIndexEntryKind, f->index, 0xFFFF);
-      if (lists::ListStatus != lists::kListOk) return;
-      ++entries;
+      if (lists::ListStatus != lists::kListOk) return true;
+      entries.push_back(UnpackIndexEntry(buf + at));
     }
     n -= part;
   }
+  return EntriesCheckOut(entries, f->dataStart, f->dataEnd);
 }
 
 void FreeDescriptor(RecordFile& f) {
@@ -133,7 +149,7 @@ bool OpenRecordFile(RecordFile& f, text::CharsView name) {
     FreeDescriptor(f);
     return false;
   }
-  if (!damaged) ReadIndex(f);
+  if (!damaged && !ReadIndex(f)) IndexDamaged(f);
   if (!lists::IsList(f->index)) lists::NewList(f->index);
   lists::DisposeList(f->currentRecord);
   BuildTemplate(f->structure, f->currentRecord);
@@ -149,6 +165,7 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
   lists::DisposeList(f->currentRecord);
   // Until a record is current again no name may answer TRUE at once over the disposed list.
   f->currentName = text::CharsView("", 1);
+  f->replacesUnreadable = false;
   text::Chars<kRecordNameLength + 1> key(name);
   std::int32_t position = 0;
   std::uint16_t used = 0;
@@ -163,24 +180,25 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
     return false;
   }
   std::uint8_t* buf = RecordScratch();
-  if (used < 6 || ReadPlaced(f, position, buf, used) != support::kOk) return false;
-  f->currentName = name;
+  if (ReadPlaced(f, position, buf, used) != support::kOk) return false;
+  // The first access of a record checks what its entry claims: a block that does not begin
+  // with the record's own head, or whose structure does not end at its last byte, means that
+  // the index does not check out.
+  IndexEntry entry;
+  std::memcpy(entry.name, name.s, name.Len());
+  if (!BlockMatches(buf, used, entry.name)) {
+    if (IndexDamaged(f)) return GetRecord(f, name);
+    return false;
+  }
   lists::NewList(f->currentRecord);
   static std::vector<std::uint8_t> first;
   first.clear();
-  if (!DecodeElements(buf + 4, used - 6u, f->currentRecord, &first)) return false;
-  if (first.empty() && lists::ListLength(f->currentRecord) == 0) {
+  if (!DecodeElements(buf + 4, used - 6u, f->currentRecord, &first) || first.empty()) {
     lists::DisposeList(f->currentRecord);
-    BuildTemplate(f->structure, f->currentRecord);
-    return true;
+    return false;
   }
-  // The first element: the status character and the name as stored.
-  first.resize(std::max<std::size_t>(first.size(), 1));
-  std::size_t nameLength = std::min<std::size_t>(first.size() - 1, kRecordNameLength + 1);
-  char stored[kRecordNameLength + 2] = {};
-  std::memcpy(stored, first.data() + 1, nameLength);
-  text::Chars<kRecordNameLength> storedName{text::CharsView(stored, kRecordNameLength + 1)};
-  return text::Equal(storedName, name) && first[0] != kStatusOpen;
+  f->currentName = name;
+  return true;
 }
 
 }  // namespace files

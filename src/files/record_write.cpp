@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "files/record_check.h"
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
@@ -60,12 +61,13 @@ bool PutValue(RecordFile& f, text::CharsView recordName, text::CharsView path, s
   text::Chars<kRecordNameLength> name = NormaliseName(recordName);
   if (name.Len() == 0) return false;
   if (!GetRecord(f, name)) {
-    // A record that is stored but could not be read must not be replaced by a blank one.
+    // A record that is stored but could not be read may be replaced as a whole, never filled
+    // field by field from a blank one; its new copy goes elsewhere (WriteRecord).
     text::Chars<kRecordNameLength + 1> key(name);
     std::int32_t position = 0;
     std::uint16_t used = 0;
     std::uint16_t capacity = 0;
-    if (FindRecord(f, key, position, used, capacity)) return false;
+    if (FindRecord(f, key, position, used, capacity)) f->replacesUnreadable = true;
     if (!lists::IsList(f->currentRecord)) {
       BuildTemplate(f->structure, f->currentRecord);
       f->currentName = name;
@@ -75,6 +77,7 @@ bool PutValue(RecordFile& f, text::CharsView recordName, text::CharsView path, s
   std::uint16_t pos = 0;
   if (!ResolvePath(f->structure, f->currentRecord, path, target, pos)) return false;
   if (pos > 0) {
+    if (f->replacesUnreadable) return false;
     lists::ReplaceBlock(value, size, kind, target, pos);
     return lists::ListStatus <= lists::kListShorter;
   }
@@ -149,6 +152,7 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
     buf[0] = static_cast<std::uint8_t>(length & 0xFF);
     buf[1] = static_cast<std::uint8_t>(length >> 8);
     f->dataEnd = static_cast<std::int32_t>(length + 2);
+    f->dataStart = f->dataEnd;
     std::memcpy(buf + f->dataEnd, kEndOfData, 2);
     PutLittle32(buf + f->dataEnd + 2, f->dataEnd);
     if (!WriteAt(f, 0, buf, length + 8)) {
@@ -181,7 +185,8 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   text::Chars<kRecordNameLength> name = NormaliseName(recordName);
   if (name.Len() == 0 || !text::Equal(name, f->currentName) || !lists::IsList(f->currentRecord))
     return false;
-  std::uint32_t length = EncodedLength(f->currentRecord, static_cast<std::int32_t>(name.Len()));
+  std::uint32_t length =
+      EncodedLength(f->currentRecord, static_cast<std::int32_t>(EscapedLength(name.s, name.Len())));
   if (length > kMaxBlock) {
     std::string message(name.s, name.Len());
     message += ": record too long to be stored";
@@ -204,7 +209,9 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   // an index that still describes the file.
   const std::uint8_t live = kStatusClean;
   const std::uint8_t dead = kStatusOpen;
-  if (found && n <= capacity) {
+  // In place only over a copy that was read and checked: an unreadable one may not be what
+  // its entry claims.
+  if (found && n <= capacity && !f->replacesUnreadable) {
     std::memset(buf + n, 0, capacity - n);
     if (!WriteAt(f, position, buf, capacity) ||
         !WriteAt(f, position + kRecordStatusOffset, &live, 1)) {
@@ -253,6 +260,7 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   }
   lists::DisposeList(f->currentRecord);
   f->currentName = text::CharsView("", 1);
+  f->replacesUnreadable = false;
   return true;
 }
 
@@ -266,10 +274,22 @@ bool DeleteRecord(RecordFile& f, text::CharsView recordName) {
   std::uint16_t capacity = 0;
   if (!FindRecord(f, key, position, used, capacity)) return false;
   std::uint16_t entryPos = lists::CurrentIndex(f->index);
+  // Its status byte is written only into a block that is what the entry claims.
+  IndexEntry entry = Entry(name, position, used, capacity);
+  std::uint8_t head[kMaxRecordHead + 2];
+  auto headLength = static_cast<std::uint16_t>(std::min<std::uint32_t>(used, sizeof head));
+  if (ReadPlaced(f, position, head, headLength) != support::kOk ||
+      !HeadMatches(head, headLength, entry.name)) {
+    if (IndexDamaged(f)) return DeleteRecord(f, name);
+    return false;
+  }
   const std::uint8_t dead = kStatusOpen;
   if (!MarkModified(f) || !WriteAt(f, position + kRecordStatusOffset, &dead, 1)) return false;
   FreeEntry(f, entryPos, Entry(name, position, used, capacity));
-  if (text::Equal(name, f->currentName)) f->currentName = text::CharsView("", 1);
+  if (text::Equal(name, f->currentName)) {
+    f->currentName = text::CharsView("", 1);
+    f->replacesUnreadable = false;
+  }
   return true;
 }
 

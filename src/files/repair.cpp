@@ -10,6 +10,7 @@
 // truncate the file there.
 #include "files/repair.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -91,28 +92,36 @@ class Bytes {
   std::int32_t filled_ = 0;
 };
 
-// How a block's structure ends: cleanly at end, or at an anomaly.
+// How a block's structure ends: cleanly at end, or with a marker at fault on the way.
 struct BlockShape {
-  bool clean = false;
+  bool closed = false;        // the block's closing marker was found: end is set
+  bool clean = false;         // closed, and no marker at fault on the way
   std::int32_t end = 0;       // just after the block's closing marker
-  std::int32_t anomaly = 0;   // offset of the marker at fault
-  int anomalyByte = 0;        // the byte after 0FDh there; -1 at the end of the file
+  std::int32_t anomaly = 0;   // offset of the first marker at fault
+  int anomalyByte = 0;        // the byte after 0FDh there; -1 at the end of the file, -2 too long
 };
 
+// The structure of the block at start. A marker at fault is noted, and the walk goes on over
+// it, so that the block's end is found also when its data are damaged.
 BlockShape Shape(Bytes& b, std::int32_t start) {
   BlockShape s;
+  bool faulty = false;
+  auto fault = [&](std::int32_t at, int byte) {
+    if (faulty) return;
+    faulty = true;
+    s.anomaly = at;
+    s.anomalyByte = byte;
+  };
   int depth = 0;
   std::int32_t i = start;
   while (true) {
     if (i - start > kMaxRecord) {
-      s.anomaly = i;
-      s.anomalyByte = -2;
+      fault(i, -2);
       return s;
     }
     int c = b.At(i);
     if (c < 0) {
-      s.anomaly = i;
-      s.anomalyByte = -1;
+      fault(i, -1);
       return s;
     }
     if (c != kMarkerLead) {
@@ -126,16 +135,16 @@ BlockShape Shape(Bytes& b, std::int32_t start) {
     } else if (t == kEndTag) {
       i += 2;
       if (--depth == 0) {
-        s.clean = true;
+        s.closed = true;
+        s.clean = !faulty;
         s.end = i;
         return s;
       }
     } else if (t == kEscapeTag) {
       i += 2;
     } else {
-      s.anomaly = i;
-      s.anomalyByte = t;
-      return s;
+      fault(i, t);
+      i += 2;
     }
   }
 }
@@ -174,7 +183,7 @@ class Scan {
       }
       // Bytes between records that are no marker are free space: what is left of an older
       // block that a later one was written over (a compaction moves records down this way).
-      off = Resync(off + 1, false);
+      off = Resync(off + 1, false, false);
     }
     if (done_) return;
     // The end of the file without an end-of-data marker.
@@ -197,7 +206,9 @@ class Scan {
       std::size_t close = block.find("\xFD\x45", kRecordStatusOffset + 1);
       if (close == std::string::npos) continue;
       std::string name(e.name, strnlen(e.name, kRecordNameLength));
-      std::string fresh = block.substr(0, kRecordStatusOffset + 1) + name + std::string(1, '\0') +
+      std::uint8_t head[kMaxRecordHead];
+      std::uint32_t headLength = RecordHead(text::CharsView(name.c_str(), name.size() + 1), head);
+      std::string fresh = std::string(reinterpret_cast<const char*>(head), headLength - 2) +
                           block.substr(close);
       if (fresh.size() > kMaxRecord) continue;
       fresh[kRecordStatusOffset] = kStatusOpen;
@@ -238,25 +249,54 @@ class Scan {
   // A block that begins at off; answers where the scan goes on.
   std::int32_t Block(std::int32_t off) {
     BlockShape shape = Shape(b_, off);
-    int status = b_.At(off + kRecordStatusOffset);
-    bool signature = b_.Match(off, kSignature, sizeof kSignature) &&
-                     (status == kStatusClean || status == kStatusOpen);
-    bool live = signature && status == kStatusClean;
+    bool live = IsSignature(off) && b_.At(off + kRecordStatusOffset) == kStatusClean;
     if (shape.clean && (live || FollowedByBlockOrEnd(shape.end))) {
       Start(off);
       last_.end = shape.end;
-      if (live) last_.name = Name(off);
+      if (live) last_.name = RecordName(off);
       return shape.end;
     }
     Start(off);
-    if (!live) return Resync(off + 1, false);  // a block cut short: free space, nothing asked
-    last_.name = Name(off);
-    if (shape.anomalyByte == kEndTag || shape.anomalyByte == -2) {
+    if (!live) return Resync(off + 1, false, false);  // a block cut short: free space, nothing asked
+    last_.name = RecordName(off);
+    if (shape.anomalyByte == -2) {
       Report("NdxFile may be irreparably damaged");
     } else if (shape.anomalyByte != -1) {
       IllegalCharacter(shape.anomalyByte, shape.anomaly + 1);
     }
-    return Damaged(shape.anomaly < off ? off : shape.anomaly, off + 1, true);
+    // A damaged block whose end was found is skipped whole; otherwise the scan looks for the
+    // next record from inside it, where an end-of-data marker is only one if no record follows.
+    if (shape.closed) return Damaged(shape.anomaly, shape.end, true, false);
+    return Damaged(shape.anomaly < off ? off : shape.anomaly, off + 1, true, true);
+  }
+
+  // The eight bytes of a record's opening and a status character "O" or "G".
+  bool IsSignature(std::int32_t off) {
+    int status = b_.At(off + kRecordStatusOffset);
+    return b_.Match(off, kSignature, sizeof kSignature) &&
+           (status == kStatusClean || status == kStatusOpen);
+  }
+
+  // A signature found while looking for the next record is a record start only at top level:
+  // a list nested in a record may begin the same way (a link "ORDER"). Not at top level is a
+  // block right after the opening of a list, or one followed, once it closes, by an end marker
+  // (its enclosing list closes), by an element that is no list, or by a list that is no
+  // record. 0 when s may be a record start; otherwise where the search goes on.
+  std::int32_t NestedUntil(std::int32_t s) {
+    if (s >= 4 && b_.Match(s - 4, kSignature, 4)) return s + 1;
+    std::int32_t at = s;
+    for (int step = 0; step < 16; ++step) {
+      BlockShape shape = Shape(b_, at);
+      if (!shape.clean) return 0;  // damaged or cut short: the scan settles it
+      std::int32_t e = shape.end;
+      if (b_.At(e) != kMarkerLead) return 0;
+      int t = b_.At(e + 1);
+      if (t == kEndTag) return e + 2;
+      if (t != kBeginTag) return 0;
+      if (!b_.Match(e, kSignature, 4) || !IsSignature(e)) return e;
+      at = e;
+    }
+    return 0;
   }
 
   // After a clean block that is not a live record: only zeros may stand before the next block.
@@ -270,26 +310,41 @@ class Scan {
     }
   }
 
-  text::Chars<kRecordNameLength> Name(std::int32_t off) {
+  // The record's name as stored, its escapes removed (an 0FDh followed by anything else is
+  // dropped with that byte).
+  std::string StoredName(std::int32_t off) {
     std::string name;
     for (std::int32_t i = off + kRecordStatusOffset + 1; name.size() < 255; ++i) {
       int c = b_.At(i);
       if (c < 0) break;
       if (c == kMarkerLead) {
-        if (b_.At(i + 1) == kEndTag) break;
+        int t = b_.At(i + 1);
+        if (t == kEndTag) break;
+        if (t == kEscapeTag) name.push_back(static_cast<char>(kMarkerLead));
         ++i;
         continue;
       }
       name.push_back(static_cast<char>(c));
     }
-    name.resize(std::strlen(name.c_str()));
-    return NormaliseName(text::CharsView(name.c_str(), name.size() + 1));
+    name.resize(strnlen(name.c_str(), name.size()));
+    return name;
+  }
+
+  // The name a live record is indexed under. A stored name that is not in the normal form of
+  // record names could never be read under any name: such a block is free space.
+  text::Chars<kRecordNameLength> RecordName(std::int32_t off) {
+    std::string stored = StoredName(off);
+    text::Chars<kRecordNameLength> name =
+        NormaliseName(text::CharsView(stored.c_str(), stored.size() + 1));
+    if (stored.size() > kRecordNameLength || std::string(name.s, name.Len()) != stored)
+      return text::Chars<kRecordNameLength>(text::CharsView("", 1));
+    return name;
   }
 
   // Damage at offset at, inside the record found last or (not inRecord) after its end:
   // reported, then the question whether to truncate the file there. A damaged record becomes
   // free space; a complete record before damaged free space stays.
-  std::int32_t Damaged(std::int32_t at, std::int32_t from, bool inRecord) {
+  std::int32_t Damaged(std::int32_t at, std::int32_t from, bool inRecord, bool insideBlock) {
     std::string name = inRecord ? std::string(last_.name.s, last_.name.Len()) : std::string();
     Report(std::to_string(at) + "= file offset. This record has been corrupted: \"" + name + "\"");
     if (inRecord) last_.name = text::CharsView("", 1);
@@ -303,31 +358,40 @@ class Scan {
       return at;
     }
     support::WriteLine(support::kStdOut, "Skipping over this data:");
-    return Resync(from, true);
+    return Resync(from, true, insideBlock);
   }
 
-  // The next record signature or end-of-data marker from off (the end of the file when none).
-  std::int32_t Resync(std::int32_t off, bool echo) {
+  // The next record start or end-of-data marker from off (the end of the file when none).
+  // insideBlock: off lies inside a record's block, where an end-of-data marker is taken only
+  // when no record start follows it.
+  std::int32_t Resync(std::int32_t off, bool echo, bool insideBlock) {
     std::string shown;
+    std::int32_t endOfData = -1;
     for (;; ++off) {
       int c = b_.At(off);
       if (c < 0) break;
       if (c == kMarkerLead) {
         int t = b_.At(off + 1);
-        int status = b_.At(off + kRecordStatusOffset);
-        if (t == kEndOfDataTag ||
-            (b_.Match(off, kSignature, sizeof kSignature) &&
-             (status == kStatusClean || status == kStatusOpen)))
-          break;
+        if (t == kEndOfDataTag) {
+          if (!insideBlock) break;
+          if (endOfData < 0) endOfData = off;
+          continue;
+        }
+        if (t == kBeginTag && IsSignature(off)) {
+          std::int32_t next = NestedUntil(off);
+          if (next == 0) break;
+          off = next - 1;
+        }
         continue;
       }
-      if (echo) shown.push_back(static_cast<char>(c));
+      if (echo && endOfData < 0) shown.push_back(static_cast<char>(c));
       if (shown.size() >= 4096) {
         support::WriteBlock(support::kStdOut, shown.data(), static_cast<std::uint16_t>(shown.size()));
         shown.clear();
       }
     }
     if (!shown.empty()) support::WriteBlock(support::kStdOut, shown.data(), static_cast<std::uint16_t>(shown.size()));
+    if (b_.At(off) < 0 && endOfData >= 0) return endOfData;
     return off;
   }
 
@@ -422,6 +486,19 @@ class Scan {
   bool done_ = false;
 };
 
+// The length of the header block at offset 2 when it is a whole block that begins with the
+// status element; 0 otherwise.
+std::int32_t HeaderBlockLength(Bytes& b) {
+  std::string block = b.Slice(2, std::min<std::int32_t>(b.Length() - 2, kMaxRecord));
+  const auto* p = reinterpret_cast<const std::uint8_t*>(block.data());
+  std::uint32_t n = BlockLength(p, static_cast<std::uint32_t>(block.size()));
+  constexpr char kStatusElement[] = "STRUCTURE";
+  if (n < 6 + 6 + sizeof kStatusElement + 1 || !std::equal(kSignature + 4, kSignature + 8, p + 4) ||
+      block.compare(9, sizeof kStatusElement, kStatusElement, sizeof kStatusElement) != 0)
+    return 0;
+  return static_cast<std::int32_t>(n);
+}
+
 }  // namespace
 
 RepairClockProc RepairClock = DefaultClock;
@@ -440,8 +517,18 @@ void RepairRecordFile(RecordFile& f) {
   std::uint8_t header[2] = {};
   ReadAt(f, 0, header, 2);
   std::int32_t headerLength = header[0] | (header[1] << 8);
-  if (length < 65535 && headerLength > length) Report("NdxFile may be irreparably damaged");
   Bytes bytes(f, length);
+  // The header block gives its own length; one that the length field does not match (a
+  // changed bit) is written there again, or the scan would start inside the header or a record.
+  std::int32_t blockLength = HeaderBlockLength(bytes);
+  if (blockLength > 0 && blockLength != headerLength) {
+    headerLength = blockLength;
+    const std::uint8_t fixed[2] = {static_cast<std::uint8_t>(blockLength & 0xFF),
+                                   static_cast<std::uint8_t>(blockLength >> 8)};
+    WriteAt(f, 0, fixed, 2);
+  }
+  if (length < 65535 && headerLength > length) Report("NdxFile may be irreparably damaged");
+  f->dataStart = 2 + headerLength;
   Scan scan(f, bytes);
   scan.SetDataStart(2 + headerLength);
   scan.Run(2 + headerLength);

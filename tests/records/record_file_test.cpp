@@ -270,8 +270,13 @@ TEST_F(RecordFileTest, OpenChecksHeaderAndIndex) {
        false, 0},
       {"header says G", good.substr(0, 10) + "G" + good.substr(11), true, true, 0},
       {"header not a structure", good.substr(0, 11) + "X" + good.substr(12), false, false, 0},
-      {"header longer than the file", std::string("\xFF\xFF", 2) + good.substr(2), false, false,
+      // The header block itself gives its length: the index does not check out.
+      {"header longer than the file", std::string("\xFF\xFF", 2) + good.substr(2), true, true,
        0},
+      {"header length one bit short", std::string("\x16\x00", 2) + good.substr(2), true, true,
+       0},
+      {"no header block", std::string("\x16\x00", 2) + good.substr(2, 18) + "xx" + good.substr(22),
+       false, false, 0},
       {"empty file", "", false, false, 0},
   };
   for (const Case& c : cases) {
