@@ -1,0 +1,274 @@
+// Damaged files, one per kind of damage: each is written into through the record writer
+// (new records, a record rewritten in place and one that grows, a delete, compaction), and
+// then checked entry by entry: every record intact before the run reads back, nothing is
+// invented, and the file ends without a structural fault (it opens clean, and a repair of it
+// changes nothing).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/compact.h"
+#include "files/record_codec.h"
+#include "records/record_fixture.h"
+
+namespace {
+
+using namespace recordtest;
+using files::RecordFile;
+
+// A record's values in the element notation: what it holds, byte for byte.
+std::string Snapshot(RecordFile& f, const std::string& name) {
+  if (!files::GetRecord(f, V(name))) return "<missing>";
+  std::vector<std::uint8_t> out(files::EncodedLength(f->currentRecord));
+  files::EncodeBlock(f->currentRecord, out.data());
+  return std::string(out.begin(), out.end());
+}
+
+lists::List Strings(const std::vector<std::string>& items) {
+  lists::List l = 0;
+  lists::NewList(l);
+  for (const std::string& s : items) lists::Insert(V(s), lists::kString, l, 0xFFFF);
+  return l;
+}
+
+// A record holding "n1", two links whose lists begin with the strings "ORDER" and "GONE",
+// and "n2".
+bool StoreNested(RecordFile& f, const std::string& name) {
+  lists::List l = Strings({"n1"});
+  for (const char* link : {"ORDER", "GONE"}) {
+    lists::List child = Strings({link, "to"});
+    lists::InsertBlock(&child, 4, lists::kSubList, l, 0xFFFF);
+  }
+  lists::Insert(V("n2"), lists::kString, l, 0xFFFF);
+  return files::PutField(f, V(name), V("RECORD"), lists::kSubList, &l, sizeof l) &&
+         files::WriteRecord(f, V(name));
+}
+
+std::uint32_t Le(const std::string& b, std::size_t at, int n) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+  return v;
+}
+
+void PutLe(std::string& b, std::size_t at, std::uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// Offset of the index entry named name in a file's bytes.
+std::size_t EntryAt(const std::string& b, const std::string& name) {
+  std::size_t dataEnd = Le(b, b.size() - 4, 4);
+  for (std::size_t at = dataEnd + 2; at + 28 <= b.size() - 4; at += 28)
+    if (std::string(b.c_str() + at, strnlen(b.c_str() + at, 20)) == name) return at;
+  ADD_FAILURE() << "no entry " << name;
+  return 0;
+}
+
+std::size_t BlockAt(const std::string& b, const std::string& name) {
+  return Le(b, EntryAt(b, name) + 20, 4);
+}
+
+const std::string kFdName("Z\xFDZ", 3);
+const std::string kFdEndName("Y\xFD\x58Y", 4);
+
+class DamagedFilesTest : public RecordTest {
+ protected:
+  // The file before the damage: records A to F, a record "CXY" whose name the legacy cases
+  // change, the nested record "N", and the free block of a deleted record "DEL" right behind C.
+  std::string Base() {
+    RecordFile f = nullptr;
+    files::CreateRecordFile(f, V(Path("d.dsp")), V(""));
+    for (const char* name : {"A", "B", "C", "DEL", "CXY", "D", "N", "E", "F"}) {
+      if (std::string(name) == "N") {
+        EXPECT_TRUE(StoreNested(f, name));
+        continue;
+      }
+      std::string value = std::string(name) + std::string(40 + 10 * name[0] % 50, name[0]);
+      value[3] = '\xFD';  // every value holds an escaped byte
+      EXPECT_TRUE(Store(f, name, value));
+    }
+    EXPECT_TRUE(files::DeleteRecord(f, V("DEL")));
+    files::CloseRecordFile(f);
+    std::string bytes = Bytes("d.dsp");
+    before.clear();
+    dir.Put("d.dsp", bytes);
+    EXPECT_TRUE(files::OpenRecordFile(f, V(Path("d.dsp"))));
+    for (const char* name : {"A", "B", "C", "CXY", "D", "N", "E", "F"}) before[name] = Snapshot(f, name);
+    f->dirty = false;
+    files::CloseRecordFile(f);
+    return bytes;
+  }
+
+  // The run: C rewritten in place, a new record, B grown (it moves), E deleted, two records
+  // whose names hold 0FDh, compaction, close.
+  void Run(std::map<std::string, std::string>& expect) {
+    RecordFile f = nullptr;
+    ASSERT_TRUE(files::OpenRecordFile(f, V(Path("d.dsp"))));
+    const std::vector<std::pair<std::string, std::string>> stores = {
+        {"C", std::string(before["C"].size() - 20, 'c')},
+        {"NEW", std::string(30, 'w')},
+        {"B", std::string(300, 'b')},
+        {kFdName, "fd in the name"},
+        {kFdEndName, "fd 58 in the name"},
+    };
+    for (const auto& [name, value] : stores) {
+      ASSERT_TRUE(Store(f, name, value)) << name;
+      expect[name] = Snapshot(f, name);
+    }
+    ASSERT_TRUE(files::DeleteRecord(f, V("E")));
+    expect.erase("E");
+    files::CompactRecordFile(f);
+    files::CloseRecordFile(f);
+  }
+
+  // Entry by entry: what the run left must be exactly expect.
+  std::vector<std::string> Check(const std::map<std::string, std::string>& expect) {
+    std::vector<std::string> problems;
+    int damage = 0;
+    static int* counter;
+    counter = &damage;
+    files::FileDamage = [](RecordFile&) { ++*counter; };
+    RecordFile f = nullptr;
+    if (!files::OpenRecordFile(f, V(Path("d.dsp")))) return {"the file does not open"};
+    std::set<std::string> indexed;
+    for (const auto& e : Entries(f)) {
+      std::string name = NameOf(e);
+      if (name.empty()) continue;
+      indexed.insert(name);
+      if (expect.count(name) == 0) problems.push_back("invented record " + name);
+    }
+    for (const auto& [name, value] : expect) {
+      if (indexed.count(name) == 0) problems.push_back("lost record " + name);
+      else if (Snapshot(f, name) != value) problems.push_back(name + " reads other bytes");
+    }
+    if (damage != 0) problems.push_back("the index does not check out");
+    // No end-of-data marker stands inside the data area: a record's block never holds one.
+    std::string bytes = Bytes("d.dsp");
+    std::size_t dataEnd = Le(bytes, bytes.size() - 4, 4);
+    if (bytes.find("\xFD\x58") != dataEnd) problems.push_back("an end-of-data marker inside a block");
+    if (bytes[10] != 'O') problems.push_back("the file is not marked clean");
+    files::InitRepair();
+    files::RepairClock = FixedClock;
+    files::RepairRecordFile(f);
+    files::CloseRecordFile(f);
+    if (Bytes("d.dsp") != bytes) problems.push_back("a repair changes the file");
+    return problems;
+  }
+
+  std::map<std::string, std::string> before;
+};
+
+TEST_F(DamagedFilesTest, EveryIntactRecordSurvivesARunOverTheDamage) {
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    std::vector<std::string> lost;  // records the damage itself destroyed
+  };
+  const std::vector<Case> cases = {
+      {"no damage", [](std::string&) {}, {}},
+      {"capacity FFFF", [](std::string& b) { PutLe(b, EntryAt(b, "C") + 26, 0xFFFF, 2); }, {}},
+      {"used size 1", [](std::string& b) { PutLe(b, EntryAt(b, "D") + 24, 1, 2); }, {}},
+      {"position into the header", [](std::string& b) { PutLe(b, EntryAt(b, "C") + 20, 4, 4); }, {}},
+      {"header length one bit short", [](std::string& b) { b[0] ^= 1; }, {}},
+      {"header length one bit long", [](std::string& b) { b[0] ^= 0x20; }, {}},
+      {"header length past the end", [](std::string& b) { b[1] ^= 0x40; }, {}},
+      {"entry running into free space",
+       [](std::string& b) {
+         std::size_t c = EntryAt(b, "C");
+         PutLe(b, c + 26, Le(b, c + 26, 2) + 8, 2);
+       },
+       {}},
+      {"entries overlapping a record",
+       [](std::string& b) { PutLe(b, EntryAt(b, "F") + 20, BlockAt(b, "E") + 6, 4); }, {}},
+      {"entries out of order",
+       [](std::string& b) {
+         std::size_t d = EntryAt(b, "D"), e = EntryAt(b, "E");
+         std::string t = b.substr(d, 28);
+         b.replace(d, 28, b.substr(e, 28));
+         b.replace(e, 28, t);
+       },
+       {}},
+      {"free entry before a named one",
+       [](std::string& b) {
+         std::size_t a = EntryAt(b, "A"), free = a + 28;
+         std::string t = b.substr(a, 28);
+         b.replace(a, 28, b.substr(free, 28));
+         b.replace(free, 28, t);
+       },
+       {}},
+      {"block of another name at the position",
+       [](std::string& b) {
+         std::size_t c = EntryAt(b, "C"), d = EntryAt(b, "D");
+         PutLe(b, c + 20, Le(b, d + 20, 4), 4);
+         PutLe(b, d + 20, BlockAt(b, "CXY"), 4);
+       },
+       {}},
+      // Files of a writer that did not escape names: the block with such a name is damaged
+      // and becomes free space; the records behind it stay.
+      {"stored name holding FD",
+       [](std::string& b) {
+         b[BlockAt(b, "CXY") + 10] = '\xFD';
+         b[10] = 'G';
+       },
+       {"CXY"}},
+      {"stored name holding FD 58",
+       [](std::string& b) {
+         std::size_t at = BlockAt(b, "CXY");
+         b[at + 10] = '\xFD';
+         b[at + 11] = 'X';
+         b[10] = 'G';
+       },
+       {"CXY"}},
+      {"nested lists starting with O and G, damaged record",
+       [](std::string& b) {
+         std::size_t at = b.find("n1", BlockAt(b, "N"));
+         b[at] = '\xFD';
+         b[10] = 'G';
+       },
+       {"N"}},
+      {"nested lists starting with O and G, record that never closes",
+       [](std::string& b) {
+         std::size_t at = BlockAt(b, "N") + Le(b, EntryAt(b, "N") + 24, 2) - 1;
+         b[at] = 'D';  // its last end marker becomes FD 44
+         b[10] = 'G';
+       },
+       {"N"}},
+  };
+  const std::string base = Base();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = base;
+    c.damage(bytes);
+    dir.Put("d.dsp", bytes);
+    files::InitRepair();
+    files::RepairClock = FixedClock;
+    std::map<std::string, std::string> expect = before;
+    for (const std::string& name : c.lost) expect.erase(name);
+    Run(expect);
+    for (const std::string& problem : Check(expect)) ADD_FAILURE() << problem;
+  }
+}
+
+// A name holding 0FDh is stored escaped in its block, so the block stays valid; a file
+// without such names is written exactly as before.
+TEST_F(DamagedFilesTest, NamesAreEscapedInTheirBlocks) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("n.dsp")), V(""));
+  ASSERT_TRUE(Store(f, kFdEndName, "v", -2));
+  files::CloseRecordFile(f);
+  std::string bytes = Bytes("n.dsp");
+  EXPECT_NE(bytes.find(std::string("OY\xFD\x52\x58Y\0", 7)), std::string::npos);
+  EXPECT_EQ(bytes.find("\xFD\x58"), Le(bytes, bytes.size() - 4, 4));
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("n.dsp"))));
+  EXPECT_EQ(Load(f, kFdEndName), std::string("v\0", 2));
+  files::RepairRecordFile(f);
+  EXPECT_EQ(Load(f, kFdEndName), std::string("v\0", 2));
+  files::CloseRecordFile(f);
+  EXPECT_EQ(Bytes("n.dsp"), bytes);
+  EXPECT_TRUE(Seen().reports.empty());
+}
+
+}  // namespace
