@@ -4,8 +4,11 @@
 
 #include <cstring>
 
+#include "entry/edit_params.h"
+#include "entry/editor.h"
 #include "entry/line_edit.h"
 #include "entry/num_edit.h"
+#include "frames/accessors.h"
 #include "frames/dialogue.h"
 #include "frames/display.h"
 #include "frames/field_record.h"
@@ -114,6 +117,25 @@ void NumberEntry(Entry& e, std::uint16_t column, std::uint16_t row, std::uint16_
   }
 }
 
+// The text editor on the field's lines, in the field's area; the insert mode comes back from it.
+void EditorEntry(Entry& e, std::uint16_t column, std::uint16_t row, std::uint16_t& key,
+                 text::CharsRef command) {
+  if (Edit == nullptr) {
+    // No editor to run: the field stays as it is and the keys go on to the dialogue.
+    frames::DefaultFieldEntry(e.frm, column, row, key, command);
+    return;
+  }
+  lists::List lines = 0;
+  frames::EditorList(e.frm, e.field, lines);
+  EditParams params;
+  EditParamsFromField(e.frm, e.field, params, InsertMode);
+  Edit(lines, params);
+  EditParamsToField(params, lines, e.frm, e.field);
+  InsertMode = !params.overwrite;
+  key = params.key;
+  text::Assign(params.command, command);
+}
+
 }  // namespace
 
 Signature TextSignature(const char* buffer, std::size_t n) {
@@ -162,13 +184,22 @@ void FieldEntry(frames::FrameRecord& frm, std::uint16_t column, std::uint16_t ro
   frames::GetFieldRecord(frm, e.field, e.record);
   frames::GetSegment(frm, e.record.Segment(), e.segment);
   e.first = TextSignature(e.segment.text, sizeof e.segment.text);
-  switch (e.record.Kind()) {
+  const char kind = e.record.Kind();
+  if ((kind == 'S' || kind == 'I' || kind == 'R') && e.Width() == 0) {
+    // A field without text has nothing to type into.
+    frames::DefaultFieldEntry(frm, column, row, key, command);
+    return;
+  }
+  switch (kind) {
     case 'S':
       StringEntry(e, column, row, key, command);
       return;
     case 'I':
     case 'R':
       NumberEntry(e, column, row, key, command);
+      return;
+    case 'E':
+      EditorEntry(e, column, row, key, command);
       return;
     default:
       support::ReportError("Unexpected field type entered");
