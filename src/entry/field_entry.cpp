@@ -9,6 +9,7 @@
 #include "entry/line_edit.h"
 #include "entry/num_edit.h"
 #include "frames/accessors.h"
+#include "frames/colours.h"
 #include "frames/dialogue.h"
 #include "frames/display.h"
 #include "frames/field_record.h"
@@ -43,13 +44,6 @@ struct Entry {
   }
 };
 
-void PointerBarColours(frames::FrameRecord& frm) {
-  const std::uint8_t role = frames::kPointerBar;
-  screen::ScreenInterface.setForeground(frm.window, frm.colours[2 * role]);
-  screen::ScreenInterface.setBackground(frm.window, frm.colours[2 * role + 1]);
-  screen::ScreenInterface.setAttribute(frm.window, frm.colours[2 * frames::kRoleCount + role]);
-}
-
 text::KeySet ExitSet() {
   text::KeySet exits = {};
   text::SetUnion(frames::FieldExitKeys, frames::FunctionKeySet, exits);
@@ -64,7 +58,7 @@ void StringEntry(Entry& e, std::uint16_t column, std::uint16_t row, std::uint16_
   const std::uint16_t width = e.Width();
   std::uint16_t position = 0;
   do {
-    PointerBarColours(e.frm);
+    frames::UseColours(e.frm, frames::kPointerBar);
     LineEdit(e.frm.window, e.Text(), column, row, width, position, InsertMode, true, key,
              frames::EditKeys, exits);
     e.Store();
@@ -102,10 +96,12 @@ void NumberEntry(Entry& e, std::uint16_t column, std::uint16_t row, std::uint16_
   std::memcpy(blank, e.segment.text, sizeof blank);
   bool decimalMode = false;
   for (;;) {
-    PointerBarColours(e.frm);
+    frames::UseColours(e.frm, frames::kPointerBar);
     NumEdit(e.frm.window, e.Text(), column, row, width, 0, isReal, decimalMode, key, exits);
-    if (wasBlank && IsBlankShiftedIn(e.Text(), width, isReal))
+    if (wasBlank && IsBlankShiftedIn(e.Text(), width, isReal)) {
       std::memcpy(e.segment.text, blank, sizeof blank);
+      screen::ScreenInterface.write(e.frm.window, column, row, e.segment.text, width);
+    }
     e.Store();
     frames::FunctionKeys(e.frm, key, command);
     if (!IsFieldExit(key)) continue;

@@ -46,21 +46,26 @@ class EntryTest : public frames_test::FramesTest {
     entry::InitLineEdit();
   }
   void TearDown() override {
+    if (savedStdin_ >= 0) {
+      ::dup2(savedStdin_, 0);
+      ::close(savedStdin_);
+      savedStdin_ = -1;
+    }
     platform::InitKeyboard();
-    if (pipe_ >= 0) ::close(pipe_);
-    pipe_ = -1;
     FramesTest::TearDown();
   }
 
-  // The keys the next reads get.
+  // The keys the next reads get. They arrive on standard input, as the program's own keys do,
+  // so that each wait for a key also takes its snapshot.
   void Keys(const std::string& bytes) {
-    if (pipe_ >= 0) ::close(pipe_);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(fds[1]);
-    pipe_ = fds[0];
-    platform::InitKeyboard(pipe_);
+    if (savedStdin_ < 0) savedStdin_ = ::dup(0);
+    ASSERT_GE(::dup2(fds[0], 0), 0);
+    ::close(fds[0]);
+    platform::InitKeyboard(0);
   }
 
   // n cells of row (from 1) from col.
@@ -78,7 +83,7 @@ class EntryTest : public frames_test::FramesTest {
   // The error beep is four tones (two warble rounds).
   static std::uint32_t Beeps() { return platform::SpeakerActivity().tones / 4; }
 
-  int pipe_ = -1;
+  int savedStdin_ = -1;
 };
 
 // A key set from a set literal.

@@ -3,6 +3,7 @@
 #include "frames/prompts.h"
 
 #include "entry_fixture.h"
+#include "frames/display.h"
 
 namespace entry_test {
 namespace {
@@ -49,6 +50,18 @@ TEST_F(PromptsTest, EachKindHasItsPrompt) {
     EXPECT_EQ(std::string(text), c.want) << c.field;
   }
   EXPECT_TRUE(frames_test::messages.empty());
+}
+
+TEST_F(PromptsTest, TheGotoPromptShowsTheArrowsOnTheStatusLine) {
+  frm_.right = 79;
+  frm_.bottom = 24;
+  char text[81] = {};
+  frames::GetPrompt(frm_, 1, text::CharsRef(text, 80));
+  frames::StatusLineMessage(frm_, text::CharsRef(text, 80));
+  const std::string line = Cells(1, 24, 80);
+  const std::size_t use = line.find("Use ");
+  ASSERT_NE(use, std::string::npos) << line;
+  EXPECT_EQ(line.substr(use, 10), "Use \x18 or \x19");
 }
 
 TEST_F(PromptsTest, ADisplayFieldHasNone) {
