@@ -2,6 +2,7 @@
 #include "driver/start_up.h"
 
 #include "compiler/compiler.h"
+#include "entry/field_entry.h"
 #include "entry/line_edit.h"
 #include "entry/sound.h"
 #include "files/record_file.h"
@@ -98,6 +99,8 @@ void RunStartUp(int argc, const char* const* argv) {
   frames::InitDisplay();
   // The dialogue's keys and its default handlers (the field entry replaces its own after this).
   frames::InitDialogue();
+  // The field entry takes the dialogue's field entry.
+  entry::InitFieldEntry();
   // Display files.
   frames::InitDisplayFile();
   // Record files, with the repair as their file-damage handler.
