@@ -19,7 +19,9 @@ build: build/build.ninja
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-run: build
+# Only what the example needs: the program (and the data files beside it), not the tests.
+run: build/build.ninja
+	cmake --build build -j $(JOBS) --target velbrick
 	@bash examples/run.sh build
 
 build-san/build.ninja:

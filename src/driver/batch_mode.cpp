@@ -1,12 +1,20 @@
 // Batch compilation: every frame of the source compiled and stored, one progress line each.
 #include "driver/batch_mode.h"
 
+#include <cstring>
+#include <set>
+#include <string>
+
 #include "compiler/compiler.h"
 #include "driver/batch_output.h"
+#include "driver/batch_questions.h"
 #include "driver/batch_source.h"
 #include "driver/driver_state.h"
+#include "frames/field_record.h"
 #include "frames/frame.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
+#include "support/dos_environment.h"
 #include "support/dos_file.h"
 #include "text/strings.h"
 
@@ -14,9 +22,9 @@ namespace driver {
 
 namespace {
 
-// The name written after ":" on the frame's first header line, for a frame the compiler
-// refused before it read the header.
-void HeaderName(lists::List lines, text::CharsRef name) {
+// The word written after ":" on the frame's first header line (uncut), for a frame the
+// compiler refused before it read the header, and to see whether the name was cut.
+std::uint32_t HeaderName(lists::List lines, text::CharsRef name) {
   text::Assign("", name);
   const std::uint16_t count = frames::Count(lines);
   for (std::uint16_t i = 1; i <= count; ++i) {
@@ -29,17 +37,18 @@ void HeaderName(lists::List lines, text::CharsRef name) {
     const std::size_t blank = text::Pos(" ", line);
     if (blank < line.kCapacity) text::SetLength(line, blank);
     text::Assign(line, name);
-    return;
+    return i;
   }
+  return 0;
 }
 
-void ReportRefused(lists::List lines) {
+void ReportRefused(lists::List lines, std::uint32_t firstLine) {
   text::Chars<21> name;
   HeaderName(lines, name);
   text::Chars<96> message("Frame ");
   text::Append(message, name);
   text::Append(message, " not compiled: Too little memory");
-  support::WriteLine(support::kStdErr, message);
+  WriteDiagnostic(kError, firstLine, message);
 }
 
 void WriteProgress(text::CharsView frameName) {
@@ -48,7 +57,74 @@ void WriteProgress(text::CharsView frameName) {
   text::Append(line, " added to ");
   text::Append(line, state.displayFileName);
   text::Append(line, ".");
-  support::WriteLine(support::kStdOut, line);
+  text::Append(line, "\r\n");
+  WriteConsoleText(support::kStdOut, line);
+}
+
+std::string Text(text::CharsView s) { return std::string(s.data, s.Len()); }
+
+void Warn(std::uint32_t line, const std::string& text) {
+  WriteDiagnostic(kWarning, line, text::CharsView(text.c_str(), text.size() + 1));
+}
+
+// The first line of the frame that holds the field's name between apostrophes, compared
+// without regard to case as the compiler stores it; the frame's first line when none does.
+std::uint32_t DeclarationLine(lists::List lines, std::uint32_t firstLine, const std::string& name) {
+  const std::string quoted = "'" + name + "'";
+  const std::uint16_t count = frames::Count(lines);
+  for (std::uint16_t i = 1; i <= count; ++i) {
+    text::Chars<256> line;
+    std::int16_t kind = 0;
+    lists::GetElmt(lines, i, line, kind);
+    text::Caps(line);
+    if (Text(line).find(quoted) != std::string::npos) return firstLine + i - 1;
+  }
+  return firstLine;
+}
+
+// INTEGER and REAL fields whose range can take no value: the minimum above the maximum.
+void WarnEmptyRanges(lists::List compiled, lists::List lines, std::uint32_t firstLine) {
+  lists::List fields = 0;
+  lists::GetChildList(compiled, frames::kFieldElement, fields);
+  const std::uint16_t count = frames::Count(fields);
+  for (std::uint16_t i = 1; i <= count; ++i) {
+    frames::FieldRecord f;
+    std::int16_t kind = 0;
+    lists::GetElmt(fields, i, f.bytes, sizeof f.bytes, kind);
+    bool empty = false;
+    if (f.Kind() == 'I') {
+      std::int32_t lo = 0, hi = 0;
+      std::memcpy(&lo, f.bytes + frames::field::kIntMin, sizeof lo);
+      std::memcpy(&hi, f.bytes + frames::field::kIntMax, sizeof hi);
+      empty = lo > hi;
+    } else if (f.Kind() == 'R') {
+      double lo = 0, hi = 0;
+      std::memcpy(&lo, f.bytes + frames::field::kRealMin, sizeof lo);
+      std::memcpy(&hi, f.bytes + frames::field::kRealMax, sizeof hi);
+      empty = lo > hi;
+    }
+    if (!empty) continue;
+    const std::string name = Text(f.Name());
+    Warn(DeclarationLine(lines, firstLine, name),
+         std::string("field ") + name + ": the minimum of its range is larger than the maximum");
+  }
+}
+
+// Worth a word but no failure: a name cut to the length of a frame name, and a name that an
+// earlier frame of the same source had (the later frame replaces the earlier one).
+void WarnAboutName(lists::List lines, std::uint32_t firstLine, std::set<std::string>& seen) {
+  const std::string name = Text(state.frameName);
+  if (name.empty()) return;
+  text::Chars<256> written;
+  const std::uint32_t header = HeaderName(lines, written);
+  const std::string full = Text(written);
+  if (full.size() > compiler::kFrameNameLength && full.compare(0, name.size(), name) == 0) {
+    Warn(firstLine + header - 1, "frame name " + full + " is cut to its first 20 characters, " + name);
+  }
+  if (!seen.insert(name).second) {
+    Warn(firstLine + (header > 0 ? header - 1 : 0),
+         "frame " + name + " is given twice; this one replaces the earlier");
+  }
 }
 
 }  // namespace
@@ -56,34 +132,50 @@ void WriteProgress(text::CharsView frameName) {
 void RunBatch() {
   state.batch = true;
   state.paramCounter = 0;
+  text::Chars<128> firstParam;
+  if (platform::IsTerminal(support::kStdIn) && !support::ParsedParam(1, firstParam)) {
+    support::WriteLine(support::kStdOut,
+                       "Batch compilation: the source file (.EDT) and the display file (.DSP) "
+                       "are asked for; velbrick --help lists the command forms.");
+  }
   if (!OpenSource()) return;
   if (!OpenOutputDisplayFile()) return;
   bool anyFailed = false;
-  bool more = true;
-  while (more) {
-    more = NextFrameSource(state.source, state.frameLines, state.sourceLineCounter);
+  std::uint32_t frameCount = 0;
+  std::set<std::string> seen;
+  std::uint32_t firstLine = 0;
+  while (NextBatchFrame(state.frameLines, firstLine)) {
     if (frames::Count(state.frameLines) == 0) continue;
+    ++frameCount;
     lists::DisposeList(state.compiledFrame);
     state.frameName = text::Chars<20>();
     compiler::CompileFrame(state.frameLines, state.compiledFrame, state.frameName,
                            state.errorText, state.errorLine);
     if (!lists::IsList(state.compiledFrame)) {
-      ReportRefused(state.frameLines);  // nothing to store for it
+      ReportRefused(state.frameLines, firstLine);  // nothing to store for it
       anyFailed = true;
       continue;
     }
+    const std::uint32_t errorFileLine = firstLine + state.errorLine - 1;
     if (state.errorLine != 0) {
-      ReportCompileError(state.frameName, state.errorText, state.errorLine);
+      ReportCompileError(state.frameName, state.errorText, state.errorLine, errorFileLine);
       anyFailed = true;
+    } else {
+      WarnEmptyRanges(state.compiledFrame, state.frameLines, firstLine);
     }
-    if (StoreFrame(state.displayFile, state.compiledFrame, state.frameName))
+    WarnAboutName(state.frameLines, firstLine, seen);
+    if (StoreFrame(state.displayFile, state.compiledFrame, state.frameName, firstLine))
       WriteProgress(state.frameName);
     else
       anyFailed = true;
   }
   state.endOfSource = true;
+  if (frameCount == 0) {
+    Warn(1, "the source holds no frame (a frame begins with a line \":NAME\" or a line of "
+            "twenty \"=\")");
+  }
   // A run in which a frame failed must not look like success to make or a script.
-  if (anyFailed) platform::Exit(2);
+  if (anyFailed) platform::Exit(kExitFailed);
 }
 
 }  // namespace driver

@@ -2,12 +2,16 @@
 #include "driver/batch_output.h"
 
 #include <cstring>
+#include <string>
 
 #include "driver/batch_questions.h"
 #include "driver/driver_state.h"
 #include "files/compact.h"
 #include "frames/display_file.h"
 #include "frames/frame.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/terminal.h"
 #include "screen/screen_interface.h"
 #include "support/error_report.h"
 #include "text/codec.h"
@@ -88,8 +92,34 @@ bool OpenOutputDisplayFile() {
   }
 }
 
+void WriteConsoleText(std::uint16_t handle, text::CharsView text) {
+  std::string out;
+  const std::size_t n = text.Len();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<std::uint8_t>(text[i]);
+    // Control bytes (the line ends among them) go out as they are.
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char glyph[4];
+    out.append(glyph, platform::Cp437ToUtf8(c, glyph));
+  }
+  std::uint32_t written = 0;
+  platform::ConsoleWrite(handle, out.data(), static_cast<std::uint32_t>(out.size()), written);
+}
+
+void WriteDiagnostic(Diagnostic kind, std::uint32_t line, text::CharsView text) {
+  std::string head(state.sourceFileName.s, state.sourceFileName.Len());
+  head += ':' + std::to_string(line) + (kind == kError ? ": error: " : ": warning: ");
+  std::uint32_t written = 0;
+  platform::ConsoleWrite(support::kStdErr, head.data(), static_cast<std::uint32_t>(head.size()), written);
+  WriteConsoleText(support::kStdErr, text);
+  platform::ConsoleWrite(support::kStdErr, "\n", 1, written);
+}
+
 void ReportCompileError(text::CharsView frameName, text::CharsView errorText,
-                        std::uint16_t errorLine) {
+                        std::uint16_t errorLine, std::uint32_t fileLine) {
   text::Chars<257> message("Frame: ");
   text::Append(message, text::Length(frameName) > 0 ? frameName : text::CharsView("Unknown"));
   text::Append(message, ",   Line: ");
@@ -99,10 +129,14 @@ void ReportCompileError(text::CharsView frameName, text::CharsView errorText,
   text::Append(message, ".");
   text::Append(message, errorText);
   message[256] = 0;
-  screen::ScreenInterface.message(screen::kBaseWindow, message.s, "Error", 0);
+  WriteDiagnostic(kError, fileLine, message);
+  // Without a terminal the box would wait for a key that no one presses: the run goes on.
+  if (!state.batch || platform::IsTerminal(support::kStdIn))
+    screen::ScreenInterface.message(screen::kBaseWindow, message.s, "Error", 0);
 }
 
-bool StoreFrame(files::RecordFile& f, lists::List& compiled, text::CharsView frameName) {
+bool StoreFrame(files::RecordFile& f, lists::List& compiled, text::CharsView frameName,
+                std::uint32_t fileLine) {
   const lists::List list = compiled;
   const bool put = files::PutField(f, frameName, "RECORD", lists::kSubList, &list, sizeof list);
   // Once the file holds the list as its current record it is the file's; a refused field
@@ -112,6 +146,7 @@ bool StoreFrame(files::RecordFile& f, lists::List& compiled, text::CharsView fra
   if (put && files::WriteRecord(f, frameName)) return true;
   text::Chars<128> message("Can't add to file frame: ");
   text::Append(message, frameName);
+  WriteDiagnostic(kError, fileLine, message);
   support::ReportError(message);
   return false;
 }

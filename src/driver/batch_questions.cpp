@@ -1,7 +1,9 @@
 // The console forms of the batch questions.
 #include "driver/batch_questions.h"
 
+#include "driver/command_line.h"
 #include "driver/driver_state.h"
+#include "platform/process.h"
 #include "support/dos_environment.h"
 #include "support/dos_file.h"
 #include "support/keyboard_ops.h"
@@ -9,18 +11,34 @@
 
 namespace driver {
 
+namespace {
+
+bool EndsInSwitch(text::CharsView word) {
+  const std::size_t n = word.Len();
+  return n >= 2 && word[n - 2] == '/' && (word[n - 1] == 'C' || word[n - 1] == 'c');
+}
+
+}  // namespace
+
+bool NextNameParam(std::uint16_t& counter, text::CharsRef name) {
+  text::Chars<128> param;
+  const auto n = static_cast<std::uint16_t>(counter + 1);
+  if (!support::ParsedParam(n, param)) return false;
+  text::Chars<128> next;
+  if (!support::ParsedParam(static_cast<std::uint16_t>(n + 1), next) && EndsInSwitch(param)) {
+    // The last word: a final "/C" is the switch, alone or written onto the name.
+    if (param.Len() == 2) return false;
+    text::SetLength(param, param.Len() - 2);
+  }
+  RequireNameFits(param);
+  text::Assign(param, name);
+  ++counter;
+  return true;
+}
+
 bool AskString(text::CharsView question, text::CharsView defaultAnswer, text::CharsRef answer) {
   (void)defaultAnswer;  // the console form offers none
-  text::Chars<128> param;
-  if (support::ParsedParam(static_cast<std::uint16_t>(state.paramCounter + 1), param) && param[0] != '/') {
-    if (text::Pos("/c", param) < param.kCapacity || text::Pos("/C", param) < param.kCapacity) {
-      text::SetLength(param, text::Length(param) - 2);
-      text::CompressBlanks(param);
-    }
-    text::Assign(param, answer);
-    ++state.paramCounter;
-    return true;
-  }
+  if (NextNameParam(state.paramCounter, answer)) return true;
   support::WriteStr(support::kStdOut, question);
   support::WriteStr(support::kStdOut, ":  ");
   support::ReadStr(support::kStdIn, answer);
@@ -36,8 +54,23 @@ bool AskYes(text::CharsView question) {
   return key == 'y' || key == 'Y';
 }
 
+void RequireNameFits(text::CharsView name) {
+  if (name.Len() <= kLongestFileName) return;
+  support::WriteStr(support::kStdErr, name);
+  support::WriteLine(support::kStdErr, ": a file name has at most 79 characters");
+  platform::Exit(kExitUsage);
+}
+
 void DefaultExtension(text::CharsRef name, text::CharsView ext) {
-  if (text::Pos(".", name) >= name.cap) text::Append(name, ext);
+  // Only the last component counts: a dot in a directory ("v1.0/OUT", "../orders") is no
+  // extension.
+  const std::size_t n = name.Len();
+  for (std::size_t i = n; i > 0; --i) {
+    const char c = name[i - 1];
+    if (c == '.') return;
+    if (c == '/' || c == '\\') break;
+  }
+  text::Append(name, ext);
 }
 
 }  // namespace driver

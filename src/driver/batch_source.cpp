@@ -4,17 +4,25 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/batch_output.h"
 #include "driver/batch_questions.h"
+#include "driver/batch_reader.h"
 #include "driver/driver_state.h"
 #include "frames/frame.h"
 #include "lists/text_file.h"
+#include "platform/dos_files.h"
+#include "platform/process.h"
 #include "lists/text_lines.h"
 #include "support/dos_file.h"
+#include "support/paths.h"
 #include "text/strings.h"
 
 namespace driver {
 
 namespace {
+
+constexpr support::ResultCode kFileNotFound = 2;
+constexpr support::ResultCode kPathNotFound = 3;
 
 bool HasSeparator(text::CharsView line) {
   const std::size_t n = line.Len();
@@ -36,6 +44,33 @@ void ReadLine(lists::List source, std::uint16_t pos, std::vector<char>& bytes, s
   if (size != 0 && addr != 0) std::memcpy(bytes.data(), platform::Ptr(addr), size);
 }
 
+// The source file as the reader's bytes.
+struct SourceFile {
+  support::FileHandle handle = 0;
+  bool open = false;
+};
+
+SourceFile sourceFile;
+SourceReader reader;
+
+support::ResultCode ReadSource(void* context, char* buffer, std::uint16_t n, std::uint16_t& got) {
+  return platform::DosRead(static_cast<SourceFile*>(context)->handle, buffer, n, got);
+}
+
+support::ResultCode RewindSource(void* context) {
+  std::int32_t at = 0;
+  return platform::DosSeek(static_cast<SourceFile*>(context)->handle, support::kFromStart, 0, at);
+}
+
+void CloseSource() {
+  if (sourceFile.open) support::CloseFile(sourceFile.handle);
+  sourceFile = SourceFile();
+}
+
+void SourceWarning(std::uint32_t line, const std::string& text) {
+  WriteDiagnostic(kWarning, line, text::CharsView(text.c_str(), text.size() + 1));
+}
+
 void ReportUnreadable(text::CharsView name, support::ResultCode code) {
   text::Chars<128> message(name);
   text::Chars<80> reason;
@@ -44,6 +79,9 @@ void ReportUnreadable(text::CharsView name, support::ResultCode code) {
   text::Append(message, reason);
   support::WriteLine(support::kStdErr, message);
 }
+
+// Does the code say the file is not there (rather than there but unreadable)?
+bool Missing(support::ResultCode code) { return code == kFileNotFound || code == kPathNotFound; }
 
 text::CharsView LineView(const std::vector<char>& bytes) {
   return bytes.empty() ? text::CharsView("", 0) : text::CharsView(bytes.data(), bytes.size());
@@ -70,21 +108,29 @@ bool OpenSource() {
     }
     lists::DisposeList(state.source);
   }
+  CloseSource();
   for (;;) {
     if (!AskString("EdtName", state.rememberedFileName, state.sourceFileName)) return false;
     state.rememberedFileName = state.sourceFileName;
     DefaultExtension(state.sourceFileName, ".EDT");
-    lists::List text = 0;
-    const support::ResultCode code = lists::ReadTextFile(state.sourceFileName, text);
+    RequireNameFits(state.sourceFileName);
+    text::Chars<support::kPathCapacity> path(state.sourceFileName);
+    support::FileHandle h = 0;
+    support::ResultCode code = support::OpenSearch(h, path, "PATH");
     if (code == support::kOk) {
-      lists::DisposeList(state.source);
-      state.source = text;
-      lists::DetabText(state.source, state.tabExpanded);
-      state.sourceLineCounter = 1;
-      return true;
+      sourceFile.handle = h;
+      sourceFile.open = true;
+      code = reader.Start(ByteSource{ReadSource, RewindSource, &sourceFile}, SourceWarning);
+      if (code == support::kOk) {
+        state.tabExpanded = false;
+        state.sourceLineCounter = 1;
+        return true;
+      }
+      CloseSource();
     }
-    lists::DisposeList(text);
     ReportUnreadable(state.sourceFileName, code);
+    // A file that is there but cannot be read is not replaced by a new one.
+    if (!Missing(code)) platform::Exit(kExitFailed);
     if (AskYes("CreateQ")) {
       lists::DisposeList(state.source);
       if (lists::IsList(state.frameLines))
@@ -94,6 +140,18 @@ bool OpenSource() {
       if (frames::Count(state.source) == 0) AddSourceTemplate(state.source);
     }
   }
+}
+
+bool NextBatchFrame(lists::List& frameLines, std::uint32_t& firstLine) {
+  if (!sourceFile.open) return false;
+  if (NextSourceFrame(reader, frameLines, firstLine, state.tabExpanded)) return true;
+  const support::ResultCode code = reader.Error();
+  CloseSource();
+  if (code != support::kOk) {
+    ReportUnreadable(state.sourceFileName, code);
+    platform::Exit(kExitFailed);
+  }
+  return false;
 }
 
 bool IsFrameStart(text::CharsView line, FrameStart& start) {

@@ -120,7 +120,8 @@ void ShowMessage(text::CharsView name) {
   std::uint16_t answer = 0;
   MessageBox(6, shown, support::AnyKey, answer);
   lists::DisposeList(shown);
-  if (support::CapKey(answer) != 'C') platform::Exit(0);
+  // Ended at the message's question: an abort, never a success.
+  if (support::CapKey(answer) != 'C') platform::Exit(support::kExitAborted);
 }
 
 void InitMessages() {

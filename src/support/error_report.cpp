@@ -40,15 +40,18 @@ void RunPending() {
   }
 }
 
+// An empty message ends the program without asking: a normal end. An end chosen at the
+// query is an abort, which a script must not take for success.
 void Report(text::CharsView message, int exitCode) {
   if (reportInProgress) return;
   reportInProgress = true;
-  if (message.Len() > 0 && !ErrorQuery(message)) {
+  const bool asked = message.Len() > 0;
+  if (asked && !ErrorQuery(message)) {
     reportInProgress = false;
     return;
   }
   RunTermProcs();
-  platform::Exit(exitCode);
+  platform::Exit(asked ? kExitAborted : exitCode);
 }
 
 void StandardReportError(text::CharsView message) { Report(message, 0); }

@@ -14,7 +14,12 @@ using text::MessageHook;
 using text::ReportError;
 using text::ReportErrorProc;
 
-// As the standard report, but a program it ends exits with code 1.
+// The exit status of a program ended at an error query (any key but C) or by AbortProgram.
+inline constexpr int kExitAborted = 1;
+
+// The standard report ends the program with kExitAborted when the query answers "end" (and
+// with 0 for an empty message, which ends it without asking). AbortProgram does the same,
+// and ends with kExitAborted in both cases.
 void AbortProgram(text::CharsView message);
 
 using TermProc = void (*)();

@@ -36,7 +36,7 @@ TEST(Termination, EveryWayOutRunsTheProceduresOnceWithItsExitStatus) {
   const Case cases[] = {
       {"std::exit", [] { std::exit(0); }, 0},
       {"normal termination with a code", [] { platform::Exit(3); }, 3},
-      {"report ended by the user", [] { support::ReportError("Bad frame"); }, 0},
+      {"report ended by the user: an abort", [] { support::ReportError("Bad frame"); }, 1},
       {"abort", [] { support::AbortProgram("Exit pressed twice"); }, 1},
       {"termination procedures run first, then exit", [] {
          support::RunTermProcs();
@@ -91,7 +91,7 @@ TEST(Termination, AReportInsideATerminationProcedureIsDroppedWhileTheEndingRepor
       platform::ConsoleWriteText(2, "P4 ");
     });
     support::ReportError("ends");
-  }, ::testing::ExitedWithCode(0), "^P4 P3 P2 P1 $");
+  }, ::testing::ExitedWithCode(support::kExitAborted), "^P4 P3 P2 P1 $");
 }
 
 }  // namespace

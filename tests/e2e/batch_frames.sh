@@ -37,9 +37,10 @@ expect_out "$(progress BAD ERR.DSP)" "$(progress GOOD ERR.DSP)"
 expect_err_has "Frame: BAD,   Line: 3.BOGUS :"
 expect_err_has "unrecognized command"
 
-# A frame without a name cannot be stored: reported, no progress line, exit status 2.
+# A frame without a name cannot be stored: reported, no progress line, exit status 2. Without
+# a terminal the compile error waits for no key; the error query after it reads C.
 source_file NONAME.EDT "$sep" "$end" 'nameless' "$sep" ':NAMED' "$end"
-run 'xC' NONAME NONAME /C
+run 'C' NONAME NONAME /C
 expect_status 2
 expect_out "$(progress NAMED NONAME.DSP)"
 expect_err_has "Can't add to file frame: "

@@ -15,13 +15,13 @@ for args in "SCREENS MENUS /C" "SCREENS MENUS /c" "SCREENS MENUS.DSP/C"; do
   expect_file MENUS.DSP
 done
 
-# A dot anywhere means no extension is added, a directory's dot too.
+# Only the last component's dot counts: a directory's dot is no extension.
 mkdir -p v1.0
-cp SCREENS.EDT v1.0/SCREENS
+cp SCREENS.EDT v1.0/SCREENS.EDT
 run "" v1.0/SCREENS v1.0/OUT /C
 expect_status 0
-expect_out "$(progress MENU v1.0/OUT)"
-expect_file v1.0/OUT
+expect_out "$(progress MENU v1.0/OUT.DSP)"
+expect_file v1.0/OUT.DSP
 
 # No names at all: both are asked on the console.
 rm -f MENUS.DSP

@@ -27,10 +27,10 @@ expected_text="║                                          │ Mem: Not enough 
 [ "$(sed -n 3p dump)" = "║ Screen test                                                                  ║" ] ||
   fail "row 2 of the snapshot is not the caption row"
 
-# Any other key ends the program normally (status 0), before it could go on.
+# Any other key ends the program as an abort (status 1), before it could go on.
 status=0
 printf 'x' | "$build/screen_demo" Mem >out 2>err || status=$?
-[ "$status" -eq 0 ] || fail "status $status after the answer x"
+[ "$status" -eq 1 ] || fail "status $status after the answer x"
 grep -q 'continued' out && fail "the program went on after the answer x"
 
 # A name the repertoire lacks is reported by name in the windowed error query.

@@ -103,14 +103,14 @@ TEST_F(Messages, MissingNamesAreReportedByName) {
   }
 }
 
-TEST_F(Messages, AnyAnswerButCEndsTheProgramNormally) {
+TEST_F(Messages, AnyAnswerButCEndsTheProgramAsAnAbort) {
   Repertoire("FrmStk: No frame is left\r\n");
   EXPECT_EXIT(
       {
         Keys("\r");
         screen::ShowMessage("FrmStk");
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(support::kExitAborted), "");
 }
 
 TEST_F(Messages, TheShippedRepertoireHasEveryMessageTheSystemAsksFor) {

@@ -77,7 +77,7 @@ TEST_F(ErrorReport, EndingReportRunsTerminationProceduresAndExitsWithItsCode) {
     const char* err;  // standard error: the query says when it is asked
   };
   const Case cases[] = {
-      {[](text::CharsView m) { support::ReportError(m); }, "Frame: X", 0, "^asked P2 P1 $"},
+      {[](text::CharsView m) { support::ReportError(m); }, "Frame: X", 1, "^asked P2 P1 $"},  // an abort
       {[](text::CharsView m) { support::ReportError(m); }, "", 0, "^P2 P1 $"},  // ends unasked
       {support::AbortProgram, "Exit twice", 1, "^asked P2 P1 $"},
   };
