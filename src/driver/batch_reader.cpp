@@ -62,6 +62,8 @@ support::ResultCode SourceReader::Start(const ByteSource& source, SourceWarningP
   Utf8Check check;
   std::uint64_t total = 0;
   char last = 0;
+  error_ = source_.rewind(source_.context);
+  if (error_ != support::kOk) return error_;
   for (;;) {
     std::uint16_t got = 0;
     error_ = source_.read(source_.context, buffer_.data(), kBufferSize, got);

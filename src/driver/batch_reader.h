@@ -43,7 +43,8 @@ inline constexpr std::uint32_t kFrameKeepBytes = 131072;
 
 class SourceReader {
  public:
-  // Reads the whole source once to see whether it is UTF-8, then goes back to its start.
+  // From its first byte, reads the whole source once to see whether it is UTF-8, then goes
+  // back to its start.
   support::ResultCode Start(const ByteSource& source, SourceWarningProc warning);
   // The next line in code page 437 and its number (from 1); false at the end of the source or
   // after a read failure (Error then says which).

@@ -80,6 +80,15 @@ void ReportUnreadable(text::CharsView name, support::ResultCode code) {
   support::WriteLine(support::kStdErr, message);
 }
 
+// The search answers with the code of its last place; the name as given says whether the file
+// is there and only cannot be opened (a directory, a file without read permission).
+support::ResultCode WhyNotOpened(text::CharsView name, support::ResultCode searched) {
+  support::FileHandle h = 0;
+  const support::ResultCode code = support::OpenFile(h, name);
+  if (code == support::kOk) support::CloseFile(h);
+  return code == kFileNotFound || code == kPathNotFound || code == support::kOk ? searched : code;
+}
+
 // Does the code say the file is not there (rather than there but unreadable)?
 bool Missing(support::ResultCode code) { return code == kFileNotFound || code == kPathNotFound; }
 
@@ -127,6 +136,8 @@ bool OpenSource() {
         return true;
       }
       CloseSource();
+    } else {
+      code = WhyNotOpened(state.sourceFileName, code);
     }
     ReportUnreadable(state.sourceFileName, code);
     // A file that is there but cannot be read is not replaced by a new one.

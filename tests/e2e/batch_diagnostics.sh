@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Batch compilation's diagnostics: every compile error and failed store as one line
+# FILE:LINE: error: TEXT on standard error, the line counted from the start of the file; the
+# warnings as FILE:LINE: warning: TEXT, which leave the exit status alone.
+set -euo pipefail
+source "$(dirname "$0")/batch_common.bash"
+
+# Errors in the first, a middle and the last of five frames: each named with its file line,
+# the box's text (its line counted from the frame's first line) after it; every frame stored.
+source_file ERR.EDT 'notes before the frames' \
+  ':FIRST' "$sep" 'BOGUS' "$end" 'text' \
+  ':OK1' "$end" 'fine' \
+  ':MIDDLE' "$sep" 'PARENTFRAME: MAIN' 'WINDOW:{ NONSENSE }' "$end" \
+  ':OK2' "$end" 'fine' \
+  ':LAST' "$sep" "$end" '#x#'
+run '' ERR ERR /C
+expect_status 2
+expect_out "$(progress FIRST ERR.DSP)" "$(progress OK1 ERR.DSP)" "$(progress MIDDLE ERR.DSP)" \
+  "$(progress OK2 ERR.DSP)" "$(progress LAST ERR.DSP)"
+grep -qx 'ERR.EDT:4: error: Frame: FIRST,   Line: 3.BOGUS : unrecognized command' err ||
+  fail "the first frame's error is not on file line 4: $(cat err)"
+grep -qx 'ERR.EDT:13: error: Frame: MIDDLE,   Line: 4.WINDOW:{NONSENSE} : Invalid keyword in windows subsection command' err ||
+  fail "the middle frame's error is not on file line 13: $(cat err)"
+grep -qx 'ERR.EDT:21: error: Frame: LAST,   Line: 4.Fewer fields in command section than on screen' err ||
+  fail "the last frame's error is not named: $(cat err)"
+[ "$(grep -c ': error: ' err)" -eq 3 ] || fail "not three error lines: $(cat err)"
+
+# The name of the source as it was given, a path included.
+mkdir -p sub
+cp ERR.EDT sub/ERR.EDT
+run '' sub/ERR sub/ERR /C
+expect_status 2
+grep -q '^sub/ERR.EDT:4: error: ' err || fail "the source's name is not as given: $(cat err)"
+
+# A failed store: the frame's first line, then the error question (C goes on).
+source_file NONAME.EDT 'x' "$sep" "$end" 'nameless'
+run 'C' NONAME NONAME /C
+expect_status 2
+grep -qx "NONAME.EDT:2: error: Can't add to file frame: " err || fail "the failed store is not named: $(cat err)"
+
+# Warnings: a frame name given twice, a name cut to 20 characters, ranges that take no value.
+# The run succeeds.
+source_file WARN.EDT ':TWICE' "$end" 'first' \
+  ':TWICE' "$end" 'second' \
+  ':ANAMEOFTWENTYFIVECHARSXX' "$end" \
+  ':RANGES' "$sep" 'FIELDS:{' "() 'COUNT' INTEGER [10..1]" "() 'SHARE' REAL [5.5..1.0]" \
+  "() 'GOOD' INTEGER [1..10]" '}' "$end" '#a# #b# #c#'
+run '' WARN WARN /C
+expect_status 0
+expect_out "$(progress TWICE WARN.DSP)" "$(progress TWICE WARN.DSP)" \
+  "$(progress ANAMEOFTWENTYFIVECHAR WARN.DSP | cut -c1-20) added to WARN.DSP." "$(progress RANGES WARN.DSP)"
+want_err=$(cat <<'WANT'
+WARN.EDT:4: warning: frame TWICE is given twice; this one replaces the earlier
+WARN.EDT:7: warning: frame name ANAMEOFTWENTYFIVECHARSXX is cut to its first 20 characters, ANAMEOFTWENTYFIVECHA
+WARN.EDT:12: warning: field COUNT: the minimum of its range is larger than the maximum
+WARN.EDT:13: warning: field SHARE: the minimum of its range is larger than the maximum
+WANT
+)
+[ "$(sort err)" = "$(sort <<<"$want_err")" ] || fail "the warnings differ:
+--- got
+$(cat err)
+--- wanted
+$want_err"
+grep -qa 'second' WARN.DSP || fail "the later TWICE did not replace the earlier"
+
+# A source without frames: a warning, nothing compiled, status 0.
+source_file NONE.EDT 'just words'
+run '' NONE NONE /C
+expect_status 0
+grep -qx 'NONE.EDT:1: warning: the source holds no frame (a frame begins with a line ":NAME" or a line of twenty "=")' err ||
+  fail "no warning for a source without frames: $(cat err)"
+
+echo "batch diagnostics: all passed"

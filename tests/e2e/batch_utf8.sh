@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# UTF-8 sources: a source that is valid UTF-8 with characters beyond ASCII compiles exactly as
+# the same frame written in code page 437; a character the code page lacks becomes "?" with a
+# warning; frame names go to standard output as UTF-8.
+set -euo pipefail
+source "$(dirname "$0")/batch_common.bash"
+
+# The same frame twice: box drawing, accented letters, and ß, whose code page 437 byte E1 is
+# a colour code, so that it must act as one in both.
+printf '%s\r\n' ':MENÜ' "$sep" 'WINDOW:{ CAPTION: "Café crème" }' "$end" \
+  '┌────────┐' '│ Garçon │' '└────────┘' 'ßbold textß  Ærö' >UTF.EDT
+printf '%b\r\n' ':MEN\x9a' "$sep" 'WINDOW:{ CAPTION: "Caf\x82 cr\x8ame" }' "$end" \
+  '\xda\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xbf' '\xb3 Gar\x87on \xb3' '\xc0\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xd9' \
+  '\xe1bold text\xe1  \x92r\x94' >CP.EDT
+run '' UTF UTF /C
+expect_status 0
+[ ! -s err ] || fail "the UTF-8 source gave messages: $(cat err)"
+[ "$(cat out)" = "                MENÜ added to UTF.DSP." ] || fail "the progress line is not UTF-8: $(cat out)"
+run '' CP CP /C
+expect_status 0
+[ "$(cat out)" = "                MENÜ added to CP.DSP." ] || fail "the progress line is not UTF-8: $(cat out)"
+cmp UTF.DSP CP.DSP || fail "the UTF-8 source did not compile as the code page 437 one"
+grep -qa $'MEN\x9a' UTF.DSP || fail "the frame name is not stored in code page 437"
+
+# A character beyond the code page: "?" and a warning with file and line; the status stays 0.
+printf '%s\r\n' ':PRICE' "$end" 'Price: 5 €, 6 €' 'fine' >EURO.EDT
+printf '%s\r\n' ':PRICE' "$end" 'Price: 5 ?, 6 ?' 'fine' >QUEST.EDT
+run '' EURO EURO /C
+expect_status 0
+grep -qx 'EURO.EDT:3: warning: character U+20AC has no code page 437 form and is written as "?" (2 such characters on the line)' err ||
+  fail "no warning for the euro sign: $(cat err)"
+run '' QUEST QUEST /C
+cmp EURO.DSP QUEST.DSP || fail "the missing character did not become ?"
+
+# A source that is not valid UTF-8 is taken as code page 437 bytes, even if part of it
+# would decode: here a lone \x82 beside a UTF-8 é.
+printf '%b\r\n' ':MIXED' "$end" 'caf\xc3\xa9 caf\x82' >MIXED.EDT
+run '' MIXED MIXED /C
+expect_status 0
+grep -qa $'caf\xc3\xa9 caf\x82' MIXED.DSP || fail "the mixed source was converted"
+
+# Errors quote the source line as UTF-8.
+printf '%s\r\n' ':BAD' "$sep" 'BOGÜS' "$end" >BAD.EDT
+run '' BAD BAD /C
+expect_status 2
+expect_err_has 'BAD.EDT:3: error: Frame: BAD,   Line: 3.BOGÜS : unrecognized command'
+
+echo "batch utf-8: all passed"
