@@ -7,6 +7,16 @@
 
 namespace driver {
 
+namespace {
+
+#ifndef VB_VERSION
+#define VB_VERSION "0.0.0"
+#endif
+
+constexpr std::size_t kTailLength = 127;
+
+}  // namespace
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine cl;
   if (argc < 2) return cl;
@@ -28,6 +38,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     cl.form = CommandForm::kBad;
     cl.option = first;
   }
+  if (cl.form == CommandForm::kTail) {
+    // The tail is the words joined by blanks; cut to its 127 characters it would end inside
+    // a name or lose its final /C.
+    std::size_t length = 0;
+    for (int i = 1; i < argc; ++i) length += std::strlen(argv[i]) + 1;
+    if (length > kTailLength + 1) cl.form = CommandForm::kTooLong;
+  }
   return cl;
 }
 
@@ -35,15 +52,32 @@ void PrintUsage(std::FILE* out) {
   std::fputs(
       "Usage:\n"
       "  velbrick                          the workbench (batch mode when Velbrick.dsp is missing)\n"
-      "  velbrick [SOURCE [DISPLAY]] /C    compile SOURCE.EDT into DISPLAY.DSP, a line per frame\n"
+      "  velbrick [SOURCE [DISPLAY]] /C    compile SOURCE.EDT into DISPLAY.DSP, a line per frame;\n"
+      "                                    names left out are asked for on the console\n"
       "  velbrick --run FILE.DSP ENTRY     run the application in FILE.DSP from frame ENTRY\n"
       "  velbrick --help, -h               this text\n"
-      "  velbrick --version                the program's and the display files' version\n",
+      "  velbrick --version                the program's and the display files' version\n"
+      "\n"
+      "Only a final /C (a word of its own, or written onto the last name) chooses batch\n"
+      "compilation; every other word is a file name. A name whose last component has no dot\n"
+      "gets .EDT or .DSP. Compile errors and warnings go to standard error as\n"
+      "FILE:LINE: error: TEXT and FILE:LINE: warning: TEXT.\n"
+      "\n"
+      "Exit status:\n"
+      "  0    done\n"
+      "  1    ended at an error question (any key but C) or by the exit key pressed twice\n"
+      "  2    a frame failed to compile or to be stored, the source cannot be read, or the\n"
+      "       command line is not understood\n"
+      "  3    the input ended while a question waited for its answer\n"
+      "  130  interrupted (Ctrl-C)\n"
+      "\n"
+      "The manual page velbrick(1) says more.\n",
       out);
 }
 
 void PrintVersion(std::FILE* out) {
-  std::fprintf(out, "velbrick, display files of version %s\n", frames::kDisplayFileVersion);
+  std::fprintf(out, "velbrick %s, display files of version %s\n", VB_VERSION,
+               frames::kDisplayFileVersion);
 }
 
 }  // namespace driver

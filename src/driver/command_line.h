@@ -12,7 +12,11 @@ enum class CommandForm : unsigned char {
   kVersion,  // --version
   kRun,      // --run FILE.DSP ENTRY
   kBad,      // an option not understood, or --run without its two names
+  kTooLong,  // a tail longer than the 127 characters DOS gives it: cut, it would lose a name
 };
+
+// The exit status of a command line that is not understood.
+inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
   CommandForm form = CommandForm::kTail;
@@ -24,7 +28,7 @@ struct CommandLine {
 // What the arguments after the program name ask for; argv[0] is the program.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// Every command form with a line on each.
+// Every command form with a line on each, then the exit statuses.
 void PrintUsage(std::FILE* out);
 void PrintVersion(std::FILE* out);
 

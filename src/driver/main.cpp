@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "velbrick: %s is not understood here.\n", cl.option);
       driver::PrintUsage(stderr);
       return 2;
+    case driver::CommandForm::kTooLong:
+      std::fputs("velbrick: the command line is longer than 127 characters; give shorter names.\n",
+                 stderr);
+      return driver::kExitUsage;
     case driver::CommandForm::kRun:
       driver::RunStartUp(argc, argv);
       return driver::RunApplication(text::CharsView(cl.file, std::strlen(cl.file)),
