@@ -2,6 +2,7 @@
 #include "driver/start_up.h"
 
 #include "compiler/compiler.h"
+#include "entry/editor.h"
 #include "entry/field_entry.h"
 #include "entry/line_edit.h"
 #include "entry/sound.h"
@@ -101,6 +102,8 @@ void RunStartUp(int argc, const char* const* argv) {
   frames::InitDialogue();
   // The field entry takes the dialogue's field entry.
   entry::InitFieldEntry();
+  // The text editor behind the editor's procedure variable.
+  entry::InitEditor();
   // Display files.
   frames::InitDisplayFile();
   // Record files, with the repair as their file-damage handler.
