@@ -2,6 +2,7 @@
 #include "platform/renderer.h"
 
 #include <array>
+#include <string>
 
 #include "platform/cp437.h"
 
@@ -161,11 +162,33 @@ void Renderer::ClearAll(const std::uint8_t* cells, std::string& out) {
   clear_ = false;
 }
 
+bool Renderer::Clipped() const { return termCols_ < cols_ || termRows_ < rows_; }
+
+void Renderer::AppendNotice(std::string& out) {
+  // Below the screen when the terminal is tall enough, else on its last row.
+  const int row = termRows_ > rows_ ? rows_ : termRows_ - 1;
+  if (row < 0) return;
+  std::string text = "Terminal " + std::to_string(termCols_) + "x" + std::to_string(termRows_) +
+                     " shows part of the " + std::to_string(cols_) + "x" +
+                     std::to_string(rows_) + " screen; make it at least that large.";
+  text.resize(termCols_, ' ');  // the whole row, so that nothing of the screen stays on it
+  AppendMove(-1, -1, 0, row, out);
+  AppendSgr(attr_, 0x70, out);
+  out += text;
+  attr_ = 0x70;
+  curCol_ = curRow_ = -1;
+}
+
 void Renderer::Paint(const std::uint8_t* cells, const VideoCursor& cursor, std::uint8_t mode,
                      std::string& out) {
-  if (clear_) ClearAll(cells, out);
+  if (clear_) {
+    ClearAll(cells, out);
+    if (Clipped()) AppendNotice(out);
+  }
   int shownCols = cols_ < termCols_ ? cols_ : termCols_;
   int shownRows = rows_ < termRows_ ? rows_ : termRows_;
+  // A terminal too small for the screen keeps its last row for the notice.
+  if (Clipped() && termRows_ <= rows_) shownRows = termRows_ - 1;
   for (int r = 0; r < shownRows; ++r) {
     const std::uint8_t* row = cells + static_cast<std::size_t>(r) * cols_ * 2;
     std::uint32_t* seen = &shown_[static_cast<std::size_t>(r) * cols_];

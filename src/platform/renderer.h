@@ -8,6 +8,8 @@
 // code page 437. Colours are the PC's (low nibble foreground, bits 4-6 background, bit 7
 // blinking) mapped onto ANSI numbers; bright foregrounds use the 90-97 forms. The terminal is
 // expected to have autowrap off while the screen is shown, so the last column can be written.
+// A terminal smaller than the screen shows the part that fits and a one-line notice of the
+// size needed, on its last row (or below the screen when only the width is short).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,9 @@ class Renderer {
   void Paint(const std::uint8_t* cells, const VideoCursor& cursor, std::uint8_t mode,
              std::string& out);
 
+  // Is the terminal smaller than the screen in either direction?
+  bool Clipped() const;
+
   // The SGR sequence that changes the terminal from attribute `from` (-1: unknown) to `to`.
   static void AppendSgr(int from, std::uint8_t to, std::string& out);
   // The shortest sequence that moves the cursor from (fromCol, fromRow) (-1: unknown) to
@@ -45,6 +50,7 @@ class Renderer {
   static constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
 
   void ClearAll(const std::uint8_t* cells, std::string& out);
+  void AppendNotice(std::string& out);
   void PaintCursor(const VideoCursor& cursor, std::uint8_t mode, std::string& out);
 
   std::uint16_t cols_ = 0, rows_ = 0, termCols_ = 0, termRows_ = 0;

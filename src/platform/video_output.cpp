@@ -187,14 +187,25 @@ bool HoldConsoleOutput(int fd, const char* data, std::size_t len) {
   return true;
 }
 
+bool TerminalTooSmall() {
+  FindTerminal();
+  std::uint16_t tc = session.sinkCols, tr = session.sinkRows;
+  if (session.terminal == Session::Terminal::kNone) return false;
+  if (session.terminal == Session::Terminal::kTty && !TtySize(tc, tr)) return false;
+  return tc < VideoColumns() || tr < VideoRows();
+}
+
 void EchoMessageLine(const char* text, std::size_t len) {
-  if (!VideoHeadless()) return;
+  // Also where the terminal shows only part of the screen: the box may be out of sight.
+  if (!VideoHeadless() && !TerminalTooSmall()) return;
   std::string line;
   for (std::size_t i = 0; i < len && text[i] != 0; ++i) {
     char buf[4];
     line.append(buf, Cp437ToUtf8(static_cast<std::uint8_t>(text[i]), buf));
   }
   line += '\n';
+  // Not over the screen while it is shown: kept for the restore, as console text is.
+  if (HoldConsoleOutput(2, line.data(), line.size())) return;
   WriteAll(2, line.data(), line.size());
 }
 

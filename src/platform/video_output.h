@@ -31,8 +31,11 @@ bool VideoHeadless();
 // (true) and written out after the terminal is restored. false: write it as usual.
 bool HoldConsoleOutput(int fd, const char* data, std::size_t len);
 
-// A line of a message box, written to standard error in headless runs so that logs show it.
+// A line of a message box, written to standard error in headless runs so that logs show it,
+// and when the terminal is smaller than the screen, which may hide the box.
 void EchoMessageLine(const char* text, std::size_t len);
+// Is there a terminal, and is it smaller than the screen?
+bool TerminalTooSmall();
 
 // The renderer's part of the terminal restore: the last flush, attributes, cursor, autowrap
 // and the main screen back, then the console text kept meanwhile. Runs once; harmless when

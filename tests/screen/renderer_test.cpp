@@ -193,12 +193,34 @@ TEST(Renderer, ResizeRepaintsEverythingClippedToTheTerminal) {
   FakeTerminal big(80, 25);
   ASSERT_TRUE(big.Feed(Paint(r, s))) << big.error();
 
+  // A terminal smaller than the screen: the part that fits, and on the last row a notice of
+  // the size needed.
   r.Resize(40, 10);
   FakeTerminal small(40, 10);
   std::string out = Paint(r, s);
   ASSERT_TRUE(small.Feed(out)) << small.error();
-  ExpectShows(small, s, 40, 10);
+  ExpectShows(small, s, 40, 9);
+  std::string notice;
+  for (int col = 0; col < 40; ++col) notice += static_cast<char>(small.At(col, 9).glyph);
+  EXPECT_EQ(notice, "Terminal 40x10 shows part of the 80x25 s");
   EXPECT_EQ(out.find("\x1b[11"), std::string::npos) << "nothing below row 10";
+  // Changes after it leave the notice alone.
+  s.Set(0, 9, 'Z', 0x1F);
+  ASSERT_TRUE(small.Feed(Paint(r, s)));
+  EXPECT_EQ(small.At(0, 9).glyph, U'T');
+
+  // Only the width short: the notice goes below the screen, which shows every row.
+  Renderer wide;
+  wide.Reset(80, 25, 60, 30);
+  FakeTerminal narrow(60, 30);
+  ASSERT_TRUE(narrow.Feed(Paint(wide, s))) << narrow.error();
+  ExpectShows(narrow, s, 60, 25);
+  EXPECT_EQ(narrow.At(0, 25).glyph, U'T');
+
+  // A terminal as large as the screen has no notice.
+  Renderer fits;
+  fits.Reset(80, 25, 80, 26);
+  EXPECT_EQ(Paint(fits, s).find("Terminal"), std::string::npos);
 
   // Video memory that does not fit, the cursor outside: the cursor is hidden, not misplaced.
   std::string hidden;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/video.h"
@@ -73,6 +75,33 @@ TEST_F(VideoOutput, TheFirstKeyWaitTakesTheTerminalOverAndTheRestoreGivesItBackO
   platform::RestoreVideoTerminal();
   platform::VideoBeforeKeyRead();
   EXPECT_EQ(sent, "") << "restored once; not taken over again";
+}
+
+// Message lines go to standard error without a terminal and with a terminal too small for the
+// screen; with one that fits, the box is seen and they do not.
+TEST_F(VideoOutput, MessageLinesGoToStandardErrorWhenTheTerminalIsTooSmall) {
+  struct Case {
+    std::uint16_t cols, rows;
+    bool echoed;
+  };
+  for (const Case c : {Case{80, 25, false}, Case{60, 25, true}, Case{80, 24, true}}) {
+    platform::SetTerminalSink(Sink, c.cols, c.rows);
+    EXPECT_EQ(platform::TerminalTooSmall(), c.echoed) << c.cols << "x" << c.rows;
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const int saved = dup(2);
+    dup2(pipeFds[1], 2);
+    platform::EchoMessageLine("Frame: \x8e", 9);
+    dup2(saved, 2);
+    close(saved);
+    close(pipeFds[1]);
+    char buf[64] = {};
+    const ssize_t n = read(pipeFds[0], buf, sizeof buf - 1);
+    close(pipeFds[0]);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0),
+              c.echoed ? "Frame: \xc3\x84\n" : "")
+        << c.cols << "x" << c.rows;
+  }
 }
 
 TEST_F(VideoOutput, ScreenTextIsOneLinePerRowWithoutTrailingBlanks) {
