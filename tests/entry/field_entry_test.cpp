@@ -2,6 +2,8 @@
 // blank rule, strings with insert mode and the change signature, help in the middle of an entry.
 #include "entry/field_entry.h"
 
+#include "entry/editor.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,9 +37,10 @@ class FieldEntryTest : public EntryTest {
     frm_.parentFrame = text::Chars<20>("BACK");
     frm_.nextFrame = text::Chars<20>("ON");
     frm_.root = Compile({":ENTRY", std::string(20, '='), "FIELDS:{", "() 'NAME' STRING",
-                         "() 'QTY' INTEGER [1..100]", "() 'PRICE' REAL [-1.25..99.5]", "}",
-                         std::string(20, '-'), "Name:  #     #", "Qty:   #     #",
-                         "Price: #      #"});
+                         "() 'QTY' INTEGER [1..100]", "() 'PRICE' REAL [-1.25..99.5]",
+                         "() 'NOTES' EDITOR 2 LINES", "}", std::string(20, '-'),
+                         "Name:  #     #", "Qty:   #     #", "Price: #      #",
+                         "Notes: #          #", ""});
     frames::FetchChildLists(frm_);
     frm_.left = 0;
     frm_.top = 0;
@@ -138,7 +141,9 @@ TEST_F(FieldEntryTest, NumbersAreCheckedAgainstTheirRange) {
   for (const NumberCase& c : cases) {
     SetValue(c.field == 2 ? "QTY" : "PRICE", c.start);
     std::remove(dump_.c_str());
-    Enter(c.field, c.keys);
+    // Keys the entry should not read: a fault then shows in the results instead of ending the
+    // run at the end of the input.
+    Enter(c.field, c.keys + kEnter + kEsc);
     EXPECT_EQ(Value(c.field), c.value) << c.name;
     EXPECT_EQ(key_, c.key) << c.name;
     EXPECT_EQ(Command(), c.command) << c.name;
@@ -187,6 +192,64 @@ TEST_F(FieldEntryTest, HelpInsideAStringReturnsToTheSameCursorPosition) {
   EXPECT_EQ(key_, 13);
 }
 
+// What the stand-in editor saw and what it leaves.
+struct EditorRun {
+  bool called = false;
+  bool overwrite = false;
+  std::uint16_t left = 0, top = 0;
+  lists::List given = 0;
+  lists::List made = 0;
+} editorRun;
+
+void StandInEditor(lists::List& text, entry::EditParams& params) {
+  editorRun.called = true;
+  editorRun.overwrite = params.overwrite;
+  editorRun.left = params.left;
+  editorRun.top = params.top;
+  editorRun.given = text;
+  lists::Insert("typed in the editor", lists::kString, text, 1);
+  editorRun.made = text;
+  params.overwrite = false;  // the user pressed Ins: inserting from now on
+  params.modified = true;
+  params.key = 336;
+  text::Assign("CONTINUE", params.command);
+}
+
+TEST_F(FieldEntryTest, AnEditorFieldRunsTheEditorOnItsLines) {
+  editorRun = EditorRun();
+  const entry::EditProc saved = entry::Edit;
+  entry::Edit = StandInEditor;
+  entry::InsertMode = false;
+  Enter(4, "");
+  entry::Edit = saved;
+  ASSERT_TRUE(editorRun.called);
+  EXPECT_TRUE(editorRun.overwrite);  // NOT the insert mode
+  EXPECT_EQ(editorRun.left, 8);
+  EXPECT_EQ(editorRun.top, 4);
+  EXPECT_TRUE(entry::InsertMode);  // NOT the editor's overwrite flag
+  EXPECT_EQ(key_, 336);
+  EXPECT_EQ(Command(), "CONTINUE");
+  EXPECT_TRUE(Changed(4));
+  lists::List lines = 0;
+  frames::EditorList(frm_, 4, lines);
+  ASSERT_TRUE(lists::IsList(lines));
+  EXPECT_EQ(lists::ListLength(lines), 1);
+  char line[81] = {};
+  std::int16_t kind = 0;
+  lists::GetElmt(lines, 1, text::CharsRef(line, 80), kind);
+  EXPECT_STREQ(line, "typed in the editor");
+}
+
+TEST_F(FieldEntryTest, WithoutAnEditorTheFieldStaysAsItIs) {
+  const entry::EditProc saved = entry::Edit;
+  entry::Edit = nullptr;
+  Enter(4, kDown);
+  entry::Edit = saved;
+  EXPECT_EQ(key_, 336);
+  EXPECT_EQ(Command(), "CONTINUE");
+  EXPECT_FALSE(Changed(4));
+}
+
 TEST_F(FieldEntryTest, AFieldOfAnotherKindIsReported) {
   frames::FieldRecord record;
   frames::GetFieldRecord(frm_, 1, record);
@@ -226,6 +289,10 @@ TEST(TextSignature, SeesEveryByteOfTheBuffer) {
   EXPECT_NE(entry::TextSignature(a, 80), entry::TextSignature(b, 80));
   char c[80] = "abced";
   EXPECT_NE(entry::TextSignature(a, 80), entry::TextSignature(c, 80));
+  // The rule worked through apart from this code, for abcde and Xabcd in 80-byte buffers.
+  EXPECT_EQ(entry::TextSignature(a, 80), (entry::Signature{0x7A0F, 0x9B5A, 0xB343}));
+  char d[80] = "Xabcd";
+  EXPECT_EQ(entry::TextSignature(d, 80), (entry::Signature{0x844C, 0x4A79, 0x6833}));
   // The words of the empty buffer are the start values.
   EXPECT_EQ(entry::TextSignature(a, 0), (entry::Signature{0x5555, 0x9753, 0xE069}));
 }
