@@ -1,10 +1,9 @@
 // Test set-up for the entry editors: the frames fixture's heap and modules, a screen whose
-// renderer writes into a discarding sink, keys fed as DOS key bytes through a pipe, and the
+// renderer writes into a discarding sink, keys fed as DOS key bytes on standard input, and the
 // text of screen cells read back from video memory.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -15,6 +14,8 @@
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/video_output.h"
+#include "screen/piped_keys.h"
+#include "screen/video_cells.h"
 #include "support/keyboard_ops.h"
 #include "text/sets.h"
 
@@ -46,44 +47,22 @@ class EntryTest : public frames_test::FramesTest {
     entry::InitLineEdit();
   }
   void TearDown() override {
-    if (savedStdin_ >= 0) {
-      ::dup2(savedStdin_, 0);
-      ::close(savedStdin_);
-      savedStdin_ = -1;
-    }
+    keys_.Restore();
     platform::InitKeyboard();
     FramesTest::TearDown();
   }
 
-  // The keys the next reads get. They arrive on standard input, as the program's own keys do,
-  // so that each wait for a key also takes its snapshot.
-  void Keys(const std::string& bytes) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(fds[1]);
-    if (savedStdin_ < 0) savedStdin_ = ::dup(0);
-    ASSERT_GE(::dup2(fds[0], 0), 0);
-    ::close(fds[0]);
-    platform::InitKeyboard(0);
-  }
+  // The keys the next reads get, as DOS key bytes on standard input.
+  void Keys(const std::string& bytes) { keys_.Feed(bytes); }
 
   // n cells of row (from 1) from col.
-  static std::string Cells(int col, int row, int n) {
-    std::string s;
-    const std::uint8_t* m = platform::VideoMemory();
-    for (int c = col; c < col + n; ++c)
-      s.push_back(static_cast<char>(m[((row - 1) * platform::VideoColumns() + c - 1) * 2]));
-    return s;
-  }
-  static std::uint8_t CellAttr(int col, int row) {
-    return platform::VideoMemory()[((row - 1) * platform::VideoColumns() + col - 1) * 2 + 1];
-  }
+  static std::string Cells(int col, int row, int n) { return VideoCells(col, row, n); }
+  static std::uint8_t CellAttr(int col, int row) { return VideoCellAttribute(col, row); }
 
   // The error beep is four tones (two warble rounds).
   static std::uint32_t Beeps() { return platform::SpeakerActivity().tones / 4; }
 
-  int savedStdin_ = -1;
+  PipedKeys keys_;
 };
 
 // A key set from a set literal.

@@ -11,6 +11,7 @@
 #include "frames/frame_stack.h"
 #include "frames_fixture.h"
 #include "platform/video.h"
+#include "screen/video_cells.h"
 
 namespace frames_test {
 
@@ -51,16 +52,8 @@ class RunTimeFrame : public FramesTest {
   }
 
   // Characters of screen row (from 1), columns from..from + n - 1.
-  static std::string Text(int col, int row, int n) {
-    std::string s;
-    const std::uint8_t* m = platform::VideoMemory();
-    for (int c = col; c < col + n; ++c)
-      s.push_back(static_cast<char>(m[((row - 1) * platform::VideoColumns() + c - 1) * 2]));
-    return s;
-  }
-  static std::uint8_t Attr(int col, int row) {
-    return platform::VideoMemory()[((row - 1) * platform::VideoColumns() + col - 1) * 2 + 1];
-  }
+  static std::string Text(int col, int row, int n) { return VideoCells(col, row, n); }
+  static std::uint8_t Attr(int col, int row) { return VideoCellAttribute(col, row); }
   static std::uint8_t ColourByte(std::uint8_t fg, std::uint8_t bg) {
     return static_cast<std::uint8_t>(fg | (bg << 4));
   }

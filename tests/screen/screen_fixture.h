@@ -16,6 +16,8 @@
 
 #include "files/scratch_dir.h"
 #include "lists/gen_list.h"
+#include "piped_keys.h"
+#include "video_cells.h"
 #include "platform/ansi_console.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
@@ -47,13 +49,7 @@ inline void RecordReport(text::CharsView message) {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override { StartScreen(""); }
-  void TearDown() override {
-    if (savedStdin_ >= 0) {
-      ::dup2(savedStdin_, 0);
-      ::close(savedStdin_);
-      savedStdin_ = -1;
-    }
-  }
+  void TearDown() override { keys_.Restore(); }
 
   // Everything from a fresh heap up, with the given VideoMethod value.
   void StartScreen(const char* method, std::uint8_t mode = 3) {
@@ -82,18 +78,8 @@ class ScreenTest : public ::testing::Test {
     screen::InitMessages();
   }
 
-  // The keys the next reads get, as DOS key bytes. They arrive on standard input, as the
-  // program's own keys do, so that each wait for a key also takes its snapshot.
-  void Keys(const std::string& bytes) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(fds[1]);
-    if (savedStdin_ < 0) savedStdin_ = ::dup(0);
-    ASSERT_GE(::dup2(fds[0], 0), 0);
-    ::close(fds[0]);
-    platform::InitKeyboard(0);
-  }
+  // The keys the next reads get, as DOS key bytes on standard input.
+  void Keys(const std::string& bytes) { keys_.Feed(bytes); }
 
   // From now on every wait for a key appends a snapshot of the screen to file (emptied first).
   static void Snapshots(const std::string& file) {
@@ -118,17 +104,8 @@ class ScreenTest : public ::testing::Test {
   }
 
   // Text of row (1-based) of video memory from col, n cells.
-  static std::string VideoText(int col, int row, int n) {
-    std::string s;
-    const std::uint8_t* m = platform::VideoMemory();
-    for (int c = col; c < col + n; ++c) {
-      s.push_back(static_cast<char>(m[((row - 1) * platform::VideoColumns() + c - 1) * 2]));
-    }
-    return s;
-  }
-  static std::uint8_t VideoAttr(int col, int row) {
-    return platform::VideoMemory()[((row - 1) * platform::VideoColumns() + col - 1) * 2 + 1];
-  }
+  static std::string VideoText(int col, int row, int n) { return VideoCells(col, row, n); }
+  static std::uint8_t VideoAttr(int col, int row) { return VideoCellAttribute(col, row); }
   static std::vector<std::uint8_t> VideoCopy() {
     const std::uint8_t* m = platform::VideoMemory();
     return std::vector<std::uint8_t>(m, m + platform::VideoColumns() * platform::VideoRows() * 2);
@@ -149,6 +126,6 @@ class ScreenTest : public ::testing::Test {
     return a.size() == b.size() ? "" : "sizes differ";
   }
 
-  int savedStdin_ = -1;
+  PipedKeys keys_;
   testing_files::ScratchDir scratch_;
 };
