@@ -42,31 +42,15 @@ TEST(KeyDecoder, OneReadSequencesGiveThePcKeyCodes) {
     std::vector<int> codes;
   };
   const Case cases[] = {
-      // Function keys in the xterm, VT220 and Linux-console forms.
-      {"\x1bOP", {315}}, {"\x1bOS", {318}}, {"\x1b[11~", {315}}, {"\x1b[14~", {318}},
-      {"\x1b[[A", {315}}, {"\x1b[[E", {319}}, {"\x1b[15~", {319}}, {"\x1b[17~", {320}},
-      {"\x1b[21~", {324}}, {"\x1b[23~", {389}}, {"\x1b[24~", {390}},
-      // Shift, Ctrl and Alt with function keys; rxvt's F13 and on are Shift-F3 and on.
-      {"\x1b[1;2P", {340}}, {"\x1b[1;2S", {343}}, {"\x1b[15;2~", {344}}, {"\x1b[18;2~", {346}},
-      {"\x1b[31~", {346}}, {"\x1b[25~", {342}}, {"\x1b[34~", {349}}, {"\x1b[21;2~", {349}},
-      {"\x1b[23;2~", {391}}, {"\x1b[24;2~", {392}}, {"\x1b[1;5P", {350}}, {"\x1b[21;5~", {359}},
-      {"\x1b[1;3P", {360}}, {"\x1b[21;3~", {369}}, {"\x1bO2P", {340}},
-      // When several modifiers are held: Alt before Ctrl before Shift.
-      {"\x1b[1;8P", {360}}, {"\x1b[1;6P", {350}},
-      // Arrows and editing keys; Shift alone leaves them as they are.
-      {"\x1b[A", {328}}, {"\x1b[B", {336}}, {"\x1b[D", {331}}, {"\x1b[C", {333}},
-      {"\x1bOA", {328}}, {"\x1bOD", {331}}, {"\x1b[1;2A", {328}}, {"\x1b[a", {328}},
-      {"\x1b[H", {327}}, {"\x1bOH", {327}}, {"\x1b[1~", {327}}, {"\x1b[7~", {327}},
-      {"\x1b[F", {335}}, {"\x1bOF", {335}}, {"\x1b[4~", {335}}, {"\x1b[8~", {335}},
-      {"\x1b[5~", {329}}, {"\x1b[6~", {337}}, {"\x1b[2~", {338}}, {"\x1b[3~", {339}},
-      {"\x1b[Z", {271}}, {"\x1b\t", {271}},
-      // Ctrl with arrows and paging keys, xterm and rxvt forms.
-      {"\x1b[1;5D", {371}}, {"\x1b[1;5C", {372}}, {"\x1bOd", {371}}, {"\x1bOc", {372}},
-      {"\x1b[5;5~", {388}}, {"\x1b[6;5~", {374}}, {"\x1b[5^", {388}}, {"\x1b[6^", {374}},
-      {"\x1b[1;5H", {375}}, {"\x1b[1;5F", {373}},
-      // Alt-letters in either case, Alt-digits, and the kitty forms.
-      {"\x1b" "e", {274}}, {"\x1b" "E", {274}}, {"\x1b" "d", {288}}, {"\x1bu", {278}},
-      {"\x1bi", {279}}, {"\x1bq", {272}}, {"\x1bm", {306}}, {"\x1b" "1", {376}}, {"\x1b" "0", {385}},
+      // The other forms of the keys (the table below has the xterm ones): VT220 and Linux
+      // console function keys, rxvt's F13 and on as Shift-F3 and on, SS3 with a modifier.
+      {"\x1b[11~", {315}}, {"\x1b[14~", {318}}, {"\x1b[[A", {315}}, {"\x1b[[E", {319}},
+      {"\x1b[31~", {346}}, {"\x1b[25~", {342}}, {"\x1b[34~", {349}}, {"\x1bO2P", {340}},
+      {"\x1bOA", {328}}, {"\x1bOD", {331}}, {"\x1b[a", {328}}, {"\x1bOH", {327}},
+      {"\x1b[1~", {327}}, {"\x1b[7~", {327}}, {"\x1bOF", {335}}, {"\x1b[4~", {335}},
+      {"\x1b[8~", {335}}, {"\x1b[Z", {271}}, {"\x1b\t", {271}},
+      // Ctrl with arrows and paging keys, rxvt forms; the kitty forms.
+      {"\x1bOd", {371}}, {"\x1bOc", {372}}, {"\x1b[5^", {388}}, {"\x1b[6^", {374}},
       {"\x1b[101;3u", {274}}, {"\x1b[27u", {27}},
       // Byte rules.
       {"\x7f", {8}}, {"\x08", {8}}, {"\r", {13}}, {"\n", {10}}, {"\t", {9}},
@@ -84,6 +68,71 @@ TEST(KeyDecoder, OneReadSequencesGiveThePcKeyCodes) {
     EXPECT_EQ(Decode({{c.bytes, 0}}), c.codes) << testing::PrintToString(std::string(c.bytes));
   }
   EXPECT_EQ(Decode({{std::string("\0", 1), 0}}), std::vector<int>{259});  // Ctrl-@
+}
+
+// The whole key table: every function, arrow and editing key plain and with each modifier
+// parameter, and every Alt-letter and Alt-digit. Scan codes are the PC's.
+TEST(KeyDecoder, EveryKeyOfTheTableWithEveryModifier) {
+  struct Key {
+    const char* name;
+    const char* plain;  // the sequence without modifiers
+    const char* stem;   // the modified form is "ESC [" stem ";" m final
+    char final;
+    int scan[4];  // plain, Shift, Ctrl, Alt
+  };
+  const Key keys[] = {
+      {"F1", "\x1bOP", "1", 'P', {0x3B, 0x54, 0x5E, 0x68}},
+      {"F2", "\x1bOQ", "1", 'Q', {0x3C, 0x55, 0x5F, 0x69}},
+      {"F3", "\x1bOR", "1", 'R', {0x3D, 0x56, 0x60, 0x6A}},
+      {"F4", "\x1bOS", "1", 'S', {0x3E, 0x57, 0x61, 0x6B}},
+      {"F5", "\x1b[15~", "15", '~', {0x3F, 0x58, 0x62, 0x6C}},
+      {"F6", "\x1b[17~", "17", '~', {0x40, 0x59, 0x63, 0x6D}},
+      {"F7", "\x1b[18~", "18", '~', {0x41, 0x5A, 0x64, 0x6E}},
+      {"F8", "\x1b[19~", "19", '~', {0x42, 0x5B, 0x65, 0x6F}},
+      {"F9", "\x1b[20~", "20", '~', {0x43, 0x5C, 0x66, 0x70}},
+      {"F10", "\x1b[21~", "21", '~', {0x44, 0x5D, 0x67, 0x71}},
+      {"F11", "\x1b[23~", "23", '~', {0x85, 0x87, 0x89, 0x8B}},
+      {"F12", "\x1b[24~", "24", '~', {0x86, 0x88, 0x8A, 0x8C}},
+      {"Up", "\x1b[A", "1", 'A', {0x48, 0x48, 0x8D, 0x98}},
+      {"Down", "\x1b[B", "1", 'B', {0x50, 0x50, 0x91, 0xA0}},
+      {"Left", "\x1b[D", "1", 'D', {0x4B, 0x4B, 0x73, 0x9B}},
+      {"Right", "\x1b[C", "1", 'C', {0x4D, 0x4D, 0x74, 0x9D}},
+      {"Home", "\x1b[H", "1", 'H', {0x47, 0x47, 0x77, 0x97}},
+      {"End", "\x1b[F", "1", 'F', {0x4F, 0x4F, 0x75, 0x9F}},
+      {"PgUp", "\x1b[5~", "5", '~', {0x49, 0x49, 0x84, 0x99}},
+      {"PgDn", "\x1b[6~", "6", '~', {0x51, 0x51, 0x76, 0xA1}},
+      {"Ins", "\x1b[2~", "2", '~', {0x52, 0x52, 0x92, 0xA2}},
+      {"Del", "\x1b[3~", "3", '~', {0x53, 0x53, 0x93, 0xA3}},
+  };
+  // The modifier parameter and the column it chooses: Alt before Ctrl before Shift.
+  const std::pair<int, int> modifiers[] = {{2, 1}, {3, 3}, {4, 3}, {5, 2}, {6, 2}, {7, 3}, {8, 3}};
+  for (const Key& k : keys) {
+    EXPECT_EQ(Decode({{k.plain, 0}}), std::vector<int>{256 + k.scan[0]}) << k.name;
+    for (const auto& [m, column] : modifiers) {
+      std::string bytes = std::string("\x1b[") + k.stem + ";" + std::to_string(m) + k.final;
+      EXPECT_EQ(Decode({{bytes, 0}}), std::vector<int>{256 + k.scan[column]})
+          << k.name << " with modifier parameter " << m;
+    }
+  }
+
+  // Alt with a letter in either case, a digit, minus or equals: ESC and the key in one read.
+  const std::pair<const char*, int> rows[] = {
+      {"qwertyuiop", 0x10}, {"asdfghjkl", 0x1E}, {"zxcvbnm", 0x2C}, {"1234567890-=", 0x78}};
+  for (const auto& [row, first] : rows) {
+    for (int i = 0; row[i] != 0; ++i) {
+      std::vector<int> code{256 + first + i};
+      char c = row[i];
+      EXPECT_EQ(Decode({{std::string("\x1b") + c, 0}}), code) << "Alt-" << c;
+      if (c >= 'a' && c <= 'z') {
+        EXPECT_EQ(Decode({{std::string("\x1b") + static_cast<char>(c - 32), 0}}), code) << "Alt-" << c;
+      }
+    }
+  }
+  // Ctrl-letters are their control bytes; Ctrl-C is not a key (it ends the program).
+  for (int b = 1; b <= 26; ++b) {
+    if (b == 3) continue;
+    EXPECT_EQ(Decode({{std::string(1, static_cast<char>(b)), 0}}), std::vector<int>{b});
+  }
 }
 
 TEST(KeyDecoder, SplitReadsAndTheEscapeTimeout) {
