@@ -1,10 +1,13 @@
 // Keyboard and console on pipes: key bytes passed through, line reads that share the input
-// with key reads, output line ends, and the end of the input.
+// with key reads, output line ends, and the end of the input (also at a terminal).
 #include "platform/console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -18,6 +21,17 @@ int InputPipe(const std::string& bytes) {
   EXPECT_EQ(write(p[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   close(p[1]);
   return p[0];
+}
+
+// The keyboard on a terminal whose other side then goes away: reads on it end, as on a line
+// that hung up. (Only the process that reads may hold the other side.)
+void KeyboardOnAClosedTerminal() {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::abort();
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  if (slave < 0) std::abort();
+  platform::InitKeyboard(slave);
+  close(master);
 }
 
 class Console : public ::testing::Test {
@@ -78,6 +92,10 @@ TEST_F(Console, EndOfInputEndsTheProgramWithStatus3) {
     EXPECT_EXIT(c.read(), ::testing::ExitedWithCode(3), "^Keyboard input ended.\n$") << c.what;
     close(in_);
     in_ = -1;
+    EXPECT_EXIT({
+      KeyboardOnAClosedTerminal();
+      c.read();
+    }, ::testing::ExitedWithCode(3), "^Keyboard input ended.\n$") << c.what << " at a terminal";
   }
 }
 
