@@ -6,7 +6,7 @@ set -euo pipefail
 build=$1
 if ! command -v tmux >/dev/null; then
   echo "tmux is not installed: skipped"
-  exit 0
+  exit 77
 fi
 export LC_ALL=C.UTF-8
 sock="vb-screen-$$-$RANDOM"

@@ -5,47 +5,58 @@ set -euo pipefail
 build=$1
 if ! command -v tmux >/dev/null; then
   echo "tmux is not installed: skipped"
-  exit 0
+  exit 77
 fi
 sock="vb-spine-$$-$RANDOM"
 tmp=$(mktemp -d)
 trap 'tmux -L "$sock" kill-server >/dev/null 2>&1 || true; rm -rf "$tmp"' EXIT
 tmux -L "$sock" -f /dev/null new-session -d -x 100 -y 40 "bash --norc --noprofile"
 tmux -L "$sock" set-option -g status off >/dev/null
+tty=$(tmux -L "$sock" display-message -p '#{pane_tty}')
 
-# Waits (up to 10 s) until the file (the session's key log, or the pane) has a line matching
-# the pattern.
-wait_for() {  # pattern [file]
-  local i
-  for ((i = 0; i < 200; i++)); do
-    if [ -n "${2:-}" ]; then
-      grep -qE "$1" "$2" 2>/dev/null && return 0
-    else
-      tmux -L "$sock" capture-pane -p -S -200 | grep -qE "$1" && return 0
-    fi
-    sleep 0.05
-  done
-  echo "FAIL: no line matching '$1' appeared; the pane shows:"
-  tmux -L "$sock" capture-pane -p -S -200
-  [ -n "${2:-}" ] && { echo "and the key log:"; cat "$2"; }
+pane() { tmux -L "$sock" capture-pane -p -S -200; }
+fail() {
+  echo "FAIL: $1; the pane shows:"
+  pane
+  echo "and the key log:"
+  cat "$tmp/keys" 2>/dev/null || true
   exit 1
 }
+# Waits (up to 30 s, the machine may be busy) until the command succeeds.
+wait_until() {  # what command...
+  local what=$1 i
+  shift
+  for ((i = 0; i < 600; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  fail "$what"
+}
+pane_has() { pane | grep -qE "$1"; }
+log_is_expected() { cmp -s "$tmp/expected" "$tmp/keys"; }
+canonical() { stty -F "$tty" -a | grep -qE '(^| )icanon( |$)'; }
 
-# One session: the terminal mode before, the program, its exit status, the mode after.
+# One session: the terminal mode before, the program, its exit status, the mode after. The key
+# log holds "ready PID", then exactly one line for each key and line read.
 start_session() {
   rm -f "$tmp/keys"
-  tmux -L "$sock" send-keys "clear; stty -g > $tmp/before; VB_TERMINAL_SESSION=$tmp/keys $build/tests/test_platform --gtest_filter=TerminalSession.EchoesKeyCodes >/dev/null 2>&1; echo status=\$?; stty -g > $tmp/after; echo session-over" Enter
-  wait_for '^ready [0-9]+' "$tmp/keys"
+  tmux -L "$sock" send-keys "clear; stty -g > $tmp/before; $build/terminal_session $tmp/keys >/dev/null 2>&1; echo status=\$?; stty -g > $tmp/after; echo session-over" Enter
+  wait_until "the session did not start" grep -qE '^ready [0-9]+$' "$tmp/keys"
+  head -n 1 "$tmp/keys" >"$tmp/expected"
 }
 end_session() {  # expected status pattern
-  wait_for '^session-over'
-  tmux -L "$sock" capture-pane -p -S -200 | grep -qE "^status=$1\$" || {
-    echo "FAIL: exit status is not $1:"; tmux -L "$sock" capture-pane -p -S -200; exit 1; }
-  cmp -s "$tmp/before" "$tmp/after" || { echo "FAIL: terminal mode not restored (status $1)"; exit 1; }
+  wait_until "the session did not end" pane_has '^session-over'
+  pane | grep -qE "^status=$1\$" || fail "exit status is not $1"
+  cmp -s "$tmp/before" "$tmp/after" || fail "terminal mode not restored (status $1)"
+  log_is_expected || fail "the key log is not the keys typed: $(diff "$tmp/expected" "$tmp/keys")"
+}
+expect_line() {  # the next line of the key log
+  printf '%s\n' "$1" >>"$tmp/expected"
+  wait_until "the key log does not end in '$1'" log_is_expected
 }
 key() {  # tmux key name, expected code
   tmux -L "$sock" send-keys "$1"
-  wait_for "^key $2\$" "$tmp/keys"
+  expect_line "key $2"
 }
 
 start_session
@@ -61,14 +72,16 @@ key Escape 27
 key Enter 13
 key BSpace 8
 tmux -L "$sock" send-keys -l 'é'
-wait_for '^key 130$' "$tmp/keys"
-# A console line read in between: the terminal's own echo and editing, then keys again.
+expect_line 'key 130'
+# A console line read in between: the terminal's own echo and editing, then keys again. The
+# line is typed only once the terminal is in line mode.
 key l 108
+wait_until "the terminal did not go into line mode" canonical
 tmux -L "$sock" send-keys -l 'abX'
 tmux -L "$sock" send-keys BSpace
 tmux -L "$sock" send-keys -l 'cé'
 tmux -L "$sock" send-keys Enter
-wait_for $'^line abc\x82\\\\r\\\\n$' "$tmp/keys"
+expect_line $'line abc\x82\\r\\n'
 key Down 336
 key q 113
 end_session 0
@@ -83,6 +96,6 @@ kill -TERM "$pid"
 end_session 143
 
 start_session
-tmux -L "$sock" send-keys k
+key k 107
 end_session '[1-9][0-9]*'
 echo "terminal keys and restore: ok"

@@ -1,13 +1,10 @@
-// A key session at a real terminal, for the end-to-end terminal check: runs only when
-// VB_TERMINAL_SESSION names a log file, logs the code of every key there (the screen covers the
-// terminal meanwhile), reads a console line after l, and ends on q (normally), k (a crash), or
-// whatever ends it from outside.
-#include <gtest/gtest.h>
+// The key session of the end-to-end terminal check: writes the code of every key to the log
+// file named on its command line (the screen covers the terminal meanwhile), reads a console
+// line after l, and ends on q (normally), k (a crash), or whatever ends it from outside.
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -16,13 +13,16 @@
 #include "platform/video.h"
 #include "platform/video_output.h"
 
-namespace {
-
-TEST(TerminalSession, EchoesKeyCodes) {
-  const char* logName = std::getenv("VB_TERMINAL_SESSION");
-  if (logName == nullptr) GTEST_SKIP() << "only for the end-to-end terminal check";
-  std::FILE* log = std::fopen(logName, "w");
-  ASSERT_NE(log, nullptr);
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: terminal_session LOG-FILE\n", stderr);
+    return 2;
+  }
+  std::FILE* log = std::fopen(argv[1], "w");
+  if (log == nullptr) {
+    std::perror(argv[1]);
+    return 2;
+  }
   platform::InitProcess();
   platform::InitTerminal();
   platform::InitConsole();
@@ -57,5 +57,3 @@ TEST(TerminalSession, EchoesKeyCodes) {
     }
   }
 }
-
-}  // namespace
