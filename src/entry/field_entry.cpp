@@ -117,7 +117,10 @@ void NumberEntry(Entry& e, std::uint16_t column, std::uint16_t row, std::uint16_
 void EditorEntry(Entry& e, std::uint16_t column, std::uint16_t row, std::uint16_t& key,
                  text::CharsRef command) {
   if (Edit == nullptr) {
-    // No editor to run: the field stays as it is and the keys go on to the dialogue.
+    // No editor to run: the field stays as it is, read only, and the keys go on to the
+    // dialogue.
+    if (frames::StatusLineEnabled)
+      frames::StatusLineMessage(e.frm, "There is no text editor: the field can only be read.");
     frames::DefaultFieldEntry(e.frm, column, row, key, command);
     return;
   }

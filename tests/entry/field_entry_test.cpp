@@ -245,6 +245,7 @@ TEST_F(FieldEntryTest, WithoutAnEditorTheFieldStaysAsItIs) {
   entry::Edit = nullptr;
   Enter(4, kDown);
   entry::Edit = saved;
+  EXPECT_NE(Snapshots().find("There is no text editor"), std::string::npos);
   EXPECT_EQ(key_, 336);
   EXPECT_EQ(Command(), "CONTINUE");
   EXPECT_FALSE(Changed(4));

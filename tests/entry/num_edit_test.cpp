@@ -30,6 +30,7 @@ TEST_F(NumEditTest, KeysGiveTheNumberShown) {
       {"a fraction grows left", "      ", 6, true, "12.34", " 12.34", 0},
       {"the grown fraction shrinks", "      ", 6, true, "12.34\b", "  12.3", 0},
       {"the last place goes back to 0", "      ", 6, true, "12.3\b\b5", " 125.0", 0},
+      {"minus among the places changes nothing", "      ", 6, true, ".5-", "   0.5", 0},
       {"point ignored in an integer", "     ", 5, false, "1.2", "   12", 0},
       {"minus on zero", "     ", 5, false, "-", "   -0", 0},
       {"minus then a digit", "     ", 5, false, "-7", "   -7", 0},
@@ -77,6 +78,17 @@ TEST_F(NumEditTest, DigitsClickAndTheDecimalModeSurvivesACall) {
                  Set("{13, 315}"));
   EXPECT_EQ(std::string(text), "   4.9");
   EXPECT_EQ(platform::SpeakerActivity().clicks, 1u);
+}
+
+TEST_F(NumEditTest, BackFromThePlacesOfACallBegunAmongThemTheZeroIsReplaced) {
+  char text[81] = "   0.0";
+  bool decimalMode = true;  // left so by the call before a help key
+  std::uint16_t key = 0;
+  Keys(kBackspace + "7" + kEnter);
+  entry::NumEdit(nullptr, text::CharsRef(text, 80), 1, 1, 6, 0, true, decimalMode, key,
+                 Set("{13}"));
+  EXPECT_EQ(std::string(text), "   7.0");
+  EXPECT_FALSE(decimalMode);
 }
 
 TEST_F(NumEditTest, AnExitKeyThatEditsLeavesAfterItsEffectAndTheCursorShapeComesBack) {
