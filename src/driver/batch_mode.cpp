@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "compiler/compiler.h"
 #include "driver/batch_output.h"
@@ -67,30 +68,47 @@ void Warn(std::uint32_t line, const std::string& text) {
   WriteDiagnostic(kWarning, line, text::CharsView(text.c_str(), text.size() + 1));
 }
 
-// The first line of the frame that holds the field's name between apostrophes, compared
-// without regard to case as the compiler stores it; the frame's first line when none does.
-std::uint32_t DeclarationLine(lists::List lines, std::uint32_t firstLine, const std::string& name) {
-  const std::string quoted = "'" + name + "'";
+// The frame's lines in upper case, as the compiler compares field names.
+std::vector<std::string> UpperLines(lists::List lines) {
+  std::vector<std::string> upper;
   const std::uint16_t count = frames::Count(lines);
   for (std::uint16_t i = 1; i <= count; ++i) {
     text::Chars<256> line;
     std::int16_t kind = 0;
     lists::GetElmt(lines, i, line, kind);
     text::Caps(line);
-    if (Text(line).find(quoted) != std::string::npos) return firstLine + i - 1;
+    upper.push_back(Text(line));
   }
-  return firstLine;
+  return upper;
 }
 
-// INTEGER and REAL fields whose range can take no value: the minimum above the maximum.
-void WarnEmptyRanges(lists::List compiled, lists::List lines, std::uint32_t firstLine) {
+// Fields worth a warning: an INTEGER or REAL range that takes no value (the minimum above the
+// maximum), and a name cut to the 16 characters of a field name. The line is the first of the
+// frame that holds the name after an apostrophe, else the frame's first line.
+void WarnAboutFields(lists::List compiled, lists::List lines, std::uint32_t firstLine) {
   lists::List fields = 0;
   lists::GetChildList(compiled, frames::kFieldElement, fields);
   const std::uint16_t count = frames::Count(fields);
+  if (count == 0) return;
+  const std::vector<std::string> upper = UpperLines(lines);
   for (std::uint16_t i = 1; i <= count; ++i) {
     frames::FieldRecord f;
     std::int16_t kind = 0;
     lists::GetElmt(fields, i, f.bytes, sizeof f.bytes, kind);
+    const std::string name = Text(f.Name());
+    std::uint32_t line = firstLine;
+    std::string written = name;
+    for (std::size_t k = 0; k < upper.size(); ++k) {
+      const std::size_t at = upper[k].find("'" + name);
+      if (name.empty() || at == std::string::npos) continue;
+      line = firstLine + static_cast<std::uint32_t>(k);
+      const std::size_t close = upper[k].find('\'', at + 1);
+      written = upper[k].substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+      break;
+    }
+    if (written.size() > name.size() && written.compare(0, name.size(), name) == 0) {
+      Warn(line, "field name " + written + " is cut to its first 16 characters, " + name);
+    }
     bool empty = false;
     if (f.Kind() == 'I') {
       std::int32_t lo = 0, hi = 0;
@@ -103,10 +121,7 @@ void WarnEmptyRanges(lists::List compiled, lists::List lines, std::uint32_t firs
       std::memcpy(&hi, f.bytes + frames::field::kRealMax, sizeof hi);
       empty = lo > hi;
     }
-    if (!empty) continue;
-    const std::string name = Text(f.Name());
-    Warn(DeclarationLine(lines, firstLine, name),
-         std::string("field ") + name + ": the minimum of its range is larger than the maximum");
+    if (empty) Warn(line, "field " + name + ": the minimum of its range is larger than the maximum");
   }
 }
 
@@ -161,7 +176,7 @@ void RunBatch() {
       ReportCompileError(state.frameName, state.errorText, state.errorLine, errorFileLine);
       anyFailed = true;
     } else {
-      WarnEmptyRanges(state.compiledFrame, state.frameLines, firstLine);
+      WarnAboutFields(state.compiledFrame, state.frameLines, firstLine);
     }
     WarnAboutName(state.frameLines, firstLine, seen);
     if (StoreFrame(state.displayFile, state.compiledFrame, state.frameName, firstLine))
