@@ -66,4 +66,13 @@ lines=""
 for ((i = 1; i <= 25; i++)); do lines+="l$i\r"; done
 edit "$lines"
 expect_notes "l18|l19|l20l21l22l23l24l25" "after 25 lines typed into a field of at most 20"
+# The help key and the memory key work inside the field; the editing goes on where it was.
+edit "alpha\rbeta\0;"
+grep -q 'Fill in every field' dump || fail "F1 in the notes field showed no help"
+edit "alpha\rbeta\0;xgamma$tab$backtab!"
+expect_notes "alpha|betagamma!|" "after help inside the field"
+edit "alpha\0="
+grep -q 'DOS memory now available' dump || fail "F3 in the notes field showed no memory status"
+edit "alpha\0=xbeta"
+expect_notes "alphabeta||" "after the memory status inside the field"
 echo "editor field: passed"

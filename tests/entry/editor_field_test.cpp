@@ -109,6 +109,8 @@ struct LeaveCase {
   const char* command;
   std::uint32_t line, column;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 
 const LeaveCase kLeaveCases[] = {
     {"UpOnTheFirstLine", K(kUp), kUp, "CONTINUE", 1, 0},
@@ -171,6 +173,30 @@ TEST_F(EditorField, LeavingAndComingBackFindsTheSameTextAndCursor) {
   EXPECT_EQ(VideoText(col, row, 20), "second              ");
   EXPECT_EQ(VideoText(col, row + 2, 20), "fourth!             ");
   EXPECT_EQ(VideoAttr(col, row), p.exitTextForeground | p.exitTextBackground << 4);
+}
+
+TEST_F(EditorField, TheParametersGoBackIntoTheField) {
+  entry::EditParams p;
+  entry::EditParamsFromField(*frm, kNotes, p, true);
+  p.topLine = 7;
+  p.cursorColumn = 3;
+  p.cursorRow = 2;
+  p.maxLines = 9;
+  p.readOnly = true;
+  p.modified = true;
+  lists::List other = MakeText({"replaced"});
+  entry::EditParamsToField(p, other, *frm, kNotes);
+  frames::FieldRecord record;
+  frames::GetFieldRecord(*frm, kNotes, record);
+  EXPECT_EQ(record.Word(frames::field::kEditorState), 7);
+  EXPECT_EQ(record.Word(frames::field::kEditorState + 2), 3);
+  EXPECT_EQ(record.Word(frames::field::kEditorState + 4), 2);
+  EXPECT_EQ(record.Word(frames::field::kMaxLines), 9);
+  EXPECT_EQ(record.bytes[frames::field::kReadOnly], 1);
+  EXPECT_TRUE(record.Changed());
+  // Another list takes the place of the field's sub-list in the editor list.
+  EXPECT_EQ(Notes(), other);
+  EXPECT_EQ(ReadText(Notes()), TextLines{"replaced"});
 }
 
 TEST_F(EditorField, MaxLinesFromTheFieldStopsEnter) {

@@ -17,6 +17,8 @@ struct KeyCase {
   bool overwrite = false, readOnly = false, wrap = false;
   std::uint16_t maxLines = 0, width = 0;  // width: a window that many columns wide, no box
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 
 std::string Ks(std::initializer_list<std::uint16_t> keys) {
   std::string s;

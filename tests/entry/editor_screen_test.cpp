@@ -164,6 +164,8 @@ struct ShiftCase {
   const char* name;
   std::string keys;
 };
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
+
 
 const ShiftCase kShiftCases[] = {
     {"EnterInTheMiddle", Repeat(kDown, 10) + K(kEnter) + K(kEnter)},
