@@ -6,6 +6,8 @@
 // change per run of them, counted as bench/renderer.cpp counts them, and one cursor move when
 // the cursor moved). CPU time: per key, without the set-up of the editing, for a 500-line and a
 // 5,000-line text; the ratio shows whether a key costs more in a longer text.
+#include "entry/editor.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "entry/edit_params.h"
-#include "entry/editor.h"
 #include "entry/sound.h"
 #include "frames/dialogue.h"
 #include "frames/frame.h"
@@ -57,7 +58,9 @@ std::string TypingKeys() {
   for (int round = 0; round < 20; ++round) keys += words + Key(13);
   return keys;
 }
-int TypedKeyCount() { return 20 * 51; }
+int TypedKeyCount() {
+  return 20 * 51;
+}
 
 // Ten times ten pages down and ten up: 230 lines either way of the middle, so that a 500-line
 // text pages as far as a 5,000-line one.
@@ -69,7 +72,9 @@ std::string PagingKeys() {
   }
   return keys;
 }
-int PagingKeyCount() { return 200; }
+int PagingKeyCount() {
+  return 200;
+}
 
 void Start() {
   platform::InitMemory(64 * 1024);
@@ -94,7 +99,8 @@ void Start() {
   entry::InitEditor();
   // The workbench's way: the movement keys stay in the editor.
   for (std::uint16_t k : {328, 336, 331, 333, 329, 337, 9, 271, 374, 388})
-    frames::FieldExitKeys[k / 16] = static_cast<std::uint16_t>(frames::FieldExitKeys[k / 16] & ~(1u << (k % 16)));
+    frames::FieldExitKeys[k / 16] =
+        static_cast<std::uint16_t>(frames::FieldExitKeys[k / 16] & ~(1u << (k % 16)));
 }
 
 lists::List MakeText(int lines) {
@@ -114,7 +120,8 @@ lists::List MakeText(int lines) {
 
 void FeedKeys(const std::string& keys) {
   int fds[2];
-  if (::pipe(fds) != 0 || ::write(fds[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+  if (::pipe(fds) != 0 ||
+      ::write(fds[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
     std::perror("pipe");
     std::exit(1);
   }
@@ -166,11 +173,17 @@ double PerKey(int lines, const std::string& keys, int count) {
 // --- Bytes ---------------------------------------------------------------------------------
 
 std::size_t sent = 0;
-void CountBytes(const char*, std::size_t n) { sent += n; }
+void CountBytes(const char*, std::size_t n) {
+  sent += n;
+}
 
-std::size_t Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+std::size_t Digits(int n) {
+  return n >= 100 ? 3 : n >= 10 ? 2 : 1;
+}
 
-std::size_t Move(int col, int row) { return 2 + Digits(row + 1) + 1 + Digits(col + 1) + 1; }
+std::size_t Move(int col, int row) {
+  return 2 + Digits(row + 1) + 1 + Digits(col + 1) + 1;
+}
 
 std::size_t Least(const std::vector<std::uint8_t>& before, const std::uint8_t* after) {
   std::size_t bytes = 0;
@@ -213,7 +226,8 @@ void WatchCursor(screen::Window w, std::uint16_t col, std::uint16_t row) {
     watch.sentAtFirstKey = 0;
   } else {
     watch.least += Least(watch.screen, now);
-    if (cursor.col != watch.cursor.col || cursor.row != watch.cursor.row) watch.least += Move(cursor.col, cursor.row);
+    if (cursor.col != watch.cursor.col || cursor.row != watch.cursor.row)
+      watch.least += Move(cursor.col, cursor.row);
   }
   if (watch.places == 2) watch.sentAtFirstKey = sent;
   watch.screen.assign(now, now + kCols * kRows * 2);
@@ -239,23 +253,26 @@ Bytes Measure(int lines, const std::string& keys, int count) {
   screen::ScreenInterface.setCursor = realSetCursor;
   // The keys after the first one were each sent before the next read; the last before Esc.
   const double n = count;
-  return {static_cast<double>(sent - watch.sentAtFirstKey) / n, static_cast<double>(watch.least) / n};
+  return {static_cast<double>(sent - watch.sentAtFirstKey) / n,
+          static_cast<double>(watch.least) / n};
 }
 
 void ReportBytes(const char* what, const Bytes& b, double target) {
   const double ratio = b.leastPerKey > 0 ? b.perKey / b.leastPerKey : 0;
   if (target > 0) {
-    std::printf("%-40s %8.1f bytes/key  least %8.1f  ratio %.2f  target <= %.1f  %s\n", what, b.perKey,
-                b.leastPerKey, ratio, target, ratio <= target ? "ok" : "MISSED");
+    std::printf("%-40s %8.1f bytes/key  least %8.1f  ratio %.2f  target <= %.1f  %s\n", what,
+                b.perKey, b.leastPerKey, ratio, target, ratio <= target ? "ok" : "MISSED");
   } else {
-    std::printf("%-40s %8.1f bytes/key  least %8.1f  ratio %.2f\n", what, b.perKey, b.leastPerKey, ratio);
+    std::printf("%-40s %8.1f bytes/key  least %8.1f  ratio %.2f\n", what, b.perKey, b.leastPerKey,
+                ratio);
   }
 }
 
 void ReportCpu(const char* what, double small, double large) {
   const double ratio = small > 0 ? large / small : 0;
-  std::printf("%-40s %8.2f us/key (500 lines)  %8.2f us/key (5,000 lines)  ratio %.2f  target <= 1.5  %s\n",
-              what, small, large, ratio, ratio <= 1.5 ? "ok" : "MISSED");
+  std::printf(
+      "%-40s %8.2f us/key (500 lines)  %8.2f us/key (5,000 lines)  ratio %.2f  target <= 1.5  %s\n",
+      what, small, large, ratio, ratio <= 1.5 ? "ok" : "MISSED");
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ namespace {
 
 struct DeletedLines {
   lists::List lines = 0;
-  lists::List filledIn = 0;     // the text it was last filled from
-  std::uint16_t filledAt = 0;   // and the line number there; 0: never filled
+  lists::List filledIn = 0;    // the text it was last filled from
+  std::uint16_t filledAt = 0;  // and the line number there; 0: never filled
   std::int32_t weight = 0;
 };
 
@@ -24,11 +24,13 @@ bool KeepDeletedLine(lists::List text, std::uint16_t line, const std::string& s)
     if (!lists::IsList(buffer.lines)) return false;
   }
   if (buffer.filledIn != text || buffer.filledAt != line) {
-    if (lists::ListLength(buffer.lines) > 0) lists::Delete(buffer.lines, 1, lists::ListLength(buffer.lines));
+    if (lists::ListLength(buffer.lines) > 0)
+      lists::Delete(buffer.lines, 1, lists::ListLength(buffer.lines));
     buffer.weight = 0;
   }
   if (lists::ListLength(buffer.lines) == 65535) return false;
-  lists::InsertBlock(s.data(), static_cast<std::uint16_t>(s.size()), lists::kString, buffer.lines, 65535);
+  lists::InsertBlock(s.data(), static_cast<std::uint16_t>(s.size()), lists::kString, buffer.lines,
+                     65535);
   if (lists::ListStatus != lists::kListOk) return false;
   buffer.filledIn = text;
   buffer.filledAt = line;
@@ -36,9 +38,13 @@ bool KeepDeletedLine(lists::List text, std::uint16_t line, const std::string& s)
   return true;
 }
 
-std::uint16_t DeletedLineCount() { return lists::IsList(buffer.lines) ? lists::ListLength(buffer.lines) : 0; }
+std::uint16_t DeletedLineCount() {
+  return lists::IsList(buffer.lines) ? lists::ListLength(buffer.lines) : 0;
+}
 
-std::int32_t DeletedLineWeight() { return buffer.weight; }
+std::int32_t DeletedLineWeight() {
+  return buffer.weight;
+}
 
 std::uint16_t InsertDeletedLines(lists::List& text, std::uint16_t at) {
   const std::uint16_t count = DeletedLineCount();
@@ -48,6 +54,8 @@ std::uint16_t InsertDeletedLines(lists::List& text, std::uint16_t at) {
   return static_cast<std::uint16_t>(lists::ListLength(text) - before);
 }
 
-void InitDeletedLines() { buffer = DeletedLines(); }
+void InitDeletedLines() {
+  buffer = DeletedLines();
+}
 
 }  // namespace entry

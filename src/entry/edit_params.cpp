@@ -9,7 +9,7 @@ namespace entry {
 
 namespace {
 
-// The editor state words of an EDITOR field: topLine, cursorColumn, cursorRow.
+// The editor state words of an EDITOR field follow each other from kEditorState.
 constexpr std::size_t kTopLineWord = frames::field::kEditorState;
 constexpr std::size_t kCursorColumnWord = frames::field::kEditorState + 2;
 constexpr std::size_t kCursorRowWord = frames::field::kEditorState + 4;
@@ -22,6 +22,18 @@ bool EditorField(frames::FrameRecord& frm, std::uint16_t field, frames::FieldRec
 }
 
 }  // namespace
+
+void StateFromRecord(const frames::FieldRecord& record, EditParams& params) {
+  params.topLine = record.Word(kTopLineWord);
+  params.cursorColumn = record.Word(kCursorColumnWord);
+  params.cursorRow = record.Word(kCursorRowWord);
+}
+
+void StateToRecord(const EditParams& params, frames::FieldRecord& record) {
+  record.SetWord(kTopLineWord, params.topLine);
+  record.SetWord(kCursorColumnWord, params.cursorColumn);
+  record.SetWord(kCursorRowWord, params.cursorRow);
+}
 
 void InitEditParams(EditParams& params) {
   params = EditParams();
@@ -54,9 +66,7 @@ void EditParamsFromField(frames::FrameRecord& frm, std::uint16_t field, EditPara
   params.right = word(right);
   params.bottom = word(bottom);
 
-  params.topLine = record.Word(kTopLineWord);
-  params.cursorColumn = record.Word(kCursorColumnWord);
-  params.cursorRow = record.Word(kCursorRowWord);
+  StateFromRecord(record, params);
   params.maxLines = record.Word(frames::field::kMaxLines);
   params.readOnly = record.bytes[frames::field::kReadOnly] != 0;
   params.modified = record.Changed();
@@ -82,9 +92,7 @@ void EditParamsToField(const EditParams& params, lists::List text, frames::Frame
                        std::uint16_t field) {
   frames::FieldRecord record;
   if (!EditorField(frm, field, record)) return;
-  record.SetWord(kTopLineWord, params.topLine);
-  record.SetWord(kCursorColumnWord, params.cursorColumn);
-  record.SetWord(kCursorRowWord, params.cursorRow);
+  StateToRecord(params, record);
   record.SetWord(frames::field::kMaxLines, params.maxLines);
   // An editing that changed nothing leaves the flag of an earlier change standing: the value
   // still differs from the one the frame was loaded with.

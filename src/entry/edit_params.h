@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "frames/field_record.h"
 #include "frames/frame.h"
 #include "screen/screen_interface.h"
 #include "text/chars.h"
@@ -30,12 +31,12 @@ struct EditParams {
   bool readOnly = false;
   bool overwrite = false;  // typed characters replace instead of insert
   bool statusLine = false;
-  bool modified = false;   // set by any change
+  bool modified = false;                 // set by any change
   frames::FrameRecord* frame = nullptr;  // the frame of an EDITOR field; null when free-standing
   screen::Window window = screen::kBaseWindow;
   text::Chars<kEditCommandLength> command;  // left by the function keys
-  std::uint16_t maxLines = 0;  // 0: no limit
-  std::uint16_t key = 0;       // the key that ended the editing
+  std::uint16_t maxLines = 0;               // 0: no limit
+  std::uint16_t key = 0;                    // the key that ended the editing
   std::uint16_t entryBox = kDoubleBox, exitBox = kSingleBox;
   std::uint16_t statusRow = 24;
   std::uint8_t textForeground = 7, textBackground = 1;          // while editing
@@ -68,5 +69,9 @@ void EditParamsFromField(frames::FrameRecord& frm, std::uint16_t field, EditPara
 // readOnly; text becomes the field's sub-list of the editor list when it is another list.
 void EditParamsToField(const EditParams& params, lists::List text, frames::FrameRecord& frm,
                        std::uint16_t field);
+
+// The three editor state words of an EDITOR field's record: topLine, cursorColumn, cursorRow.
+void StateFromRecord(const frames::FieldRecord& record, EditParams& params);
+void StateToRecord(const EditParams& params, frames::FieldRecord& record);
 
 }  // namespace entry

@@ -16,9 +16,6 @@ EditProc Edit = nullptr;
 
 namespace {
 
-// The editor state words of an EDITOR field: topLine, cursorColumn, cursorRow.
-constexpr std::size_t kStateWords = frames::field::kEditorState;
-
 std::uint16_t Clamp(std::uint32_t v, std::uint32_t low, std::uint32_t high) {
   return static_cast<std::uint16_t>(v < low ? low : v > high ? high : v);
 }
@@ -32,18 +29,13 @@ bool CurrentEditorField(const EditParams& p, frames::FieldRecord& record) {
 
 void ReadFieldState(EditParams& p) {
   frames::FieldRecord record;
-  if (!CurrentEditorField(p, record)) return;
-  p.topLine = record.Word(kStateWords);
-  p.cursorColumn = record.Word(kStateWords + 2);
-  p.cursorRow = record.Word(kStateWords + 4);
+  if (CurrentEditorField(p, record)) StateFromRecord(record, p);
 }
 
 void WriteFieldState(const EditParams& p) {
   frames::FieldRecord record;
   if (!CurrentEditorField(p, record)) return;
-  record.SetWord(kStateWords, p.topLine);
-  record.SetWord(kStateWords + 2, p.cursorColumn);
-  record.SetWord(kStateWords + 4, p.cursorRow);
+  StateToRecord(p, record);
   frames::PutFieldRecord(record, *p.frame, p.frame->currentField);
 }
 
@@ -77,7 +69,8 @@ void SetUpWindow(EditSession& s) {
   s.top = Clamp(s.top, 1, rows);
   s.bottom = Clamp(p.bottom, s.top, rows);
   // A right edge left of the left one is a width.
-  const std::uint32_t right = p.right < s.left ? static_cast<std::uint32_t>(p.right) + s.left - 1 : p.right;
+  const std::uint32_t right =
+      p.right < s.left ? static_cast<std::uint32_t>(p.right) + s.left - 1 : p.right;
   s.right = Clamp(right, s.left, columns);
 
   s.boxed = (p.entryBox == kSingleBox || p.entryBox == kDoubleBox) && s.right - s.left >= 2 &&
@@ -125,7 +118,9 @@ void Finish(EditSession& s) {
   // An EDITOR field shows its lines from their first column when it is not being edited.
   bool redraw = false;
   if (p.frame != nullptr && s.leftColumn != 0) {
-    s.column = s.column - s.leftColumn < s.width ? static_cast<std::uint16_t>(s.column - s.leftColumn) : static_cast<std::uint16_t>(s.width - 1);
+    s.column = s.column - s.leftColumn < s.width
+                   ? static_cast<std::uint16_t>(s.column - s.leftColumn)
+                   : static_cast<std::uint16_t>(s.width - 1);
     s.leftColumn = 0;
     redraw = true;
   }
@@ -169,7 +164,13 @@ void EditText(lists::List& text, EditParams& params) {
     DrawBox(s, params.entryBox);
   }
   if (!lists::IsList(text)) lists::NewList(text);
-  if (s.Lines() == 0) InsertLine(s, 1, std::string());
+  if (lists::IsList(text) && s.Lines() == 0) InsertLine(s, 1, std::string());
+  if (!lists::IsList(text) || s.Lines() == 0) {
+    // No memory for even one line (reported already): nothing can be edited.
+    params.key = 0;
+    if (params.frame != nullptr) frames::PopCursor(*params.frame);
+    return;
+  }
   TakeCursor(s);
   CountText(s);
   UseTextColours(s);

@@ -17,16 +17,22 @@ namespace {
 // Keys the dialogue does not name.
 constexpr std::uint16_t kAltU = 278, kAltI = 279, kF4 = 318, kF7 = 321, kShiftF7 = 346;
 
-std::int32_t Weight(std::size_t length) { return static_cast<std::int32_t>(length) + 2; }
+std::int32_t Weight(std::size_t length) {
+  return static_cast<std::int32_t>(length) + 2;
+}
 
-bool LeavesField(std::uint16_t key) { return text::InSet(frames::FieldExitKeys, key); }
+bool LeavesField(std::uint16_t key) {
+  return text::InSet(frames::FieldExitKeys, key);
+}
 
 void Leave(EditSession& s, std::uint16_t key) {
   s.leave = true;
   s.Params().key = key;
 }
 
-void Changed(EditSession& s) { s.Params().modified = true; }
+void Changed(EditSession& s) {
+  s.Params().modified = true;
+}
 
 // --- Moving ---------------------------------------------------------------------------------
 
@@ -111,8 +117,10 @@ void PageDown(EditSession& s, std::uint16_t key) {
   const std::uint16_t last = s.Lines();
   if (s.line == last && LeavesField(key)) return Leave(s, key);
   const std::uint32_t bottomLine = static_cast<std::uint32_t>(s.topLine) + s.height - 1;
-  if (s.line < bottomLine) return MoveToLine(s, static_cast<std::uint16_t>(std::min<std::uint32_t>(bottomLine, last)));
-  MoveToLine(s, static_cast<std::uint16_t>(std::min<std::uint32_t>(static_cast<std::uint32_t>(s.line) + s.height, last)));
+  if (s.line < bottomLine)
+    return MoveToLine(s, static_cast<std::uint16_t>(std::min<std::uint32_t>(bottomLine, last)));
+  MoveToLine(s, static_cast<std::uint16_t>(
+                    std::min<std::uint32_t>(static_cast<std::uint32_t>(s.line) + s.height, last)));
 }
 
 // --- Changing -------------------------------------------------------------------------------
@@ -131,23 +139,28 @@ void Reflow(EditSession& s, std::uint16_t from) {
     if (i > from && lists::LeadingBlanks(s.Text(), static_cast<std::uint16_t>(i)) != indent) break;
   }
   std::int32_t start = s.charsBefore;
-  for (std::uint32_t i = from; i < s.line; ++i) start -= Weight(LineText(s, static_cast<std::uint16_t>(i)).size());
+  for (std::uint32_t i = from; i < s.line; ++i)
+    start -= Weight(LineText(s, static_cast<std::uint16_t>(i)).size());
 
   std::uint16_t next = from, cursorLine = s.line, cursorCol = s.column;
   std::int32_t lineDelta = 0, charDelta = 0, cursorOffset = 0;
-  lists::ReflowParagraph(s.Text(), indent, s.width, next, cursorLine, cursorCol, lineDelta, charDelta,
-                         cursorOffset);
+  lists::ReflowParagraph(s.Text(), indent, s.width, next, cursorLine, cursorCol, lineDelta,
+                         charDelta, cursorOffset);
   s.totalChars += charDelta;
   s.line = cursorLine < 1 ? 1 : cursorLine;
   s.column = cursorCol;
   s.charsBefore = start;
-  for (std::uint32_t i = from; i < s.line; ++i) s.charsBefore += Weight(LineText(s, static_cast<std::uint16_t>(i)).size());
+  for (std::uint32_t i = from; i < s.line; ++i)
+    s.charsBefore += Weight(LineText(s, static_cast<std::uint16_t>(i)).size());
 
-  bool same = lineDelta == 0 && charDelta == 0 && static_cast<std::size_t>(next - from) <= before.size();
-  for (std::uint32_t i = from; same && i < next; ++i) same = LineText(s, static_cast<std::uint16_t>(i)) == before[i - from];
+  bool same =
+      lineDelta == 0 && charDelta == 0 && static_cast<std::size_t>(next - from) <= before.size();
+  for (std::uint32_t i = from; same && i < next; ++i)
+    same = LineText(s, static_cast<std::uint16_t>(i)) == before[i - from];
   if (!same) Changed(s);
 
-  if (lineDelta != 0) ShiftLines(s, static_cast<std::uint16_t>(lineDelta > 0 ? next - lineDelta : next), lineDelta);
+  if (lineDelta != 0)
+    ShiftLines(s, static_cast<std::uint16_t>(lineDelta > 0 ? next - lineDelta : next), lineDelta);
   for (std::uint32_t i = from; i < next; ++i) DrawLine(s, static_cast<std::uint16_t>(i));
 }
 
@@ -156,7 +169,8 @@ void ReflowAtCursor(EditSession& s) {
   const std::int16_t indent = lists::LeadingBlanks(s.Text(), s.line);
   if (indent < 0) return;
   std::uint16_t from = s.line;
-  while (from > 1 && lists::LeadingBlanks(s.Text(), static_cast<std::uint16_t>(from - 1)) == indent) --from;
+  while (from > 1 && lists::LeadingBlanks(s.Text(), static_cast<std::uint16_t>(from - 1)) == indent)
+    --from;
   Reflow(s, from);
 }
 
@@ -165,7 +179,8 @@ void TypeCharacter(EditSession& s, char ch) {
   std::string line = LineText(s, s.line);
   const std::size_t length = line.size();
   const bool replaces = p.overwrite && s.column < length;
-  if (s.column >= kMaxLineLength - 1 || (!replaces && std::max<std::size_t>(length, s.column) >= kMaxLineLength - 1)) {
+  if (s.column >= kMaxLineLength - 1 ||
+      (!replaces && std::max<std::size_t>(length, s.column) >= kMaxLineLength - 1)) {
     ErrorBeep();
     return;
   }
@@ -292,7 +307,8 @@ void UndeleteLines(EditSession& s) {
   if (added == count) {
     s.totalChars += DeletedLineWeight();
   } else {
-    for (std::uint32_t i = s.line; i < s.line + added; ++i) s.totalChars += Weight(LineLen(s, static_cast<std::uint16_t>(i)));
+    for (std::uint32_t i = s.line; i < s.line + added; ++i)
+      s.totalChars += Weight(LineLen(s, static_cast<std::uint16_t>(i)));
   }
   Changed(s);
   ShiftLines(s, s.line, added);
@@ -302,23 +318,35 @@ void UndeleteLines(EditSession& s) {
 
 void HandleKey(EditSession& s, std::uint16_t key) {
   EditParams& p = s.Params();
-  if (key == frames::FinishKey || key == frames::CancelKey || key == frames::ExitKey) return Leave(s, key);
+  if (key == frames::FinishKey || key == frames::CancelKey || key == frames::ExitKey)
+    return Leave(s, key);
   switch (key) {
-    case frames::key::kUp: return Up(s, key);
-    case frames::key::kDown: return Down(s, key);
-    case frames::key::kLeft: return Left(s, key);
-    case frames::key::kRight: return Right(s, key);
+    case frames::key::kUp:
+      return Up(s, key);
+    case frames::key::kDown:
+      return Down(s, key);
+    case frames::key::kLeft:
+      return Left(s, key);
+    case frames::key::kRight:
+      return Right(s, key);
     case frames::key::kTab:
     case frames::key::kCtrlRight:
       return LeavesField(key) ? Leave(s, key) : NextWord(s);
-    case kF4: return NextWord(s);
+    case kF4:
+      return NextWord(s);
     case frames::key::kShiftTab:
     case frames::key::kCtrlLeft:
       return LeavesField(key) ? Leave(s, key) : PreviousWord(s);
-    case frames::key::kHome: s.column = 0; return;
-    case frames::key::kEnd: s.column = LineLen(s, s.line); return;
-    case frames::key::kPgUp: return PageUp(s, key);
-    case frames::key::kPgDn: return PageDown(s, key);
+    case frames::key::kHome:
+      s.column = 0;
+      return;
+    case frames::key::kEnd:
+      s.column = LineLen(s, s.line);
+      return;
+    case frames::key::kPgUp:
+      return PageUp(s, key);
+    case frames::key::kPgDn:
+      return PageDown(s, key);
     case frames::key::kCtrlPgUp:
       MoveToLine(s, 1);
       s.column = 0;
@@ -331,7 +359,8 @@ void HandleKey(EditSession& s, std::uint16_t key) {
       p.wrap = !p.wrap;
       if (p.wrap && !p.readOnly) ReflowAtCursor(s);
       return;
-    default: break;
+    default:
+      break;
   }
   if (p.readOnly) return;
   switch (key) {
@@ -339,16 +368,22 @@ void HandleKey(EditSession& s, std::uint16_t key) {
       p.overwrite = !p.overwrite;
       SetCursorShape(s);
       return;
-    case frames::key::kEnter: return SplitLine(s);
-    case frames::key::kBackspace: return Backspace(s);
-    case frames::key::kDel: return DeleteCharacter(s);
-    case frames::key::kAltD: return DeleteLine(s);
+    case frames::key::kEnter:
+      return SplitLine(s);
+    case frames::key::kBackspace:
+      return Backspace(s);
+    case frames::key::kDel:
+      return DeleteCharacter(s);
+    case frames::key::kAltD:
+      return DeleteLine(s);
     case kAltU:
-    case kAltI: return UndeleteLines(s);
+    case kAltI:
+      return UndeleteLines(s);
     case kF7:
       if (p.wrap) ReflowAtCursor(s);
       return;
-    default: break;
+    default:
+      break;
   }
   if (key >= 1 && key <= 255) TypeCharacter(s, static_cast<char>(key));
 }

@@ -9,7 +9,9 @@ namespace entry {
 namespace {
 
 // What a line adds to the status line's character count: its characters and a line end.
-std::int32_t Weight(std::uint16_t length) { return static_cast<std::int32_t>(length) + 2; }
+std::int32_t Weight(std::uint16_t length) {
+  return static_cast<std::int32_t>(length) + 2;
+}
 
 // The characters of line i, valid until the next storage operation, and their number: the
 // bytes before the line's 0 byte, or all of them when it has none.

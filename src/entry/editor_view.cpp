@@ -16,14 +16,15 @@ void ScrollRows(EditSession& s, std::uint16_t from, std::int32_t d) {
   const std::int32_t rows = s.height - from;
   if (d == 0 || rows <= 0) return;
   const std::int32_t span = d > 0 ? d : -d;
-  if (span >= rows ||
-      !screen::ScreenInterface.scroll(s.window, s.areaLeft, static_cast<std::uint16_t>(s.areaTop + from),
-                                      s.areaRight, s.areaBottom, static_cast<std::int16_t>(d))) {
+  if (span >= rows || !screen::ScreenInterface.scroll(
+                          s.window, s.areaLeft, static_cast<std::uint16_t>(s.areaTop + from),
+                          s.areaRight, s.areaBottom, static_cast<std::int16_t>(d))) {
     DrawRows(s, from, static_cast<std::uint16_t>(s.height - 1));
     return;
   }
   if (d > 0) {
-    DrawRows(s, static_cast<std::uint16_t>(s.height - span), static_cast<std::uint16_t>(s.height - 1));
+    DrawRows(s, static_cast<std::uint16_t>(s.height - span),
+             static_cast<std::uint16_t>(s.height - 1));
   } else {
     DrawRows(s, from, static_cast<std::uint16_t>(from + span - 1));
   }
@@ -56,11 +57,13 @@ void DrawRow(EditSession& s, std::uint16_t r) {
 }
 
 void DrawRows(EditSession& s, std::uint16_t from, std::uint16_t to) {
-  for (std::uint32_t r = from; r <= to && r < s.height; ++r) DrawRow(s, static_cast<std::uint16_t>(r));
+  for (std::uint32_t r = from; r <= to && r < s.height; ++r)
+    DrawRow(s, static_cast<std::uint16_t>(r));
 }
 
 void DrawLine(EditSession& s, std::uint16_t line) {
-  if (line >= s.topLine && line - s.topLine < s.height) DrawRow(s, static_cast<std::uint16_t>(line - s.topLine));
+  if (line >= s.topLine && line - s.topLine < s.height)
+    DrawRow(s, static_cast<std::uint16_t>(line - s.topLine));
 }
 
 void ShiftLines(EditSession& s, std::uint16_t line, std::int32_t n) {
@@ -102,24 +105,25 @@ void KeepCursorInView(EditSession& s) {
 }
 
 void PlaceCursor(EditSession& s) {
-  screen::ScreenInterface.setCursor(s.window, static_cast<std::uint16_t>(s.areaLeft + s.column - s.leftColumn),
-                                    static_cast<std::uint16_t>(s.areaTop + s.line - s.topLine));
+  screen::ScreenInterface.setCursor(
+      s.window, static_cast<std::uint16_t>(s.areaLeft + s.column - s.leftColumn),
+      static_cast<std::uint16_t>(s.areaTop + s.line - s.topLine));
 }
 
 void SetCursorShape(EditSession& s) {
-  screen::ScreenInterface.setCursorSize(s.window, s.Params().overwrite ? kEditOverwriteCursor
-                                                                        : kEditInsertCursor);
+  screen::ScreenInterface.setCursorSize(
+      s.window, s.Params().overwrite ? kEditOverwriteCursor : kEditInsertCursor);
 }
 
 void DrawStatusLine(EditSession& s) {
   EditParams& p = s.Params();
   if (!p.statusLine) return;
   char buf[160];
-  const int n = std::snprintf(buf, sizeof buf,
-                              "TEXT SIZE: chars:%-5ld lines:%-4u POSITION: char:%-5ld line:%-4uMODE:%s",
-                              static_cast<long>(s.totalChars), static_cast<unsigned>(s.Lines()),
-                              static_cast<long>(1 + s.charsBefore + s.column),
-                              static_cast<unsigned>(s.line), p.overwrite ? "Overwrite" : " Insert  ");
+  const int n = std::snprintf(
+      buf, sizeof buf, "TEXT SIZE: chars:%-5ld lines:%-4u POSITION: char:%-5ld line:%-4uMODE:%s",
+      static_cast<long>(s.totalChars), static_cast<unsigned>(s.Lines()),
+      static_cast<long>(1 + s.charsBefore + s.column), static_cast<unsigned>(s.line),
+      p.overwrite ? "Overwrite" : " Insert  ");
   std::string text(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
   // A shorter line than the last one covers what that one left.
   if (text.size() < s.statusLength) text.resize(s.statusLength, ' ');

@@ -104,13 +104,14 @@ TEST_F(EditorField, AnotherKindOfFieldIsRefused) {
 
 struct LeaveCase {
   const char* name;
-  std::string keys;       // after the field's text was set to two lines "ab" and "cd"
-  std::uint16_t key;      // the key that left
+  std::string keys;   // after the field's text was set to two lines "ab" and "cd"
+  std::uint16_t key;  // the key that left
   const char* command;
   std::uint32_t line, column;
 };
-void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const LeaveCase kLeaveCases[] = {
     {"UpOnTheFirstLine", K(kUp), kUp, "CONTINUE", 1, 0},

@@ -35,9 +35,8 @@ inline constexpr std::uint16_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27,
                                kAltU = 278, kAltI = 279, kAltD = 288, kF1 = 315, kF3 = 317,
                                kF4 = 318, kF7 = 321, kF10 = 324, kHome = 327, kUp = 328,
                                kPgUp = 329, kLeft = 331, kRight = 333, kEnd = 335, kDown = 336,
-                               kPgDn = 337, kIns = 338, kDel = 339, kShiftF7 = 346,
-                               kCtrlLeft = 371, kCtrlRight = 372, kCtrlPgDn = 374,
-                               kCtrlPgUp = 388;
+                               kPgDn = 337, kIns = 338, kDel = 339, kShiftF7 = 346, kCtrlLeft = 371,
+                               kCtrlRight = 372, kCtrlPgDn = 374, kCtrlPgUp = 388;
 }  // namespace key
 
 inline lists::List MakeText(const TextLines& lines) {
@@ -98,7 +97,8 @@ class EditorTest : public ScreenTest {
   static void FreeMovement() {
     for (std::uint16_t k : {key::kUp, key::kDown, key::kLeft, key::kRight, key::kPgUp, key::kPgDn,
                             key::kTab, key::kShiftTab, key::kCtrlPgUp, key::kCtrlPgDn}) {
-      frames::FieldExitKeys[k / 16] = static_cast<std::uint16_t>(frames::FieldExitKeys[k / 16] & ~(1u << (k % 16)));
+      frames::FieldExitKeys[k / 16] =
+          static_cast<std::uint16_t>(frames::FieldExitKeys[k / 16] & ~(1u << (k % 16)));
     }
   }
 
@@ -106,7 +106,9 @@ class EditorTest : public ScreenTest {
   static std::uint32_t Beeps() { return platform::SpeakerActivity().tones / 4; }
 
   // The text line the cursor is on, and its column from 0.
-  static std::uint32_t CursorLine(const entry::EditParams& p) { return p.topLine + p.cursorRow - 1u; }
+  static std::uint32_t CursorLine(const entry::EditParams& p) {
+    return p.topLine + p.cursorRow - 1u;
+  }
   static std::uint32_t CursorColumn(const entry::EditParams& p) {
     return p.leftColumn - 1u + p.cursorColumn - 1u;
   }

@@ -17,8 +17,9 @@ struct KeyCase {
   bool overwrite = false, readOnly = false, wrap = false;
   std::uint16_t maxLines = 0, width = 0;  // width: a window that many columns wide, no box
 };
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string Ks(std::initializer_list<std::uint16_t> keys) {
   std::string s;
@@ -28,6 +29,7 @@ std::string Ks(std::initializer_list<std::uint16_t> keys) {
 
 using namespace key;
 
+// clang-format off
 const KeyCase kCases[] = {
     {"TypingPastTheEndPadsWithBlanks", {"abcd"}, 1, 9, "X", {"abcd     X"}, 1, 10},
     {"InsertModeInserts", {"abcd"}, 1, 2, "XY", {"abXYcd"}, 1, 4},
@@ -87,6 +89,7 @@ const KeyCase kCases[] = {
      2, 0, 0, false},
     {"ControlCharactersAreTyped", {""}, 1, 0, "\x01", {"\x01"}, 1, 1},
 };
+// clang-format on
 
 class EditorKeys : public EditorTest, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -24,8 +24,9 @@ std::string Repeat(std::uint16_t code, int n) {
 
 std::string Status(long chars, unsigned lines, long at, unsigned line, const char* mode) {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "TEXT SIZE: chars:%-5ld lines:%-4u POSITION: char:%-5ld line:%-4uMODE:%s",
-                chars, lines, at, line, mode);
+  std::snprintf(buf, sizeof buf,
+                "TEXT SIZE: chars:%-5ld lines:%-4u POSITION: char:%-5ld line:%-4uMODE:%s", chars,
+                lines, at, line, mode);
   return buf;
 }
 
@@ -104,10 +105,10 @@ TEST_F(EditorScreen, EntryBoxWhileEditingExitBoxAfter) {
   const TextLines shots = Lines(ReadFile("editor_boxes.dump"));
   ASSERT_GE(shots.size(), 2u);
   EXPECT_EQ(shots[1].substr(0, 9), "\u2554\u2550\u2550");  // double line while editing
-  EXPECT_EQ(VideoText(1, 1, 1), "\xDA");                    // single line after
-  EXPECT_EQ(VideoAttr(1, 1), 0x14);                         // RED on BLUE
+  EXPECT_EQ(VideoText(1, 1, 1), "\xDA");                   // single line after
+  EXPECT_EQ(VideoAttr(1, 1), 0x14);                        // RED on BLUE
   EXPECT_EQ(VideoText(2, 2, 3), "abc");
-  EXPECT_EQ(VideoAttr(2, 2), 0x17);                         // LIGHTGREY on BLUE
+  EXPECT_EQ(VideoAttr(2, 2), 0x17);  // LIGHTGREY on BLUE
   std::remove("editor_boxes.dump");
   lists::DisposeList(text);
 }
@@ -164,16 +165,17 @@ struct ShiftCase {
   const char* name;
   std::string keys;
 };
-void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ShiftCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const ShiftCase kShiftCases[] = {
     {"EnterInTheMiddle", Repeat(kDown, 10) + K(kEnter) + K(kEnter)},
     {"EnterOnTheBottomRow", Repeat(kDown, 21) + K(kEnter)},
     {"BackspaceJoinsOnTheTopRow", Repeat(kDown, 30) + Repeat(kUp, 21) + K(kBackspace)},
     {"DelJoins", Repeat(kDown, 5) + K(kEnd) + K(kDel) + K(kDel)},
-    {"AltDThenAltUElsewhere", Repeat(kDown, 3) + K(kAltD) + K(kAltD) + K(kAltD) + Repeat(kDown, 15) +
-                                  K(kAltU)},
+    {"AltDThenAltUElsewhere",
+     Repeat(kDown, 3) + K(kAltD) + K(kAltD) + K(kAltD) + Repeat(kDown, 15) + K(kAltU)},
     {"AltUOnTheBottomRow", K(kAltD) + Repeat(kDown, 21) + K(kAltU) + K(kAltU)},
     {"AltDNearTheEnd", K(kCtrlPgDn) + K(kAltD) + K(kAltD) + K(kUp) + K(kAltD)},
 };
