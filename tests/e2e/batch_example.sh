@@ -11,6 +11,7 @@ expect_out "$(progress MAIN ORDERS.DSP)" "$(progress ORDER ORDERS.DSP)" \
   "$(progress ORDERLIST ORDERS.DSP)" "$(progress MAINHELP ORDERS.DSP)" \
   "$(progress ORDERHELP ORDERS.DSP)" "$(progress MORE ORDERS.DSP)" \
   "$(progress CUSTOMER ORDERS.DSP)" "$(progress CREDITHELP ORDERS.DSP)" \
-  "$(progress CREDITMORE ORDERS.DSP)" "$(progress CATALOGUE ORDERS.DSP)"
+  "$(progress CREDITMORE ORDERS.DSP)" "$(progress CATALOGUE ORDERS.DSP)" \
+  "$(progress ABOUT ORDERS.DSP)"
 [ ! -s err ] || fail "the example reported: $(cat err)"
 echo "batch example: passed"

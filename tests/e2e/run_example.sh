@@ -150,6 +150,24 @@ play "$cat_keys\0I"  # PgUp: the field a window's height above, at the top of th
 ended_by_input
 [ "$(text_at 1 4 17)" = "║  6  Washers, M8" ] || fail "PgUp did not go up a window: $(screen | sed -n 4p)"
 
+# A frame without fields scrolls: PgDn a window, then at most to its last line; Up a line back;
+# Enter goes to its next frame, Esc to its parent.
+play "ma\0Q"
+ended_by_input
+lacks "Orders keeps the orders"
+[ "$(text_at 16 17 41)" = "║Enter or F10 goes back to the main menu." ] ||
+  fail "PgDn did not stop with the last line at the bottom: $(screen | sed -n 17p)"
+play "ma\0Q\0Q$up$up"
+ended_by_input
+lacks "Enter or F10 goes back to the main menu."
+play "ma\r"
+ended_by_input
+lacks "Orders keeps the orders"
+shows "Main menu"
+play "ma$esc"
+ended_by_input
+shows "║  About Orders             ║"
+
 # The exit key: once and another key goes on, twice ends the program with status 1.
 play "${f2}x$esc"
 expect_status 0
