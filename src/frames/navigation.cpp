@@ -282,13 +282,14 @@ std::uint16_t FindNearestField(FrameRecord& frm, std::uint16_t from, std::uint16
 
 void GotoField(FrameRecord& frm, std::uint16_t field) {
   if (Count(frm.fields) == 0) return;
-  // 1. Wrap-around at both ends; a display field gives way to the next input field.
-  if (field < FirstInputField(frm)) {
+  // 1. Wrap-around at both ends. A display field gives way to the input field after it, so
+  // that a frame run from field 1 whose first fields are display fields starts at the top.
+  if (field == 0) {
     field = LastInputField(frm);
-  } else if (field > LastInputField(frm)) {
+  } else if (field > Count(frm.fields)) {
     field = FirstInputField(frm);
   }
-  if (!IsInputField(frm, field)) field = NextInputField(frm);
+  if (!IsInputField(frm, field)) field = StepInputField(frm, field, true);
   if (!IsInputField(frm, field)) return;  // no input field at all
   // 2.
   if (field == frm.currentField) return;

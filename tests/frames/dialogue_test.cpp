@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "files/scratch_dir.h"
+#include "frames/accessors.h"
 #include "frames/display.h"
 #include "frames/fields.h"
 #include "frames/field_kinds.h"
@@ -18,6 +19,7 @@
 #include "platform/video.h"
 #include "storage/stacks.h"
 #include "support/keyboard_ops.h"
+#include "text/strings.h"
 
 namespace frames_test {
 namespace {
@@ -277,6 +279,70 @@ TEST_F(Dialogue, RunFrameChainReturnsAtOnceForAFrameNotCached) {
   lists::DisposeList(cache);
 }
 
+TEST_F(Dialogue, AHitAnyKeyFrameEndsOnAnyKeyAfterTheFunctionKeys) {
+  struct Case {
+    std::string keys, command;
+  } cases[] = {{"x", "AFTER"}, {kEnter, "AFTER"}, {kEsc, "UP"}, {kF10, "AFTER"},
+               {kF2 + "x" + "y", "AFTER"}};
+  for (const Case& c : cases) {
+    Frame({"HITANYKEY", "PARENTFRAME: UP", "NORMALNEXT: AFTER"}, {"", " Any key."});
+    Keys(c.keys + "~");
+    EXPECT_EQ(Run(), c.command) << testing::PrintToString(c.keys);
+    EXPECT_TRUE(Unread('~'));
+    frames::DisposeFrame(frm_);
+  }
+}
+
+TEST_F(Dialogue, GotoFieldWrapsAroundAndPassesDisplayFields) {
+  Frame({"FIELDS:{", "() 'SHOWN' DISPLAY", "() 'A' STRING", "() 'B' STRING", "() 'END' DISPLAY",
+         "}"},
+        {" #__#", " #__#", " #__#", " #__#"});
+  struct Case {
+    std::uint16_t current, field, result;
+  } cases[] = {{0, 1, 2}, {3, 1, 2}, {2, 0, 3}, {3, 5, 2}, {2, 4, 2}, {3, 4, 2}, {0, 0, 3}, {2, 3, 3}};
+  for (const Case& c : cases) {
+    frm_->currentField = c.current;
+    frames::GotoField(*frm_, c.field);
+    EXPECT_EQ(frm_->currentField, c.result) << "from " << c.current << " to " << c.field;
+  }
+  EXPECT_EQ(frames::TabStops(*frm_), 4);
+  EXPECT_EQ(frames::FirstInputField(*frm_), 2);
+  EXPECT_EQ(frames::LastInputField(*frm_), 3);
+}
+
+TEST_F(Dialogue, ADisplayFieldThatIsRequiredNeverStopsTheFrame) {
+  Frame({"NORMALNEXT: AFTER", "FIELDS:{", "() 'A' STRING", "() 'SUM' DISPLAY REQUIRED", "}"},
+        {" #____#", " #    #"});
+  Keys(kF10 + "~");
+  EXPECT_EQ(Run(), "AFTER");
+  EXPECT_TRUE(Unread('~'));
+}
+
+TEST_F(Dialogue, ARequiredEditorNeedsALineThatIsNotBlank) {
+  Frame({"NORMALNEXT: AFTER", "FIELDS:{", "() 'A' STRING", "() 'NOTES' EDITOR 2 LINES REQUIRED",
+         "}"},
+        {" #____#", " #__________#", ""});
+  frames::FieldEntry = [](frames::FrameRecord& frm, std::uint16_t, std::uint16_t,
+                          std::uint16_t& key, text::CharsRef command) {
+    key = support::ReadKey(frames::FieldExitKeys);
+    frames::FunctionKeys(frm, key, command);
+  };
+  lists::List lines = 0;
+  ASSERT_TRUE(frames::EditorTextList(*frm_, 2, lines));
+  // Empty, then two blank lines: F10 shows the note (Enter closes it), Esc leaves.
+  for (int round = 0; round < 2; ++round) {
+    Keys(kF10 + kEnter + kEsc + "~");
+    EXPECT_EQ(Run(), "") << "round " << round;
+    EXPECT_EQ(frm_->currentField, 2);
+    EXPECT_TRUE(Unread('~'));
+    lists::Insert("", lists::kString, lines, 1);
+    lists::Insert("   ", lists::kString, lines, 1);
+  }
+  lists::Insert("call back", lists::kString, lines, 2);
+  Keys(kF10 + "~");
+  EXPECT_EQ(Run(), "AFTER");
+}
+
 // Help frames read from a display file.
 class HelpSequence : public Dialogue {
  protected:
@@ -327,6 +393,56 @@ TEST_F(HelpSequence, ACircularSequenceShowsCircSeq) {
   EXPECT_EQ(Str(name), "UP");
   EXPECT_EQ(messages, (std::vector<std::string>{"CircSeq"}));
   EXPECT_TRUE(Unread('~'));
+}
+
+// A chain of cached frames: each frame's command names the next; a frame keeps its current
+// field, and what is entered after a help frame stays in the cache.
+TEST_F(HelpSequence, ARunFrameChainGoesFromCachedFrameToCachedFrame) {
+  Store({{":ONE", kSep, "FRAMEBELOW: TWO", "HELP:{", "H2 }", "FIELDS:{", "() 'V' STRING",
+          "(g) 'GO' GOTO TWO", "}", kEnd, "", " #____#", " #Go#"},
+         {":TWO", kSep, "NORMALNEXT: OUT", "FIELDS:{", "() 'W' STRING", "}", kEnd, "", " #____#"},
+         {":H2", kSep, "HITANYKEY", "NORMALNEXT: 0", kEnd, "", " Help."}});
+  lists::List cache = 0;
+  frames::PreloadFrames(file_, "ONE", cache);
+  // A field entry that puts "typed" into the field on the key v.
+  frames::FieldEntry = [](frames::FrameRecord& frm, std::uint16_t, std::uint16_t,
+                          std::uint16_t& key, text::CharsRef command) {
+    text::KeySet keys{};
+    text::SetUnion(frames::FieldExitKeys, frames::FunctionKeySet, keys);
+    text::InclElement(keys, 'v');
+    for (;;) {
+      key = support::ReadKey(keys);
+      if (key == 'v') {
+        text::Chars<80> name;
+        text::Assign(frames::FieldInfo(frm, frm.currentField).record.Name(), name);
+        frames::SetFieldValue(frm, name, "typed", false);
+        continue;
+      }
+      frames::FunctionKeys(frm, key, command);
+      if (text::InSet(frames::FieldExitKeys, key)) return;
+    }
+  };
+  text::Chars<20> name("ONE"), last;
+  char selector = 0;
+  // ONE: help and back, v, down to GO, Enter: TWO; TWO: F10 gives OUT, which is not cached.
+  Keys(kF1 + "x" + "v" + kDown + kEnter + kF10 + "~");
+  frames::RunFrameChain(cache, *frm_, name, selector, last);
+  EXPECT_EQ(Str(name), "OUT");
+  EXPECT_EQ(Str(last), "TWO");
+  EXPECT_EQ(selector, 0);
+  EXPECT_TRUE(Unread('~'));
+  EXPECT_TRUE(messages.empty());
+  // ONE again: the pointer bar comes back on GO, and the value typed after the help is there.
+  name = text::Chars<20>("ONE");
+  Keys(kEsc + "~");
+  frames::RunFrameChain(cache, *frm_, name, selector, last);
+  EXPECT_EQ(Str(name), "");
+  EXPECT_EQ(selector, 'g');
+  text::Chars<80> value;
+  frames::GetFieldValue(*frm_, "V", value);
+  EXPECT_EQ(Str(value), "typed");
+  frm_->root = 0;  // the cache's own list
+  lists::DisposeList(cache);
 }
 
 }  // namespace
