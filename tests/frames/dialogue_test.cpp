@@ -130,24 +130,24 @@ TEST_F(Dialogue, ArrowsMoveTheSelectionOfAGroupAndTabPassesIt) {
          "(S) 'SMALL' CHOICE", "(M) 'MEDIUM' CHOICE", "(L) 'LARGE' CHOICE", "() 'TINT' GROUP 2",
          "(R) 'RED' CHOICE", "(G) 'GREEN' CHOICE", "}"},
         {" #____#", " #Small#  #Medium#  #Large#", " #Red#  #Green#"});
-  // Tab into the group lands on its selected choice; Right moves the selection twice; Tab
-  // leaves the group with the selection where it is.
-  Keys(kTab + kRight + kRight + kTab + kF10 + "~");
+  // Tab into the group lands on its selected choice; Right moves the selection; Tab leaves the
+  // group with the selection where it is.
+  Keys(kTab + kRight + kTab + kF10 + "~");
   EXPECT_EQ(Run(), "AFTER");
   EXPECT_FALSE(Selected(2));
-  EXPECT_FALSE(Selected(3));
-  EXPECT_TRUE(Selected(4));
+  EXPECT_TRUE(Selected(3));
+  EXPECT_FALSE(Selected(4));
   EXPECT_EQ(frm_->currentField, 5);
   EXPECT_TRUE(Selected(5));
   // Right on the last choice wraps to the first; the selector of a choice picks that choice
   // from another group.
-  Keys(kRight + kRight + std::string("m") + kF10 + "~");
+  Keys(kRight + kRight + std::string("l") + kF10 + "~");
   EXPECT_EQ(Run(5), "AFTER");
   EXPECT_TRUE(Selected(5));
   EXPECT_FALSE(Selected(6));
-  EXPECT_TRUE(Selected(3));
-  EXPECT_FALSE(Selected(4));
-  EXPECT_EQ(frm_->currentField, 3);
+  EXPECT_FALSE(Selected(3));
+  EXPECT_TRUE(Selected(4));
+  EXPECT_EQ(frm_->currentField, 4);
   EXPECT_TRUE(Unread('~'));
 }
 
