@@ -3,6 +3,7 @@
 
 #include "driver/command_line.h"
 #include "driver/driver_state.h"
+#include "driver/workbench_questions.h"
 #include "platform/process.h"
 #include "support/dos_environment.h"
 #include "support/dos_file.h"
@@ -37,6 +38,7 @@ bool NextNameParam(std::uint16_t& counter, text::CharsRef name) {
 }
 
 bool AskString(text::CharsView question, text::CharsView defaultAnswer, text::CharsRef answer) {
+  if (!state.batch) return AskStringFrame(question, defaultAnswer, answer);
   (void)defaultAnswer;  // the console form offers none
   if (NextNameParam(state.paramCounter, answer)) return true;
   support::WriteStr(support::kStdOut, question);
@@ -46,6 +48,7 @@ bool AskString(text::CharsView question, text::CharsView defaultAnswer, text::Ch
 }
 
 bool AskYes(text::CharsView question) {
+  if (!state.batch) return AskYesFrame(question);
   support::WriteLine(support::kStdOut, "");
   support::WriteStr(support::kStdOut, question);
   support::WriteStr(support::kStdOut, ":  ");

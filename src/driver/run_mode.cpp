@@ -90,10 +90,7 @@ int RunApplication(text::CharsView file, text::CharsView entry) {
   }
   frm->file = f;
   text::Chars<frames::kFrameNameLength> name(first);
-  for (;;) {
-    frames::RunFrame(*frm, name);
-    if (text::Equal(name, "0") || text::IsBlank(name) || !frames::FrameExists(f, name)) break;
-  }
+  frames::RunFrameSequence(*frm, name);
   // The last frame's list is most often the file's current record, which the file's close
   // disposes; a list of the frame's own (the copy kept over a help frame) goes with the frame.
   if (lists::IsList(f->currentRecord) && lists::ListReaches(frm->root, f->currentRecord))

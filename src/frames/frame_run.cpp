@@ -48,6 +48,13 @@ void RunFrameChain(lists::List cache, FrameRecord& frm, text::CharsRef name, cha
   }
 }
 
+void RunFrameSequence(FrameRecord& frm, text::CharsRef name) {
+  for (;;) {
+    RunFrame(frm, name);
+    if (text::Equal(name, "0") || text::IsBlank(name) || !FrameExists(frm.file, name)) return;
+  }
+}
+
 void ShowHelpFrame(FrameRecord& frm, text::CharsView name) {
   if (frm.file == nullptr || !FrameExists(frm.file, name)) return;
   // A root list shared with a frame cache outlives the help frames read from the file: the

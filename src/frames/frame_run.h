@@ -18,6 +18,12 @@ void PresentFrame(FrameRecord& frm, text::CharsView name);
 // current field's selector. Returns at once, name unchanged, when name is not cached.
 void RunFrameChain(lists::List cache, FrameRecord& frm, text::CharsRef name, char& lastSelector,
                    text::CharsRef lastFrame);
+// An application's frames one after the other in frm, which holds the display file: each is
+// loaded, shown in its stored rectangle and run from field 1; its command names the next, until
+// the command is "0" or names no frame of the file. name holds the first frame on entry and the
+// last command on return.
+void RunFrameSequence(FrameRecord& frm, text::CharsRef name);
+
 // Help over frm: its state is saved, the help sequence from frame name runs in frm's record
 // (each frame's command names the next; "0" ends it, a command naming the frame it began with
 // shows "CircSeq"), then the state comes back and the frame is redrawn. Nothing happens when

@@ -1,0 +1,48 @@
+// What the workbench's menu actions share: the source read whole, written back and edited,
+// the frame lines compiled, and a compiled frame tried out as the run-time shows it.
+#pragma once
+
+#include <cstdint>
+
+#include "entry/edit_params.h"
+#include "frames/frame.h"
+#include "lists/gen_list.h"
+#include "text/chars.h"
+
+namespace driver {
+
+// The workbench's form of opening the source: a loaded source may be saved first ("SaveEdt"),
+// the name is asked ("EdtName", ".EDT" added) and the file read whole into the source list,
+// tabs expanded. A file that does not exist may start a new source ("CreateQ": the current
+// frame lines, or the new source template); another failure shows "FileError" and asks again.
+// False when no name is given.
+bool OpenWorkbenchSource();
+
+// Writes the source list to the source file name (asked for when there is none); "FileError"
+// on failure.
+bool WriteSource();
+
+// An output display file is open, or is opened now ("DspName", "CreateQ").
+bool EnsureDisplayFile();
+
+// Edits lines with the text editor; the movement keys are taken out of the field exit keys
+// meanwhile, so that the editor has them. True when the text was changed.
+bool EditLines(lists::List& lines, entry::EditParams& params);
+
+// An editor parameter record for the whole screen, as the menu actions begin with.
+void WholeScreenParams(entry::EditParams& params);
+
+// Compiles the frame lines into the compiled frame; the last frame name becomes the frame's
+// name. An error is reported (its line kept in the driver state) and the result is false.
+bool CompileFrameLines();
+
+// Shows the compiled frame in frm (a record on the output display file) and runs it from field
+// 1. The compiled frame stays the driver's.
+void TryOutFrame(frames::FrameRecord& frm);
+
+// A new frame record on the output display file, for try-outs; null when memory is short.
+frames::Frame NewTryOutFrame();
+// Releases it, leaving the compiled frame it may show with the driver.
+void DisposeTryOutFrame(frames::Frame& frm);
+
+}  // namespace driver
