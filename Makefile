@@ -21,7 +21,7 @@ test: build
 
 # Only what the example needs: the program (and the data files beside it), not the tests.
 run: build/build.ninja
-	cmake --build build -j $(JOBS) --target velbrick
+	cmake --build build -j $(JOBS) --target velbrick tool_display_file
 	@bash examples/run.sh build
 
 build-san/build.ninja:

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# `make run`: compiles the example application in a directory of its own under the build
-# directory and shows the progress lines. (The interactive workbench is not built yet.)
+# `make run`: starts the workbench on the example application, in a directory of its own under
+# the build directory. File, then E, offers ORDERS (the example's source) as the name.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$build/example"
 cp "$here/orders.edt" "$build/example/ORDERS.EDT"
 cd "$build/example"
-exec "$build/velbrick" ORDERS ORDERS /C </dev/null
+exec "$build/velbrick" ORDERS

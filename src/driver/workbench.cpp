@@ -12,6 +12,7 @@
 #include "frames/frame_cache.h"
 #include "frames/frame_run.h"
 #include "screen/screen_interface.h"
+#include "support/dos_environment.h"
 #include "support/error_report.h"
 #include "support/keyboard_ops.h"
 #include "text/strings.h"
@@ -35,6 +36,9 @@ void RestoreScreen() {
 }
 
 void Start() {
+  // A name on the command line is offered as the first file name asked for.
+  text::Chars<128> first;
+  if (support::ParsedParam(1, first)) text::Assign(first, state.rememberedFileName);
   screen::ScreenHooks& s = screen::ScreenInterface;
   state.savedCursorSize = s.cursorSize(screen::kBaseWindow);
   s.setCursorSize(screen::kBaseWindow, 0);
