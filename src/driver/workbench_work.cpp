@@ -6,6 +6,7 @@
 #include "driver/batch_questions.h"
 #include "driver/batch_source.h"
 #include "driver/driver_state.h"
+#include "driver/frame_lookup.h"
 #include "driver/workbench_questions.h"
 #include "entry/editor.h"
 #include "frames/dialogue.h"
@@ -101,7 +102,10 @@ bool CompileFrameLines() {
   text::Assign(state.frameName, state.lastFrameName);
   state.errorText = errorText;
   if (state.errorLine != 0) {
-    ReportCompileError(state.frameName, state.errorText, state.errorLine);
+    // The line in the source file too, when the frame stands in the loaded source.
+    const std::uint16_t start = FindFrameStart(state.source, state.frameName);
+    const std::uint32_t fileLine = start > 0 ? start + state.errorLine - 1u : 0;
+    ReportCompileError(state.frameName, state.errorText, state.errorLine, fileLine);
     return false;
   }
   return lists::IsList(state.compiledFrame);
