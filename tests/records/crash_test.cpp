@@ -1,12 +1,14 @@
 // Crash consistency: a scripted run of record-file operations is cut at every write (and in
 // the middle of it), each crash image is opened with the repair, and what survived is checked
-// against what the run had been told was stored. Real runs killed at random moments confirm
-// the images; failing writes and failing allocations must be reported and lose nothing.
+// against what the run had been told was stored; the order of the writes is checked on the
+// trace itself. Real runs killed at random moments confirm the images; failing writes and
+// failing allocations must be reported and lose nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "files/compact.h"
+#include "files/record_codec.h"
 #include "files/repair.h"
 #include "platform/dos_files_faults.h"
 #include "records/record_fixture.h"
@@ -33,7 +36,8 @@ enum class Kind { kCreate, kPut, kFlush, kDelete, kCompact, kClose };
 struct Op {
   Kind kind;
   std::string name, value;
-  bool addOnly;  // part of the opening run that only adds records
+  bool addOnly;        // part of the opening run that only adds records
+  bool moves = false;  // a rewrite too long for the record's block: the record moves
 };
 
 std::string Value(std::mt19937& rng, std::size_t size) {
@@ -55,7 +59,7 @@ std::vector<Op> Script() {
   ops.push_back({Kind::kFlush, "", "", true});
   for (int i = 0; i < 10; ++i) {
     std::size_t size = i < 5 ? value[i].size() + 400 : value[i].size() / 2 + 1;
-    ops.push_back({Kind::kPut, "rec" + std::to_string(100 + i), Value(rng, size), false});
+    ops.push_back({Kind::kPut, "rec" + std::to_string(100 + i), Value(rng, size), false, i < 5});
   }
   for (int i : {10, 13, 15}) ops.push_back({Kind::kDelete, "rec" + std::to_string(100 + i), "", false});
   for (int i = 0; i < 5; ++i) ops.push_back({Kind::kPut, "new" + std::to_string(i), Value(rng, 40 + 300 * i), false});
@@ -67,7 +71,8 @@ std::vector<Op> Script() {
 enum class Result { kDone, kFailed, kNotRun };
 
 // For each name the values it may read back (nullopt: absent), given how each operation
-// ended. An operation that failed or was under way leaves its record old, new or absent.
+// ended. An operation that failed or was under way leaves its record old or new; absent too,
+// unless it is a move, which keeps the old copy live until the new one is.
 using Allowed = std::map<std::string, std::vector<std::optional<std::string>>>;
 Allowed Expected(const std::vector<Op>& ops, const std::vector<Result>& results) {
   Allowed allowed;
@@ -78,11 +83,12 @@ Allowed Expected(const std::vector<Op>& ops, const std::vector<Result>& results)
     std::optional<std::string> now;
     if (op.kind == Kind::kPut) now = op.value;
     auto& a = allowed[op.name];
+    if (a.empty()) a = {std::nullopt};
     if (results[i] == Result::kDone) {
       a = {now};
     } else {
-      if (a.empty()) a.push_back(std::nullopt);
-      a.push_back(std::nullopt);
+      bool stored = std::find(a.begin(), a.end(), std::nullopt) == a.end();
+      if (stored && !op.moves) a.push_back(std::nullopt);
       a.push_back(now);
     }
   }
@@ -178,24 +184,75 @@ class CrashTest : public RecordTest {
   }
 };
 
+// Carries one traced event out on the image of the file.
+void Apply(std::string& file, const platform::FileEvent& e, std::size_t keep = std::string::npos) {
+  if (e.op == FileOp::kCreate) file.clear();
+  if (e.op == FileOp::kTruncate) file.resize(static_cast<std::size_t>(e.offset));
+  if (e.op != FileOp::kWrite) return;
+  std::string bytes = e.bytes.substr(0, keep);
+  auto at = static_cast<std::size_t>(e.offset);
+  if (file.size() < at + bytes.size()) file.resize(at + bytes.size(), '\0');
+  file.replace(at, bytes.size(), bytes);
+}
+
 // The file as it was after the first `events` trace events, with `keep` bytes of the next
 // write.
 std::string Image(const std::vector<platform::FileEvent>& trace, std::size_t events,
                   std::size_t keep) {
   std::string file;
-  auto write = [&](std::int64_t at, const std::string& bytes) {
-    if (file.size() < at + bytes.size()) file.resize(at + bytes.size(), '\0');
-    file.replace(static_cast<std::size_t>(at), bytes.size(), bytes);
-  };
-  for (std::size_t i = 0; i < events; ++i) {
-    const platform::FileEvent& e = trace[i];
-    if (e.op == FileOp::kCreate) file.clear();
-    if (e.op == FileOp::kWrite) write(e.offset, e.bytes);
-    if (e.op == FileOp::kTruncate) file.resize(static_cast<std::size_t>(e.offset));
-  }
-  if (events < trace.size() && trace[events].op == FileOp::kWrite)
-    write(trace[events].offset, trace[events].bytes.substr(0, keep));
+  for (std::size_t i = 0; i < events; ++i) Apply(file, trace[i]);
+  if (events < trace.size() && trace[events].op == FileOp::kWrite) Apply(file, trace[events], keep);
   return file;
+}
+
+// The file ends in an index behind the end-of-data mark and the trailer that points at it.
+bool EndsInIndexAndTrailer(const std::string& file) {
+  if (file.size() < 6) return false;
+  std::uint32_t end = 0;
+  for (int i = 3; i >= 0; --i) end = end << 8 | static_cast<std::uint8_t>(file[file.size() - 4 + i]);
+  return end + 6 <= file.size() && static_cast<std::uint8_t>(file[end]) == files::kMarkerLead &&
+         static_cast<std::uint8_t>(file[end + 1]) == files::kEndOfDataTag &&
+         (file.size() - 6 - end) % files::kIndexEntrySize == 0;
+}
+
+// The order of the writes, which the states after them do not all show: a file marked clean
+// ("O") is marked "G" before anything else changes; a record's old copy is marked dead only
+// after its new copy went live; and "O" follows the index and the trailer, committed.
+std::vector<std::string> WriteOrderProblems(const std::vector<platform::FileEvent>& trace,
+                                            const std::vector<std::size_t>& doneAt,
+                                            const std::vector<Op>& ops) {
+  std::vector<std::string> problems;
+  std::string file;
+  std::size_t op = 0;
+  bool newCopyLive = false;  // since the operation's last dead mark
+  bool committed = false;    // since the last write
+  for (std::size_t k = 0; k < trace.size(); ++k) {
+    for (; op < doneAt.size() && doneAt[op] <= k; ++op) newCopyLive = false;
+    const platform::FileEvent& e = trace[k];
+    if (e.op == FileOp::kCommit) committed = true;
+    if (e.op != FileOp::kWrite) {
+      Apply(file, e);
+      continue;
+    }
+    std::string at = "write " + std::to_string(k) + " of op " + std::to_string(op) + ": ";
+    bool header = e.offset == files::kHeaderStatusOffset && e.bytes.size() == 1;
+    bool recordMark = e.bytes.size() == 1 && !header;
+    if (file.size() > files::kHeaderStatusOffset &&
+        file[files::kHeaderStatusOffset] == files::kStatusClean &&
+        !(header && e.bytes[0] == files::kStatusOpen))
+      problems.push_back(at + "changes a file marked clean");
+    if (recordMark && e.bytes[0] == files::kStatusClean) newCopyLive = true;
+    bool moves = op < ops.size() && (ops[op].kind == Kind::kPut || ops[op].kind == Kind::kCompact);
+    if (recordMark && e.bytes[0] == files::kStatusOpen && moves) {
+      if (!newCopyLive) problems.push_back(at + "an old copy dies before its new copy is live");
+      newCopyLive = false;
+    }
+    if (header && e.bytes[0] == files::kStatusClean && !(committed && EndsInIndexAndTrailer(file)))
+      problems.push_back(at + "marked clean before the index and trailer are committed");
+    Apply(file, e);
+    committed = false;
+  }
+  return problems;
 }
 
 TEST_F(CrashTest, EveryCutKeepsWhatWasStored) {
@@ -245,6 +302,11 @@ TEST_F(CrashTest, EveryCutKeepsWhatWasStored) {
               states, records, writes, renamed);
   for (const std::string& l : losses) std::printf("[ loses    ] %s\n", l.c_str());
   EXPECT_TRUE(losses.empty());
+  // The moved rewrites keep their old copy live until the new one is: some cuts fall between.
+  EXPECT_GT(renamed, 0);
+  std::vector<std::string> order = WriteOrderProblems(trace, doneAt, ops);
+  for (const std::string& p : order) std::printf("[ order    ] %s\n", p.c_str());
+  EXPECT_TRUE(order.empty());
 }
 
 TEST_F(CrashTest, FailedWritesAreReportedAndLoseNothing) {
