@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "driver/batch_questions.h"
 #include "files/record_file.h"
 #include "frames/display_file.h"
 #include "frames/frame.h"
@@ -70,6 +71,16 @@ bool OpenForRun(files::RecordFile& f, text::CharsView name) {
 }  // namespace
 
 int RunApplication(text::CharsView file, text::CharsView entry) {
+  // As on a batch command line, a name without an extension is a display file's.
+  text::Chars<kLongestFileName + 8> name;
+  text::Assign(file, name);
+  DefaultExtension(name, ".DSP");
+  if (file.Len() > kLongestFileName || name.Len() > kLongestFileName) {
+    std::fprintf(stderr, "velbrick: the file name %.*s is too long.\n",
+                 static_cast<int>(file.Len()), file.data);
+    return kRunFailed;
+  }
+  file = name;
   files::RecordFile f = nullptr;
   if (!OpenForRun(f, file)) return kRunFailed;
   text::Chars<frames::kFrameNameLength + 1> first(entry);
@@ -89,8 +100,8 @@ int RunApplication(text::CharsView file, text::CharsView entry) {
     return kRunFailed;
   }
   frm->file = f;
-  text::Chars<frames::kFrameNameLength> name(first);
-  frames::RunFrameSequence(*frm, name);
+  text::Chars<frames::kFrameNameLength> next(first);
+  frames::RunFrameSequence(*frm, next);
   // The last frame's list is most often the file's current record, which the file's close
   // disposes; a list of the frame's own (the copy kept over a help frame) goes with the frame.
   if (lists::IsList(f->currentRecord) && lists::ListReaches(frm->root, f->currentRecord))

@@ -101,6 +101,19 @@ play "mpX$left$left"
 ended_by_input
 shows "Customer:"
 
+# A form with every kind of field: STRING, INTEGER, REAL, a group of choices, EDITOR; Tab
+# passes the DISPLAY field TOTAL on its way to the GOTO field FINISH, which submits the form.
+form="\rACME\t12\t4.5\t$right\tCall first\t"
+play "$form"
+ended_by_input
+shows "│Customer: ACME   "
+shows "│Quantity:  12            Price:       4.5   "
+shows "│Notes:    Call first   "
+shows "Enter selects the highlighted choice."
+play "$form\r"
+ended_by_input
+shows "Orders so far"
+
 # A REQUIRED field blocks F10 with a note, not Esc.
 play "\r$f10"
 ended_by_input
@@ -192,6 +205,16 @@ status=$?
 set -e
 expect_status 2
 expect_err_has "BROKEN.DSP"
+# The display file's name may leave out its extension; a name too long is refused.
+set +e
+printf 'q' | "$prog" --run ORDERS MAIN >out 2>err
+status=$?
+"$prog" --run "$(printf 'x%.0s' {1..90})" MAIN </dev/null >out 2>err
+long=$?
+set -e
+expect_status 0
+[ "$long" = 2 ] || fail "a file name too long gives status $long"
+expect_err_has "is too long"
 # --help names every form.
 "$prog" --help >out
 grep -q -- '--run FILE.DSP ENTRY' out || fail "--help does not show --run"
