@@ -2,10 +2,10 @@
 // text and paging through it, on the whole 80x25 screen with the status line.
 //
 // Bytes: what the renderer sends to the terminal per key, beside the least any renderer must
-// send for the same change of the screen (the changed cells with one cursor move and one colour
-// change per run of them, counted as bench/renderer.cpp counts them, and one cursor move when
-// the cursor moved). CPU time: per key, without the set-up of the editing, for a 500-line and a
-// 5,000-line text; the ratio shows whether a key costs more in a longer text.
+// send for the same change of the screen: the changed cells, the shortest cursor move to each
+// run of them, a colour change where the colour changes, and the move to the new cursor. CPU time:
+// per key, without the set-up of the editing, for a 500-line and a 5,000-line text; the ratio shows
+// whether a key costs more in a longer text.
 #include "entry/editor.h"
 
 #include <unistd.h>
@@ -26,6 +26,7 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "platform/renderer.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
 #include "platform/video_output.h"
@@ -177,33 +178,45 @@ void CountBytes(const char*, std::size_t n) {
   sent += n;
 }
 
-std::size_t Digits(int n) {
-  return n >= 100 ? 3 : n >= 10 ? 2 : 1;
+// The shortest cursor move from (fromCol, fromRow) to (col, row), 0-based; none when there.
+std::size_t Move(int fromCol, int fromRow, int col, int row) {
+  if (fromCol == col && fromRow == row) return 0;
+  std::string out;
+  platform::Renderer::AppendMove(fromCol, fromRow, col, row, out);
+  return out.size();
 }
 
-std::size_t Move(int col, int row) {
-  return 2 + Digits(row + 1) + 1 + Digits(col + 1) + 1;
-}
-
-std::size_t Least(const std::vector<std::uint8_t>& before, const std::uint8_t* after) {
+// The least for the change from before to after, with the terminal's cursor at cursor before
+// and at next after: the UTF-8 bytes of the changed cells; the shortest cursor move to every
+// run of them (unchanged cells between two changes count as part of the run when writing them
+// through is shorter than a move); a colour change (the shortest SGR, ESC [ nn m) wherever the
+// colour differs from the cell written before; and the move to the new cursor position.
+std::size_t Least(const std::vector<std::uint8_t>& before, const std::uint8_t* after,
+                  platform::VideoCursor cursor, platform::VideoCursor next) {
   std::size_t bytes = 0;
+  int attr = -1, col = cursor.col, row = cursor.row;
   for (int r = 0; r < kRows; ++r) {
-    int lastChanged = -100;
     for (int c = 0; c < kCols; ++c) {
       const std::size_t i = static_cast<std::size_t>((r * kCols + c) * 2);
       if (before[i] == after[i] && before[i + 1] == after[i + 1]) continue;
       char buf[4];
-      bytes += platform::Cp437ToUtf8(after[i], buf);
-      if (c - lastChanged > 4) {
-        bytes += Move(c, r) + 5;  // a cursor move and ESC [ nn m
-      } else {
-        for (int g = lastChanged + 1; g < c; ++g)
-          bytes += platform::Cp437ToUtf8(after[static_cast<std::size_t>((r * kCols + g) * 2)], buf);
+      std::size_t through = 0;  // writing the unchanged cells from the cursor on
+      bool canWrite = r == row && c >= col;
+      for (int g = col; canWrite && g < c; ++g) {
+        const std::size_t j = static_cast<std::size_t>((r * kCols + g) * 2);
+        canWrite = after[j + 1] == attr;
+        through += platform::Cp437ToUtf8(after[j], buf);
       }
-      lastChanged = c;
+      const std::size_t move = Move(col, row, c, r);
+      bytes += canWrite && through < move ? through : move;
+      bytes += platform::Cp437ToUtf8(after[i], buf);
+      if (after[i + 1] != attr) bytes += 5;
+      attr = after[i + 1];
+      col = c + 1;
+      row = r;
     }
   }
-  return bytes;
+  return bytes + Move(col, row, next.col, next.row);
 }
 
 // Before every key read the editor places the cursor: the screen is then complete for the
@@ -225,9 +238,7 @@ void WatchCursor(screen::Window w, std::uint16_t col, std::uint16_t row) {
   if (watch.places++ == 0) {
     watch.sentAtFirstKey = 0;
   } else {
-    watch.least += Least(watch.screen, now);
-    if (cursor.col != watch.cursor.col || cursor.row != watch.cursor.row)
-      watch.least += Move(cursor.col, cursor.row);
+    watch.least += Least(watch.screen, now, watch.cursor, cursor);
   }
   if (watch.places == 2) watch.sentAtFirstKey = sent;
   watch.screen.assign(now, now + kCols * kRows * 2);
