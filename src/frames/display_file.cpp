@@ -1,6 +1,7 @@
 // Display files: opening with the version check, loading frames, closing without a flush.
 #include "frames/display_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frames/frame_layout.h"
@@ -27,10 +28,14 @@ bool VersionIsRight(files::RecordFile& f) {
   return text::Equal(version, kDisplayFileVersion);
 }
 
+// A right column or bottom row: up to 128 as given, from 129 on counted back from the far
+// edge. Columns and rows count from 0, so a result past the screen's last one (s itself, from
+// s, 128 or 256) would put the box's edge off the screen: it is held to the last.
 std::uint16_t Resolve(std::uint16_t code, std::uint16_t s) {
-  if (code >= 1 && code <= s) return code;
-  if (code > s && code <= 128) return s;
-  if (code >= 129 && code <= 256 && 256 - code <= s) return static_cast<std::uint16_t>(s - (256 - code));
+  const std::uint16_t last = s > 0 ? static_cast<std::uint16_t>(s - 1) : 0;
+  if (code >= 1 && code <= 128) return std::min(code, last);
+  if (code >= 129 && code <= 256 && 256 - code <= s)
+    return std::min(static_cast<std::uint16_t>(s - (256 - code)), last);
   ShowFrameMessage("InvCrd");
   return code;
 }

@@ -125,10 +125,12 @@ TEST_F(DisplayFile, CoordinateCodes) {
     std::uint16_t row;
     bool rowInvalid;
   } cases[] = {
-      {255, 79, false, 24, false},  {256, 80, false, 25, false},  {60, 60, false, 25, false},
-      {100, 80, false, 25, false},  {176, 0, false, 176, true},   {175, 175, true, 175, true},
-      {300, 300, true, 300, true},  {0, 0, true, 0, true},        {25, 25, false, 25, false},
-      {231, 55, false, 0, false},
+      // Columns 0 to 79, rows 0 to 24: what lies past the last is held to it.
+      {255, 79, false, 24, false},  {256, 79, false, 24, false},  {60, 60, false, 24, false},
+      {100, 79, false, 24, false},  {176, 0, false, 176, true},   {175, 175, true, 175, true},
+      {300, 300, true, 300, true},  {0, 0, true, 0, true},        {25, 25, false, 24, false},
+      {231, 55, false, 0, false},   {24, 24, false, 24, false},   {80, 79, false, 24, false},
+      {254, 78, false, 23, false},
   };
   for (const auto& c : cases) {
     messages.clear();
