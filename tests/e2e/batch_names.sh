@@ -67,11 +67,13 @@ expect_out "EdtName:  "
 
 # A source that cannot be read is named with the reason, and a new one is offered; refusing
 # it and then giving no name ends the run.
+files() { find . -path ./out -o -path ./err -o -print | sort; }
+before=$(files)
 run 'xn\n' NOSUCH /C
 expect_status 0
 expect_out "" "CreateQ:  EdtName:  "
 expect_err_has "NOSUCH.EDT: File not found"
-[ ! -f X.DSP ] || fail "a display file was made for a source that was not read"
+[ "$(files)" = "$before" ] || fail "a file was made for a source that was not read: $(diff <(echo "$before") <(files))"
 
 # A source that is not text: 0 bytes before tabs neither stop nor hang the run.
 printf ':MENU\r\n%s\r\nab\0\tcd\r\n\t\0\t\r\n' "$end" >BINARY.EDT

@@ -20,9 +20,9 @@ while IFS='|' read -r what which args keys want; do
   if [ "$which" = bare ]; then prog=$PWD/bare/velbrick; else prog=$built; fi
   # shellcheck disable=SC2086
   run "$keys" $args
-  expect_status 0
+  [ "$status" = 0 ] || fail "$what: exit status $status, not 0; stderr: $(cat err)"
   [ "$(cat out)" = "$want" ] || fail "$what: standard output is '$(cat out)', not '$want'"
-  expect_file MENUS.DSP
+  [ -f MENUS.DSP ] || fail "$what: no MENUS.DSP (files: $(ls))"
 done <<CASES
 tail ends in /C|built|SCREENS MENUS /C||$(progress MENU MENUS.DSP)
 tail ends in /c after a name|built|SCREENS MENUS.DSP/c||$(progress MENU MENUS.DSP)
