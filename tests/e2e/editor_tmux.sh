@@ -6,41 +6,11 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$2
-if ! command -v tmux >/dev/null; then
-  echo "tmux is not installed: skipped"
-  exit 0
-fi
-export LC_ALL=C.UTF-8
-sock="vb-editor-$$-$RANDOM"
-tmp=$(mktemp -d)
-sockfile="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1 || true; rm -rf "$tmp" "$sockfile"' EXIT
-# A kill that leaves no time for the trap must not leave the server behind.
-(setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
-  tmux -L "$2" kill-server; rm -f "$3"' _ $$ "$sock" "$sockfile" </dev/null >/dev/null 2>&1 &)
-
+source "$(dirname "$0")/tmux_common.bash" editor
 cp "$src/examples/orders.edt" "$tmp/ORDERS.EDT"
 (cd "$tmp" && "$build/velbrick" ORDERS ORDERS /C </dev/null >/dev/null 2>&1) || {
   echo "FAIL: the example did not compile"
   exit 1
-}
-
-echo "set -g status off" > "$tmp/tmux.conf"
-tmux -L "$sock" -f "$tmp/tmux.conf" new-session -d -x 80 -y 25 "bash --norc --noprofile"
-pane() { tmux -L "$sock" capture-pane -p; }
-fail() {
-  echo "FAIL: $1; the pane shows:"
-  pane
-  exit 1
-}
-# Waits (up to 30 s, the machine may be busy) until the pane has a line matching the pattern.
-wait_for() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    pane | grep -qE "$1" && return 0
-    sleep 0.05
-  done
-  fail "no line matching '$1' appeared"
 }
 keys() { tmux -L "$sock" send-keys "$@"; }
 # The three rows of the notes field (rows 8 to 10 from column 14), trailing blanks cut.

@@ -13,11 +13,12 @@ expect_status 0
 
 down='\0P' up='\0H' right='\0M' left='\0K' f1='\0;' f2='\0<' f10='\0D' esc='\033'
 
-# play KEYS [ENTRY]: runs the application with the keys; leaves status, out, err and dump.
+# play KEYS [ENTRY [FILE]]: runs the application with the keys; leaves status, out, err and
+# dump.
 play() {
   rm -f dump
   set +e
-  printf '%b' "$1" | VB_SCREEN_DUMP="$tmp/dump" "$prog" --run ORDERS.DSP "${2:-MAIN}" >out 2>err
+  printf '%b' "$1" | VB_SCREEN_DUMP="$tmp/dump" "$prog" --run "${3:-ORDERS.DSP}" "${2:-MAIN}" >out 2>err
   status=$?
   set -e
 }
@@ -188,10 +189,7 @@ play "$f2$f2"
 expect_status 1
 
 # Files and entries that cannot be run: standard error, status 2, nothing drawn.
-set +e
-"$prog" --run NOSUCH.DSP MAIN </dev/null >out 2>err
-status=$?
-set -e
+play "" MAIN NOSUCH.DSP
 expect_status 2
 expect_err_has "NOSUCH.DSP cannot be opened as a display file"
 play "" NOWHERE
@@ -199,22 +197,15 @@ expect_status 2
 expect_err_has "NOWHERE is not a frame in file ORDERS.DSP"
 [ ! -s dump ] || fail "a refused entry frame was drawn"
 printf 'not a display file\r\n' >BROKEN.DSP
-set +e
-"$prog" --run BROKEN.DSP MAIN </dev/null >out 2>err
-status=$?
-set -e
+play "" MAIN BROKEN.DSP
 expect_status 2
 expect_err_has "BROKEN.DSP"
-# The display file's name may leave out its extension; a name too long is refused.
-set +e
-printf 'q' | "$prog" --run ORDERS MAIN >out 2>err
-status=$?
-"$prog" --run "$(printf 'x%.0s' {1..90})" MAIN </dev/null >out 2>err
-long=$?
-set -e
-expect_status 0
-[ "$long" = 2 ] || fail "a file name too long gives status $long"
+play "" MAIN "$(printf 'x%.0s' {1..90})"
+expect_status 2
 expect_err_has "is too long"
+# The display file's name may leave out its extension.
+play "q" MAIN ORDERS
+expect_status 0
 # --help names every form.
 "$prog" --help >out
 grep -q -- '--run FILE.DSP ENTRY' out || fail "--help does not show --run"

@@ -5,39 +5,10 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$2
-if ! command -v tmux >/dev/null; then
-  echo "tmux is not installed: skipped"
-  exit 0
-fi
-export LC_ALL=C.UTF-8
-sock="vb-run-$$-$RANDOM"
-tmp=$(mktemp -d)
-sockfile="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1 || true; rm -rf "$tmp" "$sockfile"' EXIT
-# A kill that leaves no time for the trap (a test timeout) must not leave the server behind.
-(setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
-  tmux -L "$2" kill-server; rm -f "$3"' _ $$ "$sock" "$sockfile" </dev/null >/dev/null 2>&1 &)
-
+source "$(dirname "$0")/tmux_common.bash" run
 cp "$src/examples/orders.edt" "$tmp/ORDERS.EDT"
 (cd "$tmp" && "$build/velbrick" ORDERS ORDERS /C </dev/null >/dev/null)
-echo "set -g status off" > "$tmp/tmux.conf"
-tmux -L "$sock" -f "$tmp/tmux.conf" new-session -d -x 80 -y 25 "bash --norc --noprofile"
 
-pane() { tmux -L "$sock" capture-pane -p; }
-fail() {
-  echo "FAIL: $1; the pane shows:"
-  pane
-  exit 1
-}
-# Waits (up to 30 s, the machine may be busy) until the pane has a line matching the pattern.
-wait_for() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    pane | grep -qE "$1" && return 0
-    sleep 0.05
-  done
-  fail "no line matching '$1' appeared"
-}
 # The colours ("fg,bg" in PC numbers) of n cells from column col of row row.
 cells() { tmux -L "$sock" capture-pane -p -e | "$build/pane_cells" "$1" "$2" "$3"; }
 # n times the same colours.
@@ -139,4 +110,11 @@ for case in C-c:130 TERM:143; do
   fi
   restored "${case##*:}" "$way"
 done
+# A file that cannot be run is named on standard error; the terminal is left alone, so the
+# text before it stays on the main screen and the terminal mode is as it was.
+tmux -L "$sock" send-keys "clear; rm -f after; stty -g > before; echo main-screen-mark" Enter
+wait_for '^main-screen-mark$'
+tmux -L "$sock" send-keys "$build/velbrick --run NOSUCH.DSP MAIN; echo status=\$?; stty -g > after" Enter
+wait_for 'NOSUCH.DSP cannot be opened'
+restored 2 "a missing file"
 echo "run tmux: passed"

@@ -347,19 +347,7 @@ TEST_F(Dialogue, ARequiredEditorNeedsALineThatIsNotBlank) {
 class HelpSequence : public Dialogue {
  protected:
   void Store(const std::vector<std::vector<std::string>>& frames) {
-    const std::string name = dir_ / "HELP.DSP";
-    files::RecordFile f = nullptr;
-    files::CreateRecordFile(f, text::CharsView(name.c_str(), name.size() + 1), "");
-    files::PutField(f, "RepVers", "RECORD", lists::kString, "1.5a", 5);
-    files::WriteRecord(f, "RepVers");
-    for (const auto& source : frames) {
-      std::string frameName;
-      lists::List compiled = Compile(source, &frameName);
-      text::CharsView n(frameName.c_str(), frameName.size() + 1);
-      files::PutField(f, n, "RECORD", lists::kSubList, &compiled, sizeof compiled);
-      files::WriteRecord(f, n);
-    }
-    files::CloseRecordFile(f);
+    const std::string name = MakeDisplayFile(dir_ / "HELP.DSP", "1.5a", frames);
     ASSERT_TRUE(frames::OpenDisplayFile(file_, text::CharsView(name.c_str(), name.size() + 1)));
     frames::NewFrame(nullptr, frm_);
     frm_->file = file_;
