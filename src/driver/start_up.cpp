@@ -19,6 +19,7 @@
 #include "platform/ansi_console.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/ems.h"
 #include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
@@ -32,6 +33,7 @@
 #include "screen/video.h"
 #include "screen/window_prims.h"
 #include "storage/dos_memory.h"
+#include "storage/handle_manager.h"
 #include "storage/vstorage.h"
 #include "support/dos_environment.h"
 #include "support/dos_file.h"
@@ -51,6 +53,7 @@ void InitExitProcedure() {
 void RunStartUp(int argc, const char* const* argv) {
   // The heap and the low-level services of the emulated PC.
   platform::InitMemory();
+  platform::InitEms();
   platform::InitProcess();
   platform::InitTerminal();
   platform::InitConsole();
@@ -111,8 +114,8 @@ void RunStartUp(int argc, const char* const* argv) {
   files::InitRepair();
   // The compiler: role colours, colour codes, field mark.
   compiler::InitCompiler();
-  // Still to join, last of all when it is built: the handle manager that moves VStorage into
-  // expanded memory.
+  // Last, expanded memory and handles: VStorage moves into expanded memory when it is there.
+  storage::InitHandleManager();
 }
 
 }  // namespace driver

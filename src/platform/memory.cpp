@@ -24,7 +24,9 @@ namespace {
 
 struct Heap {
   unsigned char* base = nullptr;
-  std::uint32_t size = 0;  // bytes reserved
+  std::uint32_t size = 0;  // bytes of the heap
+  std::uint32_t frame = 0;  // the page frame's address, past the heap
+  std::size_t reserved = 0;  // heap, padding and page frame
   std::map<Address, std::uint32_t> freeByAddr;            // start -> paragraphs
   std::set<std::pair<std::uint32_t, Address>> freeBySize;  // (paragraphs, start)
   std::uint64_t freeParas = 0;
@@ -111,11 +113,15 @@ void InitMemory() { InitMemory(MemoryKiBFromEnvironment()); }
 void InitMemory(std::uint32_t kib) {
   if (heap.base != nullptr) {
     VB_UNPOISON(heap.base, heap.size);
-    munmap(heap.base, heap.size);
+    munmap(heap.base, heap.reserved);
   }
   heap = Heap{};
   heap.size = kib * 1024u;
-  void* p = mmap(nullptr, heap.size, PROT_READ | PROT_WRITE,
+  // VB_MEMORY's largest size ends 64 KiB below 4 GiB, on a 16 KiB boundary, so the frame's
+  // addresses stay 32-bit.
+  heap.frame = (heap.size + kPageFrameAlignment - 1) / kPageFrameAlignment * kPageFrameAlignment;
+  heap.reserved = std::size_t{heap.frame} + kPageFrameSize;
+  void* p = mmap(nullptr, heap.reserved, PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) {
     std::fprintf(stderr, "Cannot reserve %u KiB of memory.\n", kib);
@@ -134,13 +140,15 @@ unsigned char* memoryBase = nullptr;
 
 Address AddressOf(const void* p) {
   auto* b = static_cast<const unsigned char*>(p);
-  if (p == nullptr || b < heap.base || b >= heap.base + heap.size) return 0;
+  if (p == nullptr || b < heap.base || b >= heap.base + heap.reserved) return 0;
   return static_cast<Address>(b - heap.base);
 }
 
 bool InReservation(Address a, std::uint32_t size) {
-  return a != 0 && a < heap.size && size <= heap.size - a;
+  return a != 0 && a < heap.reserved && size <= heap.reserved - a;
 }
+
+Address PageFrameArea() { return heap.frame; }
 
 bool DosAvail(std::uint32_t size) {
   return !heap.freeBySize.empty() && heap.freeBySize.rbegin()->first >= Paras(size);

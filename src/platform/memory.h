@@ -2,6 +2,8 @@
 //
 // Addresses are offsets into a single reservation of virtual memory; 0 is the null address.
 // Blocks are handed out in 16-byte paragraphs and released with the size they were taken with.
+// Past the heap the reservation holds a 64 KiB window, the expanded-memory page frame, into
+// which the expanded-memory manager maps its pages; addresses in it are ordinary addresses.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,8 @@ using Address = std::uint32_t;
 
 inline constexpr std::uint32_t kParagraph = 16;
 inline constexpr std::uint32_t kDefaultMemoryKiB = 256 * 1024;
+inline constexpr std::uint32_t kPageFrameSize = 64 * 1024;
+inline constexpr std::uint32_t kPageFrameAlignment = 16 * 1024;
 
 // Reserves the address space (VB_MEMORY in KiB chooses its size) and empties the heap.
 // Calling it again releases everything and starts afresh; tests use that with a small size.
@@ -30,9 +34,14 @@ template <typename T>
 T* PtrAs(Address a) {
   return static_cast<T*>(Ptr(a));
 }
-// Address of a host pointer that lies inside the reservation (0 when it does not).
+// Address of a host pointer that lies inside the reservation, heap or page frame (0 when it
+// does not).
 Address AddressOf(const void* p);
+// Do the size bytes from a lie inside the reservation (heap or page frame)?
 bool InReservation(Address a, std::uint32_t size);
+// The start of the page-frame window: past the heap, on a 16 KiB boundary. Its contents are the
+// expanded-memory manager's; InitMemory leaves it blank and unmapped.
+Address PageFrameArea();
 
 // The heap.
 bool DosAvail(std::uint32_t size);  // can a block of size bytes be allocated now?
@@ -40,6 +49,6 @@ bool DosAlloc(Address& a, std::uint32_t size);  // false (a = 0) when there is n
 void DosDealloc(Address& a, std::uint32_t size);  // releases and clears a
 std::uint32_t FreeTotal();       // sum of the free blocks, in bytes
 std::uint32_t LargestFree();     // the largest block DosAvail would grant
-std::uint32_t ReservationSize();
+std::uint32_t ReservationSize();  // the heap's bytes
 
 }  // namespace platform

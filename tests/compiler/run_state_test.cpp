@@ -47,8 +47,7 @@ TEST_F(RunStateTest, ColourCodeLeftOpenColoursTheNextFrame) {
 }
 
 TEST_F(RunStateTest, NoMemoryForNestingIsReportedAndCompilingGoesOn) {
-  platform::InitMemory(64);
-  storage::InitDosMemory();
+  lists::InitListStack(64);
   std::string codes;
   for (int i = 0; i < 95; ++i) codes += "\xE1\xEA";
   Compiled got = CompileFrame({}, std::vector<std::string>(40, codes + "x"));

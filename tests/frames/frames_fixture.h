@@ -13,14 +13,12 @@
 #include "frames/frame.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
+#include "lists/list_stack.h"
 #include "platform/dos_files.h"
-#include "platform/memory.h"
 #include "platform/video.h"
 #include "screen/screen_interface.h"
 #include "screen/video.h"
 #include "screen/window_prims.h"
-#include "storage/dos_memory.h"
-#include "storage/vstorage.h"
 #include "support/dos_file.h"
 #include "support/error_report.h"
 #include "text/codec.h"
@@ -45,14 +43,11 @@ inline lists::List MakeLines(const std::vector<std::string>& lines) {
 class FramesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::InitMemory(16 * 1024);
+    lists::InitListStack(16 * 1024);
     platform::InitVideoHardware(80, 25);
     screen::InitVideo();
     screen::InitWindowPrims();
     screen::InitScreenInterface();
-    storage::InitVStorage();
-    storage::InitDosMemory();
-    lists::InitGenList();
     text::InitStrings();
     text::InitCodec();
     support::InitDosFile();

@@ -331,6 +331,9 @@ TEST_F(GenList, JoinRefusesWhatWouldLeaveADanglingOrCyclicTree) {
 }
 
 TEST_F(GenList, JoinRefusesMoreThan65535Elements) {
+  // Expanded memory names at most 65535 blocks, fewer than these lists need: the lists' own
+  // limit is tested over conventional memory.
+  ConventionalStorage();
   List a = 0;
   List b = 0;
   NewList(a);

@@ -31,6 +31,12 @@ class ListTest : public ::testing::Test {
     support::ReportError = Record;
     reports.clear();
   }
+
+  // Virtual storage back on the DOS heap, also when the run has expanded memory.
+  static void ConventionalStorage() {
+    storage::InitVStorage();
+    storage::InitDosMemory();
+  }
 };
 
 // A list of string elements.

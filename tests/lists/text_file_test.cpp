@@ -201,13 +201,13 @@ TEST_F(TextFile, RecordBodiesGoOutAndComeBack) {
     ASSERT_TRUE(storage::VAllocate(block, static_cast<std::uint16_t>(bytes.size())));
     storage::VPut(block, 0, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
     List back = 0;
-    const std::uint32_t before = platform::FreeTotal();
+    const std::int32_t before = storage::VMemAvail();
     ListFromBlockCopy(block, static_cast<std::uint16_t>(bytes.size()), kOpen, kClose, 0, 0, back);
     List body = 0;
     GetChildList(back, 1, body);
     EXPECT_EQ(Dump(body), Dump(src)) << c.name;
     DisposeList(back);
-    EXPECT_GT(platform::FreeTotal(), before);  // the block was released too
+    EXPECT_GT(storage::VMemAvail(), before);  // the block was released too
     DisposeList(src);
   }
   EXPECT_EQ(listtest::reports, std::vector<std::string>{});

@@ -16,6 +16,7 @@
 
 #include "files/scratch_dir.h"
 #include "lists/gen_list.h"
+#include "lists/list_stack.h"
 #include "piped_keys.h"
 #include "video_cells.h"
 #include "platform/ansi_console.h"
@@ -53,16 +54,13 @@ class ScreenTest : public ::testing::Test {
 
   // Everything from a fresh heap up, with the given VideoMethod value.
   void StartScreen(const char* method, std::uint8_t mode = 3) {
-    platform::InitMemory(8192);
+    lists::InitListStack(8192);
     text::InitSets();
     text::InitCodec();
     support::InitKeyboardOps();
     support::InitErrorReport();
     support::ReportError = RecordReport;
     Reports().clear();
-    storage::InitVStorage();
-    storage::InitDosMemory();
-    lists::InitGenList();
     platform::InitVideoHardware(80, 25);
     if (mode != 3) {
       platform::VideoRegs r;

@@ -1,0 +1,105 @@
+// The handle directory: a chain of blocks of 64 entries in conventional memory. Handle n is
+// entry (n - 1) mod 64 of block (n - 1) div 64; the manager walks the chain from the block it
+// reached last.
+#include <algorithm>
+
+#include "storage/handle_manager_state.h"
+
+namespace storage::detail {
+namespace {
+
+DirBlock* B(Address a) { return platform::PtrAs<DirBlock>(a); }
+
+// Moves the current block to the index-th of the chain; FALSE when the chain is shorter.
+bool Reach(std::uint16_t index) {
+  if (hm.currentBlock == 0) return false;
+  while (hm.currentIndex < index) {
+    if (B(hm.currentBlock)->next == 0) return false;
+    hm.currentBlock = B(hm.currentBlock)->next;
+    ++hm.currentIndex;
+  }
+  while (hm.currentIndex > index) {
+    hm.currentBlock = B(hm.currentBlock)->prev;
+    --hm.currentIndex;
+  }
+  return true;
+}
+
+// Appends a block of free entries to the chain and makes it current.
+bool AddBlock() {
+  if (!DosAvail(sizeof(DirBlock))) return false;
+  Address a = 0;
+  DosAlloc(a, sizeof(DirBlock));
+  if (a == 0) return false;
+  DirBlock& b = *B(a);
+  for (DirEntry& e : b.entry) e = {kNoPage, 0, 0};
+  b.next = 0;
+  b.prev = 0;
+  if (hm.firstBlock == 0) {
+    hm.firstBlock = a;
+    hm.currentBlock = a;
+    hm.currentIndex = 0;
+    return true;
+  }
+  while (B(hm.currentBlock)->next != 0) {
+    hm.currentBlock = B(hm.currentBlock)->next;
+    ++hm.currentIndex;
+  }
+  b.prev = hm.currentBlock;
+  B(hm.currentBlock)->next = a;
+  hm.currentBlock = a;
+  ++hm.currentIndex;
+  return true;
+}
+
+}  // namespace
+
+DirEntry* FindEntry(std::uint16_t number) {
+  if (number == 0) return nullptr;
+  const std::uint16_t n = static_cast<std::uint16_t>(number - 1u);
+  if (!Reach(n / kEntriesPerBlock)) return nullptr;
+  DirEntry& e = B(hm.currentBlock)->entry[n % kEntriesPerBlock];
+  return e.page == kNoPage ? nullptr : &e;
+}
+
+DirEntry* FreeEntry(std::uint16_t& number) {
+  for (std::uint32_t n = hm.hint == 0 ? 1 : hm.hint; n <= kLastHandle;) {
+    const std::uint16_t index = static_cast<std::uint16_t>((n - 1) / kEntriesPerBlock);
+    if (!Reach(index)) {
+      if (!AddBlock()) return nullptr;
+      continue;
+    }
+    DirBlock& b = *B(hm.currentBlock);
+    for (std::uint32_t i = (n - 1) % kEntriesPerBlock; i < kEntriesPerBlock && n <= kLastHandle; ++i, ++n) {
+      if (b.entry[i].page == kNoPage) {
+        number = static_cast<std::uint16_t>(n);
+        return &b.entry[i];
+      }
+    }
+  }
+  return nullptr;
+}
+
+void ReleaseDirectory() {
+  for (Address a = hm.firstBlock; a != 0;) {
+    Address next = B(a)->next;
+    DosDealloc(a, sizeof(DirBlock));
+    a = next;
+  }
+  hm.firstBlock = 0;
+  hm.currentBlock = 0;
+  hm.currentIndex = 0;
+}
+
+void EntriesByPosition(std::vector<PlacedEntry>& out) {
+  out.clear();
+  std::uint32_t number = 1;
+  for (Address a = hm.firstBlock; a != 0; a = B(a)->next)
+    for (DirEntry& e : B(a)->entry) {
+      if (e.page != kNoPage) out.push_back({EntryPos(e), static_cast<std::uint16_t>(number), &e});
+      ++number;
+    }
+  std::stable_sort(out.begin(), out.end(), [](const PlacedEntry& x, const PlacedEntry& y) { return x.pos < y.pos; });
+}
+
+}  // namespace storage::detail

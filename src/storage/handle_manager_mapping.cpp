@@ -1,0 +1,125 @@
+// The mapping table and access: the pages a read, write or lock touches are mapped into the
+// page frame, one page into the least recently mapped physical page, several into consecutive
+// physical pages, and the ages say which physical page goes next.
+#include <algorithm>
+#include <cstring>
+
+#include "storage/ems_driver.h"
+#include "storage/handle_manager_state.h"
+
+namespace storage::detail {
+namespace {
+
+void MapAt(std::uint8_t physical, std::uint16_t logical) {
+  if (hm.map[physical].logical == logical) return;  // already in its place
+  EMSMapPage(physical, logical, hm.emsHandle);
+  hm.map[physical].logical = logical;
+}
+
+// One page: where it is mapped already (ages unchanged), else into the physical page of age 3,
+// which becomes the youngest.
+std::uint8_t MapOne(std::uint16_t logical) {
+  for (std::uint8_t p = 0; p < kPhysicalPages; ++p)
+    if (hm.map[p].logical == logical) return p;
+  std::uint8_t oldest = 0;
+  for (std::uint8_t p = 0; p < kPhysicalPages; ++p)
+    if (hm.map[p].age == kPhysicalPages - 1) oldest = p;
+  for (std::uint8_t p = 0; p < kPhysicalPages; ++p)
+    if (p != oldest) ++hm.map[p].age;
+  hm.map[oldest].age = 0;
+  MapAt(oldest, logical);
+  return oldest;
+}
+
+// Two pages go to physical pages 2 and 3 when physical page 0 was mapped last for something
+// else, so that it stays; everything else starts at physical page 0.
+std::uint8_t FirstPhysical(std::uint16_t logical, std::uint32_t pages) {
+  if (pages == 2 && hm.map[0].logical != logical && hm.map[0].age == 0) return 2;
+  return 0;
+}
+
+// Maps pages from logical on into consecutive physical pages from start; returns how many
+// the frame holds.
+std::uint32_t MapRun(std::uint16_t logical, std::uint32_t pages, std::uint8_t start) {
+  const std::uint32_t run = std::min<std::uint32_t>(pages, kPhysicalPages - start);
+  for (std::uint32_t i = 0; i < run; ++i)
+    MapAt(static_cast<std::uint8_t>(start + i), static_cast<std::uint16_t>(logical + i));
+  // A page of this run still recorded for another physical page is found here from now on.
+  for (std::uint8_t p = 0; p < kPhysicalPages; ++p) {
+    const bool inRun = p >= start && p < start + run;
+    if (!inRun && hm.map[p].logical >= logical && hm.map[p].logical < logical + run && hm.map[p].logical != kNoPage)
+      hm.map[p].logical = kNoPage;
+  }
+  // The block's first page is the youngest; from physical page 2 on, pages 0 and 1 are older.
+  for (std::uint8_t p = start; p < kPhysicalPages; ++p) hm.map[p].age = static_cast<std::uint8_t>(p - start);
+  if (start == 2) {
+    hm.map[0].age = 2;
+    hm.map[1].age = 3;
+  }
+  return run;
+}
+
+Address Conventional(Handle h, std::uint16_t offset, void* buf, std::uint16_t size, AccessMode mode) {
+  const Address at = h + offset;
+  if (mode == AccessMode::kRead && size != 0) std::memcpy(buf, platform::Ptr(at), size);
+  if (mode == AccessMode::kWrite && size != 0) std::memmove(platform::Ptr(at), buf, size);
+  return at;
+}
+
+}  // namespace
+
+void ClearFrame() {
+  for (std::uint8_t p = 0; p < kPhysicalPages; ++p) {
+    if (hm.map[p].logical != kNoPage) EMSMapPage(p, 0xFFFF, hm.emsHandle);
+    hm.map[p].logical = kNoPage;
+  }
+}
+
+Address Access(Handle h, std::uint16_t offset, void* buf, std::uint16_t size, AccessMode mode) {
+  if (hm.locked != kNullHandle && h != hm.locked) Report("Improper Lock");
+  if (!HasHandleTag(h)) return Conventional(h, offset, buf, size, mode);
+  const DirEntry* e = FindEntry(HandleNumber(h));
+  if (e == nullptr || offset > e->size) {
+    Report("Handle doesn't exist");
+    // What is read is 0 bytes; a lock gets the frame with nothing mapped, so that writes
+    // through it reach no block.
+    if (mode == AccessMode::kRead && size != 0) std::memset(buf, 0, size);
+    if (mode != AccessMode::kAddress) return 0;
+    ClearFrame();
+    return hm.frame;
+  }
+  // An access is cut at the end of its block: it never reaches a neighbour or past the pages.
+  const std::uint32_t room = e->size - offset;
+  std::uint32_t n = size == 0 || size > room ? room : size;
+  if (n == 0 && mode != AccessMode::kAddress) return 0;
+  Pos pos = EntryPos(*e) + offset;
+  auto* bytes = static_cast<unsigned char*>(buf);
+  Address first = 0;
+  for (;;) {
+    const std::uint16_t page = static_cast<std::uint16_t>(pos / kPage);
+    const std::uint32_t within = pos % kPage;
+    const std::uint32_t pages = std::max<std::uint32_t>(1, (within + n + kPage - 1) / kPage);
+    std::uint8_t physical = 0;
+    std::uint32_t held = n;
+    if (pages == 1) {
+      physical = MapOne(page);
+    } else {
+      physical = FirstPhysical(page, pages);
+      held = std::min(n, MapRun(page, pages, physical) * kPage - within);
+    }
+    const Address at = hm.frame + physical * kPage + within;
+    if (first == 0) first = at;
+    if (mode == AccessMode::kAddress) {
+      if (held < n) Report("too big to map");
+      return first;
+    }
+    if (mode == AccessMode::kRead) std::memcpy(bytes, platform::Ptr(at), held);
+    if (mode == AccessMode::kWrite) std::memmove(platform::Ptr(at), bytes, held);
+    bytes += held;
+    pos += held;
+    n -= held;
+    if (n == 0) return first;
+  }
+}
+
+}  // namespace storage::detail
