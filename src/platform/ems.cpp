@@ -54,7 +54,7 @@ bool ParsePages(const char* v, std::uint16_t& pages) {
   char* end = nullptr;
   errno = 0;
   unsigned long n = std::strtoul(v, &end, 10);
-  if (end == v || *end != 0 || errno != 0 || v[0] == '-' || v[0] == '+' || n == 0 || n > kEmsMaxPages)
+  if (v[0] < '0' || v[0] > '9' || *end != 0 || errno != 0 || n == 0 || n > kEmsMaxPages)
     return false;
   pages = static_cast<std::uint16_t>(n);
   return true;

@@ -89,37 +89,31 @@ Address Access(Handle h, std::uint16_t offset, void* buf, std::uint16_t size, Ac
     return hm.frame;
   }
   // An access is cut at the end of its block: it never reaches a neighbour or past the pages.
+  // A lock takes the whole block; a copy of 0 bytes copies nothing, as on the DOS heap.
   const std::uint32_t room = e->size - offset;
-  std::uint32_t n = size == 0 || size > room ? room : size;
+  std::uint32_t n = mode == AccessMode::kAddress || size > room ? room : size;
   if (n == 0 && mode != AccessMode::kAddress) return 0;
-  Pos pos = EntryPos(*e) + offset;
-  auto* bytes = static_cast<unsigned char*>(buf);
-  Address first = 0;
-  for (;;) {
-    const std::uint16_t page = static_cast<std::uint16_t>(pos / kPage);
-    const std::uint32_t within = pos % kPage;
-    const std::uint32_t pages = std::max<std::uint32_t>(1, (within + n + kPage - 1) / kPage);
-    std::uint8_t physical = 0;
-    std::uint32_t held = n;
-    if (pages == 1) {
-      physical = MapOne(page);
-    } else {
-      physical = FirstPhysical(page, pages);
-      held = std::min(n, MapRun(page, pages, physical) * kPage - within);
-    }
-    const Address at = hm.frame + physical * kPage + within;
-    if (first == 0) first = at;
-    if (mode == AccessMode::kAddress) {
-      if (held < n) Report("too big to map");
-      return first;
-    }
-    if (mode == AccessMode::kRead) std::memcpy(bytes, platform::Ptr(at), held);
-    if (mode == AccessMode::kWrite) std::memmove(platform::Ptr(at), bytes, held);
-    bytes += held;
-    pos += held;
-    n -= held;
-    if (n == 0) return first;
+  const Pos pos = EntryPos(*e) + offset;
+  const auto page = static_cast<std::uint16_t>(pos / kPage);
+  const std::uint32_t within = pos % kPage;
+  const std::uint32_t pages = std::max<std::uint32_t>(1, (within + n + kPage - 1) / kPage);
+  std::uint8_t physical = 0;
+  std::uint32_t held = n;
+  if (pages == 1) {
+    physical = MapOne(page);
+  } else {
+    physical = FirstPhysical(page, pages);
+    held = std::min(n, MapRun(page, pages, physical) * kPage - within);
   }
+  // Blocks are placed so that all their pages fit the frame together; this only guards it.
+  if (held < n) {
+    Report("too big to map");
+    n = held;
+  }
+  const Address at = hm.frame + physical * kPage + within;
+  if (mode == AccessMode::kRead) std::memcpy(buf, platform::Ptr(at), n);
+  if (mode == AccessMode::kWrite) std::memmove(platform::Ptr(at), buf, n);
+  return at;
 }
 
 }  // namespace storage::detail

@@ -119,7 +119,7 @@ void ReleaseSpans();
 
 // The mapping table and access.
 enum class AccessMode { kRead, kWrite, kAddress };
-// Reads, writes or gives the address of size bytes (0: to the end of the block) of h from
+// Reads or writes size bytes of h from offset on, or gives the address of the block from
 // offset on, mapping the pages it touches.
 Address Access(Handle h, std::uint16_t offset, void* buf, std::uint16_t size, AccessMode mode);
 // Unmaps every physical page: the frame then shows no block.
