@@ -1,5 +1,6 @@
 // Compiling frames in memory: frames per second at 1,000 and 50,000 frames, how the cost per
-// frame grows, and the cost against merely reading the same source lines once.
+// frame grows, the cost against merely reading the same source lines once, and the small size
+// again with virtual storage in expanded memory.
 //
 // Each generated frame has 20 lines: a header, a WINDOW section and a FIELDS section of five
 // fields of mixed types, and twelve text lines with field marks and a colour code. The
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -121,15 +123,21 @@ Result Run(unsigned count, int rounds) {
   return best;
 }
 
-}  // namespace
-
-int main() {
+// The lists on a heap of 1 GiB, in expanded memory when VB_EMS_PAGES gives some.
+void StartLists() {
   lists::InitListStack(1024 * 1024);
   text::InitStrings();
   text::InitCodec();
   frames::InitValueEncoding();
   support::ReportError = Count;
   frames::ShowEncodingMessage = Count;
+}
+
+}  // namespace
+
+int main() {
+  ::unsetenv("VB_EMS_PAGES");
+  StartLists();
 
   Result small = Run(1000, 25);
   Result large = Run(50000, 3);
@@ -142,5 +150,17 @@ int main() {
               growth <= 1.2 ? "ok" : "MISSED");
   std::printf("compiling against reading the lines once (GetElmt, every character): %.1f times\n",
               large.compile / large.read);
+  // Expanded memory names at most 65535 blocks at a time: the small size's 20,000 lines fit.
+  ::setenv("VB_EMS_PAGES", "1024", 1);
+  StartLists();
+  if (!storage::UsesEMS()) {
+    std::printf("expanded memory could not be set up; its figures are left out\n");
+    return 0;
+  }
+  Result ems = Run(1000, 25);
+  const double perEms = ems.compile / 1000;
+  std::printf("compile 1,000 frames in expanded memory (VB_EMS_PAGES=1024): %10.0f frames/s (%.2f us per frame); "
+              "expanded / conventional: %.2f; reading the lines: %.2f\n",
+              1 / perEms, perEms * 1e6, ems.compile / small.compile, ems.read / small.read);
   return 0;
 }

@@ -7,14 +7,16 @@
 // ahead log, synchronous off, one commit per record) and in its fastest configuration (one
 // transaction, no journal). Every side ends its write phase with the file made durable once
 // (a record file commits at close; SQLite's file is synced after it is closed), so all do the
-// same durability work. A last table compares the index search on the list with the search
-// on the node array.
+// same durability work. A table compares the index search on the list with the search on the
+// node array, and the last lines the record file with virtual storage in expanded memory
+// against conventional memory.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -247,9 +249,24 @@ void IndexSearch(std::size_t n, const std::string& path) {
   files::CloseRecordFile(f);
 }
 
-}  // namespace
+// The best of repeats runs, phase by phase, so that first-touch costs (page faults, file
+// creation) do not decide it.
+template <typename Run>
+Phases Best(int repeats, Run run) {
+  Phases b = run();
+  for (int r = 1; r < repeats; ++r) {
+    Phases p = run();
+    b.write = std::min(b.write, p.write);
+    b.readRandom = std::min(b.readRandom, p.readRandom);
+    b.readOrdered = std::min(b.readOrdered, p.readOrdered);
+    b.ok &= p.ok;
+  }
+  return b;
+}
 
-int main() {
+// The heap of 512 MiB, the lists and record files on it; virtual storage in expanded memory
+// when VB_EMS_PAGES gives some.
+void StartRecordFiles() {
   lists::InitListStack(512 * 1024);
   platform::InitDosFiles();
   support::InitDosFile();
@@ -257,6 +274,36 @@ int main() {
   files::InitRepair();
   support::ReportError = Complain;
   files::RecordMessage = Complain;
+}
+
+constexpr std::size_t kSizes[2] = {1000, 50000};
+
+// The same writes and reads with every record's lists in 64 MiB of expanded memory.
+void InExpandedMemory(const Phases (&conventional)[2], const std::filesystem::path& dir) {
+  ::setenv("VB_EMS_PAGES", "4096", 1);
+  StartRecordFiles();
+  if (!storage::UsesEMS()) {
+    std::printf("expanded memory could not be set up; its figures are left out\n");
+    return;
+  }
+  std::printf("Record file with virtual storage in expanded memory (VB_EMS_PAGES=4096) against conventional memory:\n");
+  for (int run = 0; run < 2; ++run) {
+    const std::size_t n = kSizes[run];
+    Data d = MakeData(n, 42 + unsigned(n));
+    Phases ems = Best(n < 10000 ? 3 : 1, [&] { return RunRecordFile(d, (dir / "e.dsp").string()); });
+    const Phases& c = conventional[run];
+    std::printf("  N = %5zu%s: %8.4f s %8.4f s %8.4f s; expanded / conventional: write %.2f, read random %.2f, "
+                "read ordered %.2f\n",
+                n, ems.ok ? "" : " (CHECK FAILED)", ems.write, ems.readRandom, ems.readOrdered, ems.write / c.write,
+                ems.readRandom / c.readRandom, ems.readOrdered / c.readOrdered);
+  }
+}
+
+}  // namespace
+
+int main() {
+  ::unsetenv("VB_EMS_PAGES");
+  StartRecordFiles();
 
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("vb-bench-" + std::to_string(::getpid()));
@@ -272,24 +319,15 @@ int main() {
               "SQLite 'fastest': journal_mode=OFF, synchronous=OFF, exclusive lock, one transaction.\n"
               "Both sides read by key: N lookups by name, in random order and in descending key order.\n\n");
   double perRecord[2][3] = {};
+  Phases conventional[2];
   for (int run = 0; run < 2; ++run) {
-    std::size_t n = run == 0 ? 1000 : 50000;
+    std::size_t n = kSizes[run];
     Data d = MakeData(n, 42 + unsigned(n));
-    // The small size runs three times and keeps each side's best, so that first-touch costs
-    // (page faults, file creation) do not decide it.
+    // The small size runs three times and keeps each side's best.
     int repeats = n < 10000 ? 3 : 1;
-    auto best = [&](auto run) {
-      Phases b = run();
-      for (int r = 1; r < repeats; ++r) {
-        Phases p = run();
-        b.write = std::min(b.write, p.write);
-        b.readRandom = std::min(b.readRandom, p.readRandom);
-        b.readOrdered = std::min(b.readOrdered, p.readOrdered);
-        b.ok &= p.ok;
-      }
-      return b;
-    };
+    auto best = [&](auto run) { return Best(repeats, run); };
     Phases ours = best([&] { return RunRecordFile(d, (dir / "r.dsp").string()); });
+    conventional[run] = ours;
     Phases floor = best([&] { return RunPread(d, (dir / "raw.bin").string()); });
     std::printf("N = %zu%s\n", n, ours.ok ? "" : "  (RECORD FILE CHECK FAILED)");
     std::printf("  %-28s %10s %12s %12s %12s\n", "", "write+close", "read random", "read ordered", "file bytes");
@@ -321,6 +359,8 @@ int main() {
               perRecord[1][2] / perRecord[0][2]);
   IndexSearch(1000, (dir / "i1.dsp").string());
   IndexSearch(50000, (dir / "i2.dsp").string());
+  std::printf("\n");
+  InExpandedMemory(conventional, dir);
   std::filesystem::remove_all(dir);
   return 0;
 }

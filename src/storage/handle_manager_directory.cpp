@@ -1,6 +1,5 @@
 // The handle directory: a chain of blocks of 64 entries in conventional memory. Handle n is
-// entry (n - 1) mod 64 of block (n - 1) div 64; the manager walks the chain from the block it
-// reached last.
+// entry (n - 1) mod 64 of block (n - 1) div 64.
 #include <algorithm>
 
 #include "storage/handle_manager_state.h"
@@ -10,18 +9,13 @@ namespace {
 
 DirBlock* B(Address a) { return platform::PtrAs<DirBlock>(a); }
 
-// Moves the current block to the index-th of the chain; FALSE when the chain is shorter.
+// Makes the index-th block of the chain current; FALSE when the chain is shorter. The blocks'
+// addresses are kept in order beside the chain, so that a handle far from the last one is
+// reached at once instead of block by block.
 bool Reach(std::uint16_t index) {
-  if (hm.currentBlock == 0) return false;
-  while (hm.currentIndex < index) {
-    if (B(hm.currentBlock)->next == 0) return false;
-    hm.currentBlock = B(hm.currentBlock)->next;
-    ++hm.currentIndex;
-  }
-  while (hm.currentIndex > index) {
-    hm.currentBlock = B(hm.currentBlock)->prev;
-    --hm.currentIndex;
-  }
+  if (index >= hm.blocks.size()) return false;
+  hm.currentBlock = hm.blocks[index];
+  hm.currentIndex = index;
   return true;
 }
 
@@ -35,21 +29,14 @@ bool AddBlock() {
   for (DirEntry& e : b.entry) e = {kNoPage, 0, 0};
   b.next = 0;
   b.prev = 0;
-  if (hm.firstBlock == 0) {
+  if (hm.blocks.empty()) {
     hm.firstBlock = a;
-    hm.currentBlock = a;
-    hm.currentIndex = 0;
-    return true;
+  } else {
+    b.prev = hm.blocks.back();
+    B(b.prev)->next = a;
   }
-  while (B(hm.currentBlock)->next != 0) {
-    hm.currentBlock = B(hm.currentBlock)->next;
-    ++hm.currentIndex;
-  }
-  b.prev = hm.currentBlock;
-  B(hm.currentBlock)->next = a;
-  hm.currentBlock = a;
-  ++hm.currentIndex;
-  return true;
+  hm.blocks.push_back(a);
+  return Reach(static_cast<std::uint16_t>(hm.blocks.size() - 1));
 }
 
 }  // namespace
@@ -89,6 +76,7 @@ void ReleaseDirectory() {
   hm.firstBlock = 0;
   hm.currentBlock = 0;
   hm.currentIndex = 0;
+  hm.blocks.clear();
 }
 
 void EntriesByPosition(std::vector<PlacedEntry>& out) {

@@ -50,6 +50,7 @@ struct ManagerState {
   std::uint16_t hint = 1;  // the lowest handle number that may be free
   Address firstBlock = 0, currentBlock = 0;
   std::uint16_t currentIndex = 0;  // of currentBlock in the chain
+  std::vector<Address> blocks;     // the chain's blocks in order
   Address currentSpan = 0;         // where the next search starts; 0: no ring
   Address spareSpan = 0;           // a record in hand for the next span
   Mapping map[kPhysicalPages] = {{kNoPage, 3}, {kNoPage, 2}, {kNoPage, 1}, {kNoPage, 0}};
