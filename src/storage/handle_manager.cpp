@@ -81,6 +81,7 @@ bool HmVAllocate(Handle& h, std::uint16_t size) {
   // Compaction may have walked the directory, but the entry stays where it is.
   SetEntryPos(*e, at);
   e->size = size;
+  CountEntry(number, true);
   hm.hint = static_cast<std::uint16_t>(number == kLastHandle ? kLastHandle : number + 1u);
   h = MakeHandle(number);
   return true;
@@ -98,6 +99,7 @@ void HmVDeallocate(Handle h, std::uint16_t size) {
   // The block's own size, not the caller's: a wrong size must not free a neighbour's bytes.
   GiveBack(EntryPos(*e), Footprint(e->size));
   e->page = kNoPage;
+  CountEntry(number, false);
   if (number < hm.hint) hm.hint = number;
 }
 

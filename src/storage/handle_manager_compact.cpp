@@ -74,8 +74,7 @@ bool Compact() {
         cur = rest;
       }
       Move(next->number, e, to, buffers);
-      Span& moved = *S(cur);
-      SetStart(moved, to + size);
+      MoveStart(cur, to + size);
     }
     if (!whole) break;
     Span& s = *S(cur);

@@ -36,6 +36,7 @@ bool AddBlock() {
     B(b.prev)->next = a;
   }
   hm.blocks.push_back(a);
+  hm.freeInBlock.push_back(kEntriesPerBlock);
   return Reach(static_cast<std::uint16_t>(hm.blocks.size() - 1));
 }
 
@@ -56,6 +57,10 @@ DirEntry* FreeEntry(std::uint16_t& number) {
       if (!AddBlock()) return nullptr;
       continue;
     }
+    if (hm.freeInBlock[index] == 0) {  // a full block is passed over whole
+      n = (index + 1u) * kEntriesPerBlock + 1u;
+      continue;
+    }
     DirBlock& b = *B(hm.currentBlock);
     for (std::uint32_t i = (n - 1) % kEntriesPerBlock; i < kEntriesPerBlock && n <= kLastHandle; ++i, ++n) {
       if (b.entry[i].page == kNoPage) {
@@ -65,6 +70,11 @@ DirEntry* FreeEntry(std::uint16_t& number) {
     }
   }
   return nullptr;
+}
+
+void CountEntry(std::uint16_t number, bool taken) {
+  std::uint8_t& free = hm.freeInBlock[(number - 1u) / kEntriesPerBlock];
+  free = static_cast<std::uint8_t>(taken ? free - 1 : free + 1);
 }
 
 void ReleaseDirectory() {
@@ -77,6 +87,7 @@ void ReleaseDirectory() {
   hm.currentBlock = 0;
   hm.currentIndex = 0;
   hm.blocks.clear();
+  hm.freeInBlock.clear();
 }
 
 void EntriesByPosition(std::vector<PlacedEntry>& out) {

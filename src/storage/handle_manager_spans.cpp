@@ -19,6 +19,7 @@ Address NewRecord(Pos start, std::uint32_t length) {
   if (a == 0) std::swap(a, hm.spareSpan);
   if (a == 0) return 0;
   SetStart(*S(a), start);
+  hm.spanIndex.emplace(start, a);
   SetLength(*S(a), length);
   S(a)->next = a;
   S(a)->prev = a;
@@ -27,20 +28,9 @@ Address NewRecord(Pos start, std::uint32_t length) {
 
 // The span with the greatest start below at; the highest span when at lies below them all.
 Address SpanBefore(Pos at) {
-  Address p = hm.currentSpan;
-  if (Start(*S(p)) < at) {
-    for (;;) {
-      Address n = S(p)->next;
-      if (Start(*S(n)) <= Start(*S(p)) || Start(*S(n)) > at) return p;  // wrapped, or past at
-      p = n;
-    }
-  }
-  for (;;) {
-    Address q = S(p)->prev;
-    if (Start(*S(q)) >= Start(*S(p))) return q;  // p is the lowest: at lies below every span
-    p = q;
-    if (Start(*S(p)) < at) return p;
-  }
+  auto after = hm.spanIndex.lower_bound(at);
+  if (after == hm.spanIndex.begin()) return std::prev(hm.spanIndex.end())->second;
+  return std::prev(after)->second;
 }
 
 }  // namespace
@@ -48,6 +38,26 @@ Address SpanBefore(Pos at) {
 void SetStart(Span& s, Pos p) {
   s.startPage = static_cast<std::uint16_t>(p / kPage);
   s.startOffset = static_cast<std::uint16_t>(p % kPage);
+}
+
+namespace {
+
+// The span's entry in the index. While compaction moves blocks, an empty span may for a
+// moment start where the next one does, so a start can have two entries.
+std::multimap<Pos, Address>::iterator IndexOf(Address span) {
+  auto [at, end] = hm.spanIndex.equal_range(Start(*S(span)));
+  while (at != end && at->second != span) ++at;
+  return at;
+}
+
+}  // namespace
+
+void MoveStart(Address span, Pos p) {
+  // The span keeps its place in address order, so its index node is reused.
+  auto node = hm.spanIndex.extract(IndexOf(span));
+  SetStart(*S(span), p);
+  node.key() = p;
+  hm.spanIndex.insert(std::move(node));
 }
 
 void SetLength(Span& s, std::uint32_t n) {
@@ -75,6 +85,7 @@ Address InsertSpanAfter(Address span, Pos start, std::uint32_t length) {
 
 void RemoveSpan(Address span) {
   Span& s = *S(span);
+  hm.spanIndex.erase(IndexOf(span));
   if (s.next == span) {
     hm.currentSpan = 0;
   } else {
@@ -89,12 +100,7 @@ void RemoveSpan(Address span) {
   }
 }
 
-Address LowestSpan() {
-  Address a = hm.currentSpan;
-  if (a == 0) return 0;
-  while (Start(*S(S(a)->prev)) < Start(*S(a))) a = S(a)->prev;
-  return a;
-}
+Address LowestSpan() { return hm.spanIndex.empty() ? 0 : hm.spanIndex.begin()->second; }
 
 bool FindSpace(std::uint32_t size, Address& span, Pos& at) {
   if (hm.currentSpan == 0) return false;
@@ -121,7 +127,7 @@ void TakeSpace(Address span, Pos at, std::uint32_t size) {
   hm.currentSpan = span;
   const Pos end = End(s);
   if (at == Start(s)) {
-    SetStart(s, at + size);
+    MoveStart(span, at + size);
     SetLength(s, end - (at + size));
     // A span used up goes, unless it is the last one.
     if (Length(s) == 0 && s.next != span) RemoveSpan(span);
@@ -141,7 +147,7 @@ void GiveBack(Pos at, std::uint32_t size) {
   }
   Span& only = *S(hm.currentSpan);
   if (only.next == hm.currentSpan && Length(only) == 0) {
-    SetStart(only, at);
+    MoveStart(hm.currentSpan, at);
     SetLength(only, size);
     return;
   }
@@ -158,7 +164,7 @@ void GiveBack(Pos at, std::uint32_t size) {
   } else if (joinPrev) {
     SetLength(p, Length(p) + size);
   } else if (joinNext) {
-    SetStart(n, at);
+    MoveStart(next, at);
     SetLength(n, Length(n) + size);
   } else {
     InsertSpanAfter(prev, at, size);  // without memory for it, as above

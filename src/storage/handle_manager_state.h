@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/memory.h"
@@ -51,8 +52,10 @@ struct ManagerState {
   Address firstBlock = 0, currentBlock = 0;
   std::uint16_t currentIndex = 0;  // of currentBlock in the chain
   std::vector<Address> blocks;     // the chain's blocks in order
+  std::vector<std::uint8_t> freeInBlock;  // and their free entries
   Address currentSpan = 0;         // where the next search starts; 0: no ring
   Address spareSpan = 0;           // a record in hand for the next span
+  std::multimap<Pos, Address> spanIndex;  // the ring's spans by start, for the place of a release
   Mapping map[kPhysicalPages] = {{kNoPage, 3}, {kNoPage, 2}, {kNoPage, 1}, {kNoPage, 0}};
   std::uint16_t reserve = 0, maximum = 0;
 };
@@ -85,6 +88,8 @@ DirEntry* FindEntry(std::uint16_t number);  // nullptr when the handle has no en
 // The first free entry from the hint on, adding a directory block when all are used;
 // nullptr when there is no free handle number or no memory for a block.
 DirEntry* FreeEntry(std::uint16_t& number);
+// Keeps the count of free entries per block: an entry is taken or given back.
+void CountEntry(std::uint16_t number, bool taken);
 void ReleaseDirectory();
 // Every used entry, in the order of their positions.
 struct PlacedEntry {
@@ -99,7 +104,8 @@ inline Span* S(Address a) { return platform::PtrAs<Span>(a); }
 inline Pos Start(const Span& s) { return ToPos(s.startPage, s.startOffset); }
 inline std::uint32_t Length(const Span& s) { return ToPos(s.lengthPages, s.lengthBytes); }
 inline Pos End(const Span& s) { return Start(s) + Length(s); }
-void SetStart(Span& s, Pos p);
+void SetStart(Span& s, Pos p);  // of a record not in the ring
+void MoveStart(Address span, Pos p);  // of a span of the ring, within its neighbours
 void SetLength(Span& s, std::uint32_t n);
 bool NewRing(Pos start, std::uint32_t length);  // a ring of one span; FALSE without memory
 // Next fit from the current span: the span and the place a block of size bytes would take.
