@@ -1,31 +1,31 @@
 #!/usr/bin/env bash
-# Batch compilation in a small conventional memory: four long frames that do not fit in
-# 256 KiB compile whole when 1 MiB of expanded memory holds the lists; a bad VB_EMS_PAGES is
-# named and the run goes on without it.
+# Batch compilation in a small conventional memory: 2,000 small frames and a long one, which
+# do not fit in 256 KiB, compile whole when 1 MiB of expanded memory holds the lists; a bad
+# VB_EMS_PAGES is named and the run goes on without it.
 set -euo pipefail
 source "$(dirname "$0")/batch_common.bash"
 
-# Four frames of 450 text lines each, 139 KB of source.
+# 147 KB of source: the small frames fill the display file's index, the long one (600 text
+# lines) then needs more than is left.
 {
-  for f in 0 1 2 3; do
-    printf ':FRAME%d\r\n%s\r\nWINDOW:{ POSITION: (1, 1, 80, 25) }\r\n%s\r\n' "$f" "$sep" "$end"
-    for ((i = 0; i < 450; i++)); do
-      printf 'Frame %d line %03d xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n' "$f" "$i"
-    done
+  for ((f = 0; f < 2000; f++)); do printf ':F%05d\r\n%s\r\ntext of frame %d\r\n' "$f" "$end" "$f"; done
+  printf ':BIG\r\n%s\r\n' "$end"
+  for ((i = 0; i < 600; i++)); do
+    printf 'Big frame line %03d xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n' "$i"
   done
 } >BIG.EDT
 
-# Conventional memory alone is too little: the first frame is refused, nothing is stored.
-VB_MEMORY=256 VB_EMS_PAGES= run 'xxxx' BIG BIG /C
-grep -qF 'Too little memory' out err || fail "no 'Too little memory' without expanded memory: $(cat out err)"
-grep -qF 'added to' out && fail "a frame was stored without expanded memory: $(cat out)"
+# Conventional memory alone is too little: the long frame is refused.
+VB_MEMORY=256 VB_EMS_PAGES= run 'x' BIG BIG /C
+grep -qF 'Too little memory' out err || fail "no 'Too little memory' without expanded memory: $(tail -3 out) $(cat err)"
+grep -qF "$(progress BIG BIG.DSP)" out && fail "the long frame was stored without expanded memory"
 
 # With 64 pages of expanded memory every frame is stored.
 rm -f BIG.DSP
 VB_MEMORY=256 VB_EMS_PAGES=64 run '' BIG BIG /C
 expect_status 0
-expect_out "$(progress FRAME0 BIG.DSP)" "$(progress FRAME1 BIG.DSP)" "$(progress FRAME2 BIG.DSP)" \
-  "$(progress FRAME3 BIG.DSP)"
+[ "$(grep -c 'added to BIG.DSP' out)" = 2001 ] || fail "not every frame was stored: $(tail -3 out)"
+[ "$(tail -1 out)" = "$(progress BIG BIG.DSP)" ] || fail "the long frame was not stored last: $(tail -1 out)"
 [ ! -s err ] || fail "standard error not empty: $(cat err)"
 
 # The same display file as a run with conventional memory enough for everything.

@@ -4,6 +4,8 @@
 
 #include "entry/editor.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -50,7 +52,8 @@ class FieldEntryTest : public EntryTest {
     frm_.colours[2 * frames::kPointerBar] = 14;     // YELLOW
     frm_.colours[2 * frames::kPointerBar + 1] = 1;  // on BLUE
     frm_.colours[2 * frames::kNormalText] = 7;
-    dump_ = ::testing::TempDir() + "entry_snapshots.txt";
+    // One file per process: ctest runs the tests of this program side by side.
+    dump_ = ::testing::TempDir() + "entry_snapshots." + std::to_string(::getpid()) + ".txt";
     std::remove(dump_.c_str());
     ::setenv("VB_SCREEN_DUMP", dump_.c_str(), 1);
     platform::SetTerminalSink([](const char*, std::size_t) {}, 80, 25);
