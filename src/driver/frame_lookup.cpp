@@ -31,7 +31,8 @@ std::uint16_t FrameLength(lists::List source, std::uint16_t start) {
 }  // namespace
 
 std::uint16_t FindFrameStart(lists::List source, text::CharsView name) {
-  if (!lists::IsList(source)) return 0;
+  // No name names no frame: the key ":" alone would match the first header of all.
+  if (!lists::IsList(source) || text::Length(name) == 0) return 0;
   text::Chars<20> key;
   if (name.Len() == 0 || name[0] != ':') text::Assign(":", key);
   text::Append(key, name);

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The workbench's menus, case by case, with keys on standard input as DOS key codes.
+set -euo pipefail
+source "$(dirname "$0")/batch_common.bash"
+export LC_ALL=C.UTF-8
+
+down='\0P' f10='\0D' f2='\0<' esc='\033' altd='\0 '
+
+play() {
+  local keys=$1
+  shift
+  rm -f dump
+  set +e
+  printf '%b' "$keys" | VB_SCREEN_DUMP="$tmp/dump" "$prog" "$@" >out 2>err
+  status=$?
+  set -e
+}
+dumped() { grep -qF -- "$1" dump || fail "${2:-no screen} showed '$1'"; }
+never() { grep -qF -- "$1" dump && fail "${2:-a screen} showed '$1'"; true; }
+lines() { tr -d '\r' <"$1"; }
+
+# Three frames, split at their header lines: MAIN; HELP, a header followed by its text; DONE,
+# whose sequence ends with the command "0" (its NORMALNEXT).
+cat >APP.EDT <<'SRC'
+:MAIN
+====================
+FIELDS:{
+  (G) 'GO' GOTO HELP
+}
+--------------------
+  #Go#
+:HELP
+The help text, right after the header.
+:DONE
+====================
+HITANYKEY
+NORMALNEXT: 0
+--------------------
+ Done.
+SRC
+cp APP.EDT original.edt
+open='\rfe\rfd\ry'   # banner, the source APP, the display file APP.DSP created
+
+# The whole source compiled; the list box shows the records in index order, one a row.
+play "${open}ce"'dl'"$esc"'x' APP
+expect_status 0
+list=$(awk '/Stored frames/ { found = 1 } found' dump | grep -oE '║(RepVers|MAIN|HELP|DONE) ' | tr -d '║ ' | head -4 | tr '\n' ' ')
+[ "$list" = "RepVers MAIN HELP DONE " ] || fail "the list box rows are '$list'"
+
+# Compile one frame by a name the source does not hold: nothing is shown, no error.
+play "${open}cs${altd}NOSUCH\r"'x' APP
+expect_status 0
+never 'Error' 'compiling an unknown frame'
+never 'Store?' 'compiling an unknown frame'
+
+# Esc at a yes/no question is no: the display file is not created.
+rm -f APP.DSP
+play '\rfe\rfd\r'"$esc"'x' APP
+expect_status 0
+dumped 'Create?'
+[ ! -f APP.DSP ] || fail "Esc at Create? created the display file"
+
+# A frame written as a header followed by its text is found at its own header.
+play "${open}es${altd}HELP\r"'\0Dnx' APP
+expect_status 0
+dumped '║:HELP' 'the editor'
+never '║====================' 'the editor on HELP'
+
+# Run from DONE: its command "0" ends the run and the menu comes back without a question.
+play "${open}ce"'r'"${altd}DONE\r"' x' APP
+expect_status 0
+never 'No frame of that name is stored' 'a run ending with "0"'
+
+# Compile the whole source with an error in MAIN: No compiles it again (the same error again),
+# Yes without a change goes on with the next frame.
+sed 's/^FIELDS:{$/BOGUS\nFIELDS:{/' original.edt >APP.EDT
+play "${open}ce"'c''n''c''y'"$f10"'x' APP
+expect_status 0
+[ "$(grep -c '^APP.EDT:3: error: ' err)" = 2 ] || fail "the error was not reported twice: $(cat err)"
+printf 'x' | "$prog" --run APP.DSP DONE >/dev/null 2>&1 || fail "the run went not on to the next frames"
+
+# Design a new frame with no current frame: the editor starts on the template; the frame's new
+# name enters the source at its end, the frames there stay as they were.
+cp original.edt APP.EDT
+play "${open}ef"'\0P'"$altd"'\0G:NEWONE\r'"$f10"'n''y''x' APP
+expect_status 0
+dumped ':[insert name here]' 'the editor'
+lines APP.EDT | head -n "$(lines original.edt | wc -l)" | cmp -s - <(lines original.edt) ||
+  fail "the frames already in the source changed"
+lines APP.EDT | tail -n 2 | head -1 | grep -qx ':NEWONE' || fail "the new frame is not at the end: $(lines APP.EDT | tail -4)"
+
+# F2 twice leaves at once with status 1; X leaves with 0.
+play "\r$f2$f2" APP
+expect_status 1
+
+echo "workbench cases: all passed"
