@@ -239,6 +239,29 @@ TEST_F(Display, FieldVisibleAndBroughtIntoView) {
   EXPECT_FALSE(frames::FieldVisible(*frm_, 3));
 }
 
+TEST_F(Display, RefreshFrameShowsTheCurrentFieldAndItsPrompt) {
+  Place(9, 4, 50, 12, true);
+  frm_->caption = text::Chars<32>("Order");
+  frames::AddTextLine(*frm_, 2, 2, "Name:");
+  frames::AddStringField(*frm_, 9, 2, "", 10);
+  frames::AddGotoField(*frm_, 9, 3, "Go on", 5, 'G', "NEXT");
+  frm_->currentField = 1;
+  frames::RefreshFrame(*frm_);
+  EXPECT_EQ(Text(11, 6, 5), "Name:");
+  EXPECT_EQ(Attr(18, 6), RoleByte(frames::kPointerBar));
+  EXPECT_EQ(Attr(27, 6), RoleByte(frames::kPointerBar));
+  EXPECT_NE(Attr(18, 7), Attr(19, 7));  // the GOTO field's selector emphasised
+  char prompt[81] = {};
+  frames::GetPrompt(*frm_, 1, text::CharsRef(prompt, 80));
+  const std::string line = Text(2, 24, 78);
+  EXPECT_NE(line.find(prompt), std::string::npos) << line;
+  // A current field scrolled out of view gets no pointer bar.
+  frm_->viewRow = 5;
+  frm_->textHeight = 40;
+  frames::RefreshFrame(*frm_);
+  EXPECT_NE(Attr(18, 6), RoleByte(frames::kPointerBar));
+}
+
 TEST_F(Display, StatusLineMessageIsCentredInPromptColours) {
   frames::StatusLineMessage(*frm_, "Press Any Key To Continue.");
   EXPECT_EQ(Text(28, 24, 26), "Press Any Key To Continue.");

@@ -9,6 +9,7 @@
 #include "frames/display.h"
 #include "frames/frame_builders.h"
 #include "frames/frame_stack.h"
+#include "frames/prompts.h"
 #include "frames_fixture.h"
 #include "platform/video.h"
 #include "screen/video_cells.h"
@@ -24,6 +25,7 @@ class RunTimeFrame : public FramesTest {
     FramesTest::SetUp();
     frames::InitFrameStack();
     frames::InitDisplay();
+    frames::InitPrompts();
     realHooks = screen::ScreenInterface;
     screen::ScreenInterface.write = [](screen::Window w, std::uint16_t col, std::uint16_t row,
                                        const char* t, std::uint16_t len) {
