@@ -235,6 +235,25 @@ TEST_F(Dialogue, AFrameWithoutFieldsScrollsAndEnterFinishes) {
   EXPECT_EQ(frm_->viewRow, 1 + 10);  // a window of 12 rows with a box shows 10 lines
 }
 
+TEST_F(Dialogue, ScrollKeysMoveTheViewSidewaysAsFarAsTheTextGoes) {
+  // Text to column 60 in a window of 40 with a box: columns 2 to 39 shown, 21 to scroll.
+  Frame({"NORMALNEXT: AFTER", "WINDOW:{ POSITION: (1, 1, 40, 12) }"},
+        {"", " " + std::string(59, 'x')});
+  const std::string kShiftTab("\0\x0f", 2);
+  struct Case {
+    std::string keys;
+    std::uint16_t viewCol;
+  } cases[] = {{kRight, 1},         {kRight + kLeft, 0},           {kLeft, 0},
+               {kTab, 8},           {kTab + kTab + kTab, 21},      {kTab + kTab + kTab + kTab, 21},
+               {kTab + kShiftTab, 0}, {kTab + kRight + kShiftTab, 1}};
+  for (const Case& c : cases) {
+    frm_->viewCol = 0;
+    Keys(c.keys + kEnter + "~");
+    EXPECT_EQ(Run(), "AFTER");
+    EXPECT_EQ(frm_->viewCol, c.viewCol) << testing::PrintToString(c.keys);
+  }
+}
+
 TEST_F(Dialogue, FindNearestFieldTakesTheNearestInTheDirection) {
   // A at (1,2), B at (20,2), C at (1,4), D at (20,4).
   Frame({"FIELDS:{", "() 'A' STRING", "() 'B' STRING", "() 'C' STRING", "() 'D' STRING", "}"},
