@@ -3,7 +3,7 @@
 
 #include "platform/memory.h"
 #include "screen/screen_interface.h"
-#include "storage/vstorage.h"
+#include "storage/handle_manager.h"
 #include "text/codec.h"
 #include "text/strings.h"
 
@@ -15,9 +15,10 @@ void ShowMemoryStatus() {
   // The heap grants whole paragraphs of 16 bytes.
   text::LongToText(static_cast<std::int32_t>(platform::LargestFree() / 16 * 16), 0, number);
   text::Append(message, number);
-  if (storage::UsesEMS()) {
+  std::int32_t expanded = 0;
+  if (storage::ExpandedMemoryAvailable(expanded)) {
     text::Append(message, ".  Expanded memory now available (in bytes):  ");
-    text::LongToText(storage::VMemAvail(), 0, number);
+    text::LongToText(expanded, 0, number);
     text::Append(message, number);
   }
   screen::ScreenInterface.message(screen::kBaseWindow, message.s, "Memory Status", 0);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Batch compilation in a small conventional memory: 2,000 small frames and a long one, which
-# do not fit in 256 KiB, compile whole when 1 MiB of expanded memory holds the lists; a bad
-# VB_EMS_PAGES is named and the run goes on without it.
+# Expanded memory from the outside. Batch compilation in a small conventional memory: 2,000
+# small frames and a long one, which do not fit in 256 KiB, compile whole when 1 MiB of
+# expanded memory holds the lists; a bad VB_EMS_PAGES is named and the run goes on without
+# it. The memory key shows what is left of expanded memory when there is some.
 set -euo pipefail
+src=$(cd "$2" && pwd)
 source "$(dirname "$0")/batch_common.bash"
 
 # 147 KB of source: the small frames fill the display file's index, the long one (600 text
@@ -41,5 +43,23 @@ for bad in abc 0 10000; do
   expect_status 0
   expect_out "$(progress ONE ONE.DSP)"
   expect_err_has "VB_EMS_PAGES=$bad is not a number of 16 KiB pages from 1 to 9999; running without expanded memory."
+done
+# The memory key (F3) in the example's notes field: the expanded-memory part only with it.
+cp "$src/examples/orders.edt" ORDERS.EDT
+run '' ORDERS ORDERS /C
+expect_status 0
+for pages in '' 64; do
+  rm -f dump
+  set +e
+  printf '\rACME\t\t\t\talpha\0=' | VB_EMS_PAGES=$pages VB_SCREEN_DUMP="$tmp/dump" "$prog" --run ORDERS.DSP MAIN >out 2>err
+  set -e
+  # The box stands beside the frame and breaks its text into lines.
+  grep -qF 'DOS memory now available (in' dump || fail "no memory status with VB_EMS_PAGES='$pages'"
+  if [ -n "$pages" ]; then
+    grep -qE '\.  Expanded' dump && grep -qF 'memory now available (in bytes):' dump ||
+      fail "the memory status shows no expanded memory: $(grep -A3 'DOS memory' dump)"
+  else
+    grep -qF 'Expanded' dump && fail "the memory status shows expanded memory without it"
+  fi
 done
 echo ok
