@@ -60,8 +60,14 @@ TEST_F(RecordFileTest, ValuesRoundTripThroughEscapes) {
                                 std::string("\xFD\x58\x00\xFD", 4), std::string(3000, '\xFD')};
   for (std::size_t i = 0; i < std::size(values); ++i)
     ASSERT_TRUE(Store(f, "v" + std::to_string(i), values[i]));
+  // Escaped, a value may outgrow the largest block: it is refused and nothing is written.
+  const std::string before = Bytes("esc.dsp");
+  EXPECT_FALSE(Store(f, "big", std::string(40000, '\xFD')));
+  EXPECT_EQ(Seen().reports, std::vector<std::string>{"big: record too long to be stored"});
+  EXPECT_EQ(Bytes("esc.dsp"), before);
   files::CloseRecordFile(f);
   ASSERT_TRUE(files::OpenRecordFile(f, V(Path("esc.dsp"))));
+  EXPECT_EQ(Load(f, "big"), "<missing>");
   for (std::size_t i = 0; i < std::size(values); ++i) {
     EXPECT_EQ(Load(f, "v" + std::to_string(i)), values[i]) << i;
     std::string n = "v" + std::to_string(i);

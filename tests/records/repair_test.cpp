@@ -145,6 +145,26 @@ TEST_F(RepairTest, DamagedRecordIsSkippedOrTruncatedAsAnswered) {
   }
 }
 
+TEST_F(RepairTest, ARecordWhoseEndIsNeverFoundIsReportedAsIrreparable) {
+  // B's block runs on past the largest a record may have.
+  Abandoned({{"A", "a"}, {"B", "b"}});
+  std::string bytes = Bytes("r.dsp");
+  dir.Put("r.dsp", bytes.substr(0, bytes.find("b\xFD\x45")) + std::string(70000, 'b'));
+  console.Answer({"Y"});
+  Seen().reports.clear();
+  RecordFile f = Reopen();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(Seen().reports.size(), 3u);
+  EXPECT_EQ(Seen().reports[0], "Damaged file. Will attempt to rebuild it");
+  EXPECT_EQ(Seen().reports[1], "NdxFile may be irreparably damaged");
+  EXPECT_NE(Seen().reports[2].find("= file offset. This record has been corrupted: \"B\""),
+            std::string::npos);
+  EXPECT_EQ(console.Questions(), 1);
+  EXPECT_EQ(Load(f, "A"), "a");
+  EXPECT_EQ(Load(f, "B"), "<missing>");
+  files::CloseRecordFile(f);
+}
+
 TEST_F(RepairTest, FileWithoutRecordsOrEndOfDataIsNotAnIndexedFile) {
   Abandoned({});
   std::string bytes = Bytes("r.dsp");
