@@ -147,8 +147,10 @@ void WarnAboutName(lists::List lines, std::uint32_t firstLine, std::set<std::str
 void RunBatch() {
   state.batch = true;
   state.paramCounter = 0;
-  text::Chars<128> firstParam;
-  if (platform::IsTerminal(support::kStdIn) && !support::ParsedParam(1, firstParam)) {
+  // Someone at a terminal who gave no names is told what the questions are for.
+  text::Chars<128> firstName;
+  std::uint16_t names = 0;
+  if (platform::IsTerminal(support::kStdIn) && !NextNameParam(names, firstName)) {
     support::WriteLine(support::kStdOut,
                        "Batch compilation: the source file (.EDT) and the display file (.DSP) "
                        "are asked for; velbrick --help lists the command forms.");

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Batch compilation at a terminal (tmux) smaller than the screen: the names asked after a line
+# that says what for; a compile error shown in the part of the screen that fits, with a notice
+# of the size needed, waiting for a key; afterwards the diagnostic is on standard error, in a
+# file or on the terminal, and the terminal is back as it was.
+set -euo pipefail
+build=$1
+if ! command -v tmux >/dev/null; then
+  echo "tmux is not installed: skipped"
+  exit 77
+fi
+export LC_ALL=C.UTF-8
+sock="vb-batch-$$-$RANDOM"
+tmp=$(mktemp -d)
+sockfile="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
+trap 'tmux -L "$sock" kill-server >/dev/null 2>&1 || true; rm -rf "$tmp" "$sockfile"' EXIT
+(setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
+  tmux -L "$2" kill-server; rm -f "$3"' _ $$ "$sock" "$sockfile" </dev/null >/dev/null 2>&1 &)
+echo "set -g status off" >"$tmp/tmux.conf"
+tmux -L "$sock" -f "$tmp/tmux.conf" new-session -d -x 60 -y 20 "bash --norc --noprofile"
+
+pane() { tmux -L "$sock" capture-pane -pJ; }
+fail() {
+  echo "FAIL: $1; the pane shows:"
+  pane
+  exit 1
+}
+wait_for() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    pane | grep -qE "$1" && return 0
+    sleep 0.05
+  done
+  fail "no line matching '$1' appeared"
+}
+keys() { tmux -L "$sock" send-keys "$@"; }
+
+printf '%s\r\n' ':BAD' '====================' 'BOGUS' '--------------------' 'text' ':GOOD' \
+  '--------------------' 'fine' >"$tmp/BAD.EDT"
+keys "cd $tmp; clear" Enter
+
+# No names: a line says what is asked, then the questions.
+keys "$build/velbrick /C; echo status=\$?" Enter
+wait_for '^EdtName:'
+pane | grep -q 'velbrick --help lists the command forms' || fail "no line before the questions"
+keys Enter
+wait_for '^status=0$'
+
+# A compile error: the box in the part of the screen that fits and the notice on the last row.
+keys "clear; $build/velbrick BAD BAD /C 2>err.txt; echo status=\$?" Enter
+wait_for '^Terminal 60x20 shows part of the 80x25 screen'
+[ "$(tmux -L "$sock" display -p '#{alternate_on}')" = 1 ] || fail "the screen is not shown"
+keys x
+wait_for '^status=2$'
+[ "$(tmux -L "$sock" display -p '#{alternate_on}')" = 0 ] || fail "the terminal was not given back"
+grep -qx 'BAD.EDT:3: error: Frame: BAD,   Line: 3.BOGUS : unrecognized command' "$tmp/err.txt" ||
+  fail "the diagnostic is not in the file: $(cat "$tmp/err.txt")"
+pane | grep -q 'GOOD added to BAD.DSP.' || fail "the progress lines are not on the terminal"
+
+# Standard error on the terminal: the diagnostic and the box's lines are written out once the
+# terminal is back.
+keys "clear; $build/velbrick BAD BAD /C; echo status=\$?" Enter
+wait_for '^Terminal 60x20'
+keys x
+wait_for '^status=2$'
+pane | grep -q '^BAD.EDT:3: error: Frame: BAD,   Line: 3.BOGUS : unrecognized command' ||
+  fail "the diagnostic is not on the terminal afterwards"
+pane | grep -q '^Frame: BAD,   Line: 3.BOGUS :' || fail "the box's lines are not on the terminal afterwards"
+
+echo "batch at a small terminal: all passed"
