@@ -39,6 +39,14 @@ run '' MIXED MIXED /C
 expect_status 0
 grep -qa $'caf\xc3\xa9 caf\x82' MIXED.DSP || fail "the mixed source was converted"
 
+# Nor is a source whose sequences only look like UTF-8: an overlong form, a surrogate.
+for bytes in '\xe0\x80\xaf' '\xed\xa0\x80'; do
+  printf '%b\r\n' ':ODD' "$end" "x${bytes}y" >ODD.EDT
+  run '' ODD ODD /C
+  expect_status 0
+  grep -qa "x$(printf '%b' "$bytes")y" ODD.DSP || fail "the source holding $bytes was converted"
+done
+
 # Errors quote the source line as UTF-8.
 printf '%s\r\n' ':BAD' "$sep" 'BOGÜS' "$end" >BAD.EDT
 run '' BAD BAD /C
