@@ -5,34 +5,10 @@
 # file or on the terminal, and the terminal is back as it was.
 set -euo pipefail
 build=$1
-if ! command -v tmux >/dev/null; then
-  echo "tmux is not installed: skipped"
-  exit 77
-fi
-export LC_ALL=C.UTF-8
-sock="vb-batch-$$-$RANDOM"
-tmp=$(mktemp -d)
-sockfile="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1 || true; rm -rf "$tmp" "$sockfile"' EXIT
-(setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
-  tmux -L "$2" kill-server; rm -f "$3"' _ $$ "$sock" "$sockfile" </dev/null >/dev/null 2>&1 &)
-echo "set -g status off" >"$tmp/tmux.conf"
-tmux -L "$sock" -f "$tmp/tmux.conf" new-session -d -x 60 -y 20 "bash --norc --noprofile"
-
+source "$(dirname "$0")/tmux_common.bash" batch
+tmux -L "$sock" resize-window -x 60 -y 20
+# Wrapped lines joined, so that a long line reads as one.
 pane() { tmux -L "$sock" capture-pane -pJ; }
-fail() {
-  echo "FAIL: $1; the pane shows:"
-  pane
-  exit 1
-}
-wait_for() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    pane | grep -qE "$1" && return 0
-    sleep 0.05
-  done
-  fail "no line matching '$1' appeared"
-}
 keys() { tmux -L "$sock" send-keys "$@"; }
 
 printf '%s\r\n' ':BAD' '====================' 'BOGUS' '--------------------' 'text' ':GOOD' \
