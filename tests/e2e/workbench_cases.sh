@@ -1,23 +1,7 @@
 #!/usr/bin/env bash
 # The workbench's menus, case by case, with keys on standard input as DOS key codes.
 set -euo pipefail
-source "$(dirname "$0")/batch_common.bash"
-export LC_ALL=C.UTF-8
-
-down='\0P' f10='\0D' f2='\0<' esc='\033' altd='\0 '
-
-play() {
-  local keys=$1
-  shift
-  rm -f dump
-  set +e
-  printf '%b' "$keys" | VB_SCREEN_DUMP="$tmp/dump" "$prog" "$@" >out 2>err
-  status=$?
-  set -e
-}
-dumped() { grep -qF -- "$1" dump || fail "${2:-no screen} showed '$1'"; }
-never() { grep -qF -- "$1" dump && fail "${2:-a screen} showed '$1'"; true; }
-lines() { tr -d '\r' <"$1"; }
+source "$(dirname "$0")/workbench_common.bash"
 
 # Three frames, split at their header lines: MAIN; HELP, a header followed by its text; DONE,
 # whose sequence ends with the command "0" (its NORMALNEXT).
@@ -77,12 +61,12 @@ sed 's/^FIELDS:{$/BOGUS\nFIELDS:{/' original.edt >APP.EDT
 play "${open}ce"'c''n''c''y'"$f10"'x' APP
 expect_status 0
 [ "$(grep -c '^APP.EDT:3: error: ' err)" = 2 ] || fail "the error was not reported twice: $(cat err)"
-printf 'x' | "$prog" --run APP.DSP DONE >/dev/null 2>&1 || fail "the run went not on to the next frames"
+stored APP.DSP DONE || fail "the run went not on to the next frames"
 
 # Design a new frame with no current frame: the editor starts on the template; the frame's new
 # name enters the source at its end, the frames there stay as they were.
 cp original.edt APP.EDT
-play "${open}ef"'\0P'"$altd"'\0G:NEWONE\r'"$f10"'n''y''x' APP
+play "${open}ef"'\0P'"$altd""$home"':NEWONE\r'"$f10"'n''y''x' APP
 expect_status 0
 dumped ':[insert name here]' 'the editor'
 lines APP.EDT | head -n "$(lines original.edt | wc -l)" | cmp -s - <(lines original.edt) ||

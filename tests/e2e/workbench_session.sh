@@ -3,35 +3,8 @@
 # (open, compile, edit a frame with an error, fix it, store, show, list, delete, compact, run,
 # leave) and the cases of its menus that matter. Snapshots (VB_SCREEN_DUMP) show each screen.
 set -euo pipefail
-source "$(dirname "$0")/batch_common.bash"
+source "$(dirname "$0")/workbench_common.bash"
 src=$2
-export LC_ALL=C.UTF-8
-
-down='\0P' f10='\0D' f2='\0<' esc='\033' altd='\0 '
-
-# play KEYS [ARG...]: the workbench with the keys; leaves status, out, err and dump.
-play() {
-  local keys=$1
-  shift
-  rm -f dump
-  set +e
-  printf '%b' "$keys" | VB_SCREEN_DUMP="$tmp/dump" "$prog" "$@" >out 2>err
-  status=$?
-  set -e
-}
-# Every snapshot, and the last one.
-dumped() { grep -qF -- "$1" dump || fail "${2:-no screen} showed '$1'"; }
-screen() { awk '/^--- key [0-9]+ ---$/ { rows = ""; next } { rows = rows $0 "\n" } END { printf "%s", rows }' dump; }
-# Does the stored display file hold the frame? (velbrick --run answers 2 when it does not.)
-stored() {
-  set +e
-  printf 'x' | "$prog" --run "$1" "$2" >/dev/null 2>&1
-  local s=$?
-  set -e
-  [ "$s" != 2 ]
-}
-# Lines of a text file without their CR.
-lines() { tr -d '\r' <"$1"; }
 
 cp "$src/examples/orders.edt" ORDERS.EDT
 cp ORDERS.EDT original.edt
