@@ -2,6 +2,7 @@
 // given back to it.
 #include "entry/edit_params.h"
 
+#include "frames/display.h"
 #include "frames/fields.h"
 #include "frames/frame_layout.h"
 
@@ -65,6 +66,11 @@ void EditParamsFromField(frames::FrameRecord& frm, std::uint16_t field, EditPara
   params.top = word(top);
   params.right = word(right);
   params.bottom = word(bottom);
+  // A field that runs past the frame's window is edited in the part the window shows, as the
+  // display draws it: never over the box, the window's neighbours or the status line.
+  const frames::Rect inner = frames::InnerRect(frm);
+  if (params.right > inner.right && inner.right >= params.left) params.right = inner.right;
+  if (params.bottom > inner.bottom && inner.bottom >= params.top) params.bottom = inner.bottom;
 
   StateFromRecord(record, params);
   params.maxLines = record.Word(frames::field::kMaxLines);

@@ -58,7 +58,7 @@ struct EditParams {
 void InitEditParams(EditParams& params);
 
 // The parameters for editing EDITOR field `field` of frm: its area on the screen through the
-// view origin, the cursor from the field's three state words, maxLines, readOnly and modified
+// view origin, cut at the right and bottom of the frame's window, the cursor from the field's three state words, maxLines, readOnly and modified
 // (the changed flag) from the field, the frame's POINTERBAR colours for the text and the
 // segment's colours after editing; no boxes, no status line, overwrite = NOT insertMode.
 // Another kind of field shows "BadFld" and leaves params as InitEditParams made them.

@@ -46,9 +46,9 @@ class EditorField : public EditorTest {
     EditorTest::TearDown();
   }
 
-  lists::List Notes() {
+  lists::List Notes(std::uint16_t field = kNotes) {
     lists::List l = 0;
-    frames::EditorList(*frm, kNotes, l);
+    frames::EditorList(*frm, field, l);
     return l;
   }
   // One entry of the field as the field entry runs it: parameters from the field, the editor
@@ -93,6 +93,29 @@ TEST_F(EditorField, ParametersComeFromTheFieldAndItsFrame) {
   frames::GetSegment(*frm, record.Segment(), segment);
   EXPECT_EQ(p.exitTextForeground, segment.foreground);
   EXPECT_EQ(p.exitTextBackground, segment.background);
+}
+
+TEST_F(EditorField, AFieldPastTheWindowIsEditedInsideIt) {
+  frames::DisposeFrame(frm);
+  frm = CompileFrame({":SMALL", "====================", "WINDOW:{", "  POSITION: (1, 1, 20, 5)",
+                      "  SINGLE BOX", "}", "FIELDS:{", "  () 'NOTES' EDITOR 6 LINES", "}",
+                      "--------------------", " #______________________________#"});
+  ASSERT_NE(frm, nullptr);
+  entry::EditParams p;
+  entry::EditParamsFromField(*frm, 1, p, true);
+  // The window's inner rectangle runs from column 2 to 19 and from row 2 to 4.
+  EXPECT_EQ(p.right, 19);
+  EXPECT_EQ(p.bottom, 4);
+  // Stand-ins for the box's right side and bottom.
+  for (std::uint16_t row = 2; row <= 5; ++row)
+    screen::ScreenInterface.write(nullptr, 20, row, "|", 1);
+  screen::ScreenInterface.write(nullptr, 2, 5, "------------------", 18);
+  lists::List text = Notes(1);
+  Keys(std::string(30, 'x') + K(kEnter) + "y" + K(kEnter) + "z" + K(kEnter) + "w" + K(kEsc));
+  entry::Edit(text, p);
+  for (std::uint16_t row = 2; row <= 5; ++row) EXPECT_EQ(VideoText(20, row, 1), "|") << row;
+  EXPECT_EQ(VideoText(2, 5, 18), "------------------");
+  EXPECT_EQ(ReadText(text), (TextLines{std::string(30, 'x'), "y", "z", "w"}));
 }
 
 TEST_F(EditorField, AnotherKindOfFieldIsRefused) {
