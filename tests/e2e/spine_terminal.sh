@@ -3,25 +3,9 @@
 # on every way out: normal end, Ctrl-C, SIGTERM from outside, and a crash.
 set -euo pipefail
 build=$1
-if ! command -v tmux >/dev/null; then
-  echo "tmux is not installed: skipped"
-  exit 77
-fi
-sock="vb-spine-$$-$RANDOM"
-tmp=$(mktemp -d)
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1 || true; rm -rf "$tmp"' EXIT
-tmux -L "$sock" -f /dev/null new-session -d -x 100 -y 40 "bash --norc --noprofile"
-tmux -L "$sock" set-option -g status off >/dev/null
+source "$(dirname "$0")/tmux_common.bash" spine
 tty=$(tmux -L "$sock" display-message -p '#{pane_tty}')
 
-pane() { tmux -L "$sock" capture-pane -p -S -200; }
-fail() {
-  echo "FAIL: $1; the pane shows:"
-  pane
-  echo "and the key log:"
-  cat "$tmp/keys" 2>/dev/null || true
-  exit 1
-}
 # Waits (up to 30 s, the machine may be busy) until the command succeeds.
 wait_until() {  # what command...
   local what=$1 i
@@ -30,9 +14,8 @@ wait_until() {  # what command...
     "$@" && return 0
     sleep 0.05
   done
-  fail "$what"
+  fail "$what; the key log holds: $(cat "$tmp/keys" 2>/dev/null)"
 }
-pane_has() { pane | grep -qE "$1"; }
 log_is_expected() { cmp -s "$tmp/expected" "$tmp/keys"; }
 canonical() { stty -F "$tty" -a | grep -qE '(^| )icanon( |$)'; }
 
@@ -41,11 +24,11 @@ canonical() { stty -F "$tty" -a | grep -qE '(^| )icanon( |$)'; }
 start_session() {
   rm -f "$tmp/keys"
   tmux -L "$sock" send-keys "clear; stty -g > $tmp/before; $build/terminal_session $tmp/keys >/dev/null 2>&1; echo status=\$?; stty -g > $tmp/after; echo session-over" Enter
-  wait_until "the session did not start" grep -qE '^ready [0-9]+$' "$tmp/keys"
+  wait_until "the session did not start" grep -qsE '^ready [0-9]+$' "$tmp/keys"
   head -n 1 "$tmp/keys" >"$tmp/expected"
 }
 end_session() {  # expected status pattern
-  wait_until "the session did not end" pane_has '^session-over'
+  wait_for '^session-over'
   pane | grep -qE "^status=$1\$" || fail "exit status is not $1"
   cmp -s "$tmp/before" "$tmp/after" || fail "terminal mode not restored (status $1)"
   log_is_expected || fail "the key log is not the keys typed: $(diff "$tmp/expected" "$tmp/keys")"
