@@ -273,6 +273,33 @@ TEST_F(EditorScreen, AWindowWiderThanTheScreenIsClampedToIt) {
   lists::DisposeList(text);
 }
 
+TEST_F(EditorScreen, ARightEdgeLeftOfTheLeftOneIsAWidth) {
+  entry::EditParams p = WholeScreen();
+  p.entryBox = p.exitBox = entry::kNoBox;
+  p.left = 21;
+  p.right = 10;  // ten columns: 21 to 30
+  p.statusLine = false;
+  lists::List text = MakeText({std::string(40, 'w')});
+  Keys(K(kEsc));
+  entry::Edit(text, p);
+  EXPECT_EQ(VideoText(20, 1, 12), " wwwwwwwwww ");
+  lists::DisposeList(text);
+}
+
+TEST_F(EditorScreen, TheDeletedLinesBufferStartsAgainInAnotherText) {
+  entry::EditParams p = WholeScreen();
+  lists::List first = MakeText({"first 1", "first 2"});
+  lists::List second = MakeText({"second 1", "second 2"});
+  Keys(K(kAltD) + K(kEsc));
+  entry::Edit(first, p);
+  entry::InitEditParams(p);
+  Keys(K(kAltD) + K(kAltU) + K(kEsc));
+  entry::Edit(second, p);
+  EXPECT_EQ(ReadText(second), (TextLines{"second 1", "second 2"}));
+  lists::DisposeList(first);
+  lists::DisposeList(second);
+}
+
 TEST_F(EditorScreen, AWholeScreenEditOfAFiveThousandLineText) {
   entry::EditParams p = WholeScreen();
   TextLines lines = Numbered(5000);
