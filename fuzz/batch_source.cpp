@@ -83,8 +83,12 @@ std::string ToCp437(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
     const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (i + n > s.size()) {
+      out += '?';  // a character cut by the end of a line cut short
+      break;
+    }
     char32_t code = n == 1 ? b : b & (0x7F >> n);
-    for (std::size_t k = 1; k < n && i + k < s.size(); ++k) code = code << 6 | (s[i + k] & 0x3F);
+    for (std::size_t k = 1; k < n; ++k) code = code << 6 | (s[i + k] & 0x3F);
     i += n;
     std::uint8_t c = static_cast<std::uint8_t>(code);
     if (code >= 0x80 && !platform::UnicodeToCp437(code, c)) c = '?';

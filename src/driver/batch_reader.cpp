@@ -169,11 +169,15 @@ void SourceReader::Convert(std::string& line, std::uint32_t number) const {
   char32_t firstMissing = 0;
   for (std::size_t i = 0; i < line.size();) {
     auto b = static_cast<unsigned char>(line[i]);
-    int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    if (i + static_cast<std::size_t>(n) > line.size()) n = static_cast<int>(line.size() - i);  // a line cut short
+    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (i + n > line.size()) {
+      // The last character of a line that was cut inside it: no character at all.
+      line[out++] = '?';
+      break;
+    }
     char32_t code = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-    for (int k = 1; k < n; ++k) code = code << 6 | (static_cast<unsigned char>(line[i + k]) & 0x3F);
-    i += static_cast<std::size_t>(n);
+    for (std::size_t k = 1; k < n; ++k) code = code << 6 | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+    i += n;
     std::uint8_t c = static_cast<std::uint8_t>(code);
     // ASCII stays itself (a tab is a tab); the rest becomes the code page's byte.
     if (code >= 0x80 && !platform::UnicodeToCp437(code, c)) {
