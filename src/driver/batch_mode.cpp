@@ -96,17 +96,20 @@ void WarnAboutFields(lists::List compiled, lists::List lines, std::uint32_t firs
     std::int16_t kind = 0;
     lists::GetElmt(fields, i, f.bytes, sizeof f.bytes, kind);
     const std::string name = Text(f.Name());
+    // The declaration: the name between apostrophes, or, for a name of full length, the
+    // longer name it was cut from.
     std::uint32_t line = firstLine;
-    std::string written = name;
-    for (std::size_t k = 0; k < upper.size(); ++k) {
-      const std::size_t at = upper[k].find("'" + name);
-      if (name.empty() || at == std::string::npos) continue;
+    std::string written;
+    const bool full = name.size() == frames::field::kNameLength;
+    for (std::size_t k = 0; k < upper.size() && !name.empty(); ++k) {
+      const std::size_t at = upper[k].find("'" + name + (full ? "" : "'"));
+      if (at == std::string::npos) continue;
       line = firstLine + static_cast<std::uint32_t>(k);
       const std::size_t close = upper[k].find('\'', at + 1);
       written = upper[k].substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
       break;
     }
-    if (written.size() > name.size() && written.compare(0, name.size(), name) == 0) {
+    if (full && written.size() > name.size()) {
       Warn(line, "field name " + written + " is cut to its first 16 characters, " + name);
     }
     bool empty = false;

@@ -44,7 +44,7 @@ grep -qx "NONAME.EDT:2: error: Can't add to file frame: " err || fail "the faile
 source_file WARN.EDT ':TWICE' "$end" 'first' \
   ':TWICE' "$end" 'second' \
   ':ANAMEOFTWENTYFIVECHARSXX' "$end" \
-  ':RANGES' "$sep" 'FIELDS:{' "() 'COUNT' INTEGER [10..1]" "() 'SHARE' REAL [5.5..1.0]" \
+  ':RANGES' "$sep" "WINDOW:{ CAPTION: 'Countless' }" 'FIELDS:{' "() 'COUNT' INTEGER [10..1]" "() 'SHARE' REAL [5.5..1.0]" \
   "() 'GOOD' INTEGER [1..10]" "() 'a_very_long_field_name' STRING" '}' "$end" '#a# #b# #c# #d#'
 run '' WARN WARN /C
 expect_status 0
@@ -53,9 +53,9 @@ expect_out "$(progress TWICE WARN.DSP)" "$(progress TWICE WARN.DSP)" \
 want_err=$(cat <<'WANT'
 WARN.EDT:4: warning: frame TWICE is given twice; this one replaces the earlier
 WARN.EDT:7: warning: frame name ANAMEOFTWENTYFIVECHARSXX is cut to its first 20 characters, ANAMEOFTWENTYFIVECHA
-WARN.EDT:12: warning: field COUNT: the minimum of its range is larger than the maximum
-WARN.EDT:13: warning: field SHARE: the minimum of its range is larger than the maximum
-WARN.EDT:15: warning: field name A_VERY_LONG_FIELD_NAME is cut to its first 16 characters, A_VERY_LONG_FIEL
+WARN.EDT:13: warning: field COUNT: the minimum of its range is larger than the maximum
+WARN.EDT:14: warning: field SHARE: the minimum of its range is larger than the maximum
+WARN.EDT:16: warning: field name A_VERY_LONG_FIELD_NAME is cut to its first 16 characters, A_VERY_LONG_FIEL
 WANT
 )
 [ "$(sort err)" = "$(sort <<<"$want_err")" ] || fail "the warnings differ:
