@@ -26,8 +26,8 @@ expect_file v1.0/OUT.DSP
 # Names the host's way: absolute paths, ./ and ../ names (the extension added, since the last
 # component has no dot), and "/c" inside a name, which belongs to it. Only a final /C is the
 # switch.
-mkdir -p work/carl here
-cp SCREENS.EDT work/carl/SCREENS.EDT
+mkdir -p home/carl here
+cp SCREENS.EDT home/carl/SCREENS.EDT
 cp SCREENS.EDT here/SCREENS.EDT
 abs=$(pwd)
 # case | directory to run in | arguments | the display file made
@@ -44,14 +44,14 @@ while IFS='|' read -r what dir args made; do
   expect_status 0
   [ -f "$made" ] || fail "$what: no $made (stdout: $(cat out); stderr: $(cat err))"
 done <<CASES
-absolute names|.|$abs/work/carl/SCREENS $abs/work/carl/OUT /C|$abs/work/carl/OUT.DSP
-absolute names with the switch written on|.|$abs/work/carl/SCREENS.EDT $abs/work/carl/OUT2.DSP/C|$abs/work/carl/OUT2.DSP
+absolute names|.|$abs/home/carl/SCREENS $abs/home/carl/OUT /C|$abs/home/carl/OUT.DSP
+absolute names with the switch written on|.|$abs/home/carl/SCREENS.EDT $abs/home/carl/OUT2.DSP/C|$abs/home/carl/OUT2.DSP
 ./ names|here|./SCREENS ./OUT /C|here/OUT.DSP
 ../ names|here|../SCREENS ../UP /c|UP.DSP
-a name holding /c|.|work/carl/SCREENS work/carl/X.DSP /C|work/carl/X.DSP
+a name holding /c|.|home/carl/SCREENS home/carl/X.DSP /C|home/carl/X.DSP
 CASES
-run "" "$abs/work/carl/SCREENS" "$abs/work/carl/OUT" /C
-expect_out "$(progress MENU "$abs/work/carl/OUT.DSP")"
+run "" "$abs/home/carl/SCREENS" "$abs/home/carl/OUT" /C
+expect_out "$(progress MENU "$abs/home/carl/OUT.DSP")"
 
 # No names at all: both are asked on the console.
 rm -f MENUS.DSP
