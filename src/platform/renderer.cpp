@@ -20,6 +20,9 @@ void AppendNumber(unsigned n, std::string& out) {
   while (k > 0) out.push_back(digits[--k]);
 }
 
+// Blanks in a row from which erasing (ESC [ n X and a move on) is shorter than writing them.
+constexpr int kEraseRun = 10;
+
 // A cell as the terminal would show it: 00h and 20h are the same blank.
 std::uint32_t Key(const std::uint8_t* cell) {
   std::uint8_t ch = cell[0] == 0 ? ' ' : cell[0];
@@ -216,6 +219,20 @@ void Renderer::Paint(const std::uint8_t* cells, const VideoCursor& cursor, std::
       auto attr = static_cast<std::uint8_t>(want >> 8);
       AppendSgr(attr_, attr, out);
       attr_ = attr;
+      // A long run of changed blanks (a field's bar, a cleared line) is erased in one sequence,
+      // which fills with the background just set and leaves the cursor where it is.
+      int end = c;
+      while ((want & 0xFF) == ' ' && end < shownCols && seen[end] != want &&
+             Key(row + end * 2) == want)
+        ++end;
+      if (end - c >= kEraseRun) {
+        out += "\x1b[";
+        AppendNumber(static_cast<unsigned>(end - c), out);
+        out += "X";
+        for (int g = c; g < end; ++g) seen[g] = want;
+        c = end - 1;
+        continue;
+      }
       AppendGlyph(static_cast<std::uint8_t>(want), out);
       seen[c] = want;
       // With autowrap off the cursor stays in the last column; not every terminal agrees on

@@ -104,6 +104,10 @@ class FakeTerminal {
       case 'd':
         row_ = arg(0, 1) - 1;
         return true;
+      case 'X':  // erase characters: blanks in the current colours, the cursor stays
+        for (int k = 0; k < arg(0, 1) && col_ + k < cols_; ++k)
+          if (row_ < rows_) cells_[row_ * cols_ + col_ + k] = FakeCell{' ', fg_, bg_, blink_};
+        return true;
       case 'J':
         if (arg(0, 0) != 2) return Fail("only 2J");
         for (auto& c : cells_) c = FakeCell{' ', fg_, bg_, blink_};

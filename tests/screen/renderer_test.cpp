@@ -169,6 +169,13 @@ TEST(Renderer, AnySequenceOfScreensArrivesIntactOnTheTerminal) {
         s.Set(col + k, row, static_cast<std::uint8_t>(rng() % 3 == 0 ? ' ' : rng()), attr);
       }
     }
+    // A long run of blanks, as a field's bar or a cleared line gives, now and then.
+    if (round % 3 == 0) {
+      int row = static_cast<int>(rng() % 25), col = static_cast<int>(rng() % 80);
+      int len = static_cast<int>(rng() % 40) + 8;
+      std::uint8_t attr = static_cast<std::uint8_t>(rng());
+      for (int k = 0; k < len && col + k < 80; ++k) s.Set(col + k, row, ' ', attr);
+    }
     VideoCursor cur{static_cast<std::uint8_t>(rng() % 80), static_cast<std::uint8_t>(rng() % 25),
                     static_cast<std::uint8_t>(rng() % 3 == 0 ? 0x20 : rng() % 8), 7};
     ASSERT_TRUE(t.Feed(Paint(r, s, cur))) << t.error();
@@ -181,6 +188,26 @@ TEST(Renderer, AnySequenceOfScreensArrivesIntactOnTheTerminal) {
       EXPECT_EQ(t.row(), cur.row);
     }
   }
+}
+
+TEST(Renderer, ALongRunOfBlanksIsErasedInOneSequence) {
+  Renderer r;
+  r.Reset(80, 25, 80, 25);
+  Screen s(80, 25);
+  Paint(r, s);
+  for (int k = 0; k < 20; ++k) s.Set(10 + k, 5, ' ', 0x40);  // a red bar
+  s.Set(30, 5, 'x', 0x40);
+  const std::string bytes = Paint(r, s);
+  EXPECT_NE(bytes.find("\x1b[20X"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("          "), std::string::npos) << bytes;
+  FakeTerminal t(80, 25);
+  Renderer again;
+  again.Reset(80, 25, 80, 25);
+  ASSERT_TRUE(t.Feed(Paint(again, s))) << t.error();
+  ExpectShows(t, s, 80, 25);
+  // Nine blanks are written as they are.
+  for (int k = 0; k < 9; ++k) s.Set(10 + k, 7, ' ', 0x40);
+  EXPECT_EQ(Paint(r, s).find('X'), std::string::npos);
 }
 
 TEST(Renderer, ResizeRepaintsEverythingClippedToTheTerminal) {
