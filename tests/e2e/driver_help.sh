@@ -39,7 +39,7 @@ if command -v groff >/dev/null; then
   groff -man -Tutf8 -ww -z "$src/docs/velbrick.1" 2>warn || fail "groff failed: $(cat warn)"
   [ ! -s warn ] || fail "the manual page has warnings: $(cat warn)"
   text=$(groff -man -Tutf8 -ww "$src/docs/velbrick.1" 2>/dev/null | sed 's/.\x08//g')
-  for section in SYNOPSIS MODES OPTIONS ENVIRONMENT 'EXIT STATUS' FILES EXAMPLES VB_SCREEN VB_MEMORY VB_SCREEN_DUMP; do
+  for section in SYNOPSIS MODES OPTIONS ENVIRONMENT "EXIT STATUS" FILES EXAMPLES VB_SCREEN VB_MEMORY VB_SCREEN_DUMP VB_EMS_PAGES; do
     grep -qF -- "$section" <<<"$text" || fail "the manual page lacks $section"
   done
 fi
