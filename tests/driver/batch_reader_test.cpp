@@ -1,0 +1,118 @@
+// The batch source reader: lines cut as the text-file reader cuts them, wherever the reads
+// end; UTF-8 taken only when the whole source is UTF-8; warnings with their lines.
+#include "driver/batch_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Bytes {
+  std::string data;
+  std::size_t at = 0;
+  std::size_t chunk = 1;
+};
+
+support::ResultCode Read(void* context, char* buffer, std::uint16_t n, std::uint16_t& got) {
+  auto& b = *static_cast<Bytes*>(context);
+  std::size_t k = std::min({b.data.size() - b.at, std::size_t{n}, b.chunk});
+  std::memcpy(buffer, b.data.data() + b.at, k);
+  b.at += k;
+  got = static_cast<std::uint16_t>(k);
+  return support::kOk;
+}
+
+support::ResultCode Rewind(void* context) {
+  static_cast<Bytes*>(context)->at = 0;
+  return support::kOk;
+}
+
+std::vector<std::string> warnings;
+void Warning(std::uint32_t line, const std::string& text) { warnings.push_back(std::to_string(line) + ": " + text); }
+
+std::vector<std::string> Lines(const std::string& data, std::size_t chunk, bool* utf8 = nullptr) {
+  Bytes b{data, 0, chunk};
+  driver::SourceReader r;
+  EXPECT_EQ(r.Start(driver::ByteSource{Read, Rewind, &b}, Warning), support::kOk);
+  if (utf8 != nullptr) *utf8 = r.Utf8();
+  std::vector<std::string> lines;
+  std::string line;
+  std::uint32_t number = 0;
+  while (r.NextLine(line, number)) {
+    EXPECT_EQ(number, lines.size() + 1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(BatchReader, LinesAreCutAsTheTextFileReaderCutsThemWhereverAReadEnds) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"a lone LF in a CR LF file is part of its line", "a\r\nb\nc\r\n", {"a", "b\nc"}},
+      {"LF, a CR before it kept", "a\nb\r\nc\n", {"a", "b\r", "c"}},
+      {"a last line without its end", "a\r\nb", {"a", "b"}},
+      {"a final CR is a CR LF cut short", "a\r\nb\r", {"a", "b"}},
+      {"no LF at all counts as CR LF", "ab\r", {"ab"}},
+      {"a Ctrl-Z at the very end is no text", "a\r\n\x1a", {"a"}},
+      {"a Ctrl-Z elsewhere is", "a\x1a\r\nb\r\n", {"a\x1a", "b"}},
+      {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+      {"an empty source has no line", "", {}},
+      {"0 bytes are kept", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{65535}}) {
+      EXPECT_EQ(Lines(c.data, chunk), c.lines) << c.what << ", reads of " << chunk;
+    }
+  }
+}
+
+TEST(BatchReader, OnlyAWholeUtf8SourceIsConvertedToTheCodePage) {
+  struct Case {
+    const char* what;
+    std::string data;
+    bool utf8;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"box drawing and accents", "\xe2\x94\x8c\xe2\x94\x80 caf\xc3\xa9\r\n", true, "\xda\xc4 caf\x82"},
+      {"a default colour code", "\xc3\x9f" "bold\xc3\x9f\r\n", true, "\xe1" "bold\xe1"},
+      {"ASCII alone is no UTF-8 to convert", "plain\r\n", false, "plain"},
+      {"a lone byte beyond ASCII", "caf\x82\r\n", false, "caf\x82"},
+      {"one bad sequence makes the whole source code page 437", "\xc3\xa9\r\n\x82\r\n", false, "\xc3\xa9"},
+      {"an overlong form", "\xc0\xaf\r\n", false, "\xc0\xaf"},
+      {"a surrogate", "\xed\xa0\x80\r\n", false, "\xed\xa0\x80"},
+      {"a sequence cut by the end", "ok\r\n\xe2\x94", false, "ok"},
+  };
+  for (const Case& c : cases) {
+    bool utf8 = false;
+    std::vector<std::string> lines = Lines(c.data, 1, &utf8);
+    EXPECT_EQ(utf8, c.utf8) << c.what;
+    ASSERT_FALSE(lines.empty()) << c.what;
+    EXPECT_EQ(lines[0], c.line) << c.what;
+  }
+}
+
+TEST(BatchReader, WarnsOfMissingCharactersAndCutLinesWithTheirLines) {
+  warnings.clear();
+  std::string data = "ok\r\n5 \xe2\x82\xac and 6 \xe2\x82\xac\r\n";
+  data += std::string(driver::kLongestSourceLine + 10, 'x') + "\r\nafter\r\n";
+  const std::vector<std::string> lines = Lines(data, 4096);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "5 ? and 6 ?");
+  EXPECT_EQ(lines[2].size(), driver::kLongestSourceLine);
+  EXPECT_EQ(lines[3], "after");
+  const std::vector<std::string> want = {
+      "2: character U+20AC has no code page 437 form and is written as \"?\" (2 such characters on the line)",
+      "3: line longer than 32000 characters; the rest is left out"};
+  EXPECT_EQ(warnings, want);
+}
+
+}  // namespace
