@@ -146,9 +146,11 @@ void InitHandleManager() {
   std::uint16_t unallocated = 0, total = 0;
   const bool present = EMSStatus() != kEMSNotInstalled;
   bool usable = present && EMSPageCounts(unallocated, total) == 0 && unallocated > 0;
-  // Handles share the 32-bit space with conventional addresses: the heap must end below them.
-  if (usable && platform::ReservationSize() > kHandleTag) {
-    std::fprintf(stderr, "Expanded memory needs a conventional memory below 3840 MiB; running without it.\n");
+  // Handles share the 32-bit space with addresses: the heap and the page frame past it must
+  // end below the first handle.
+  if (usable && std::uint64_t{platform::PageFrameArea()} + platform::kPageFrameSize > kHandleTag) {
+    std::fprintf(stderr,
+                 "Expanded memory needs a conventional memory of at most 3932096 KiB; running without it.\n");
     usable = false;
   }
   hm.inUse = usable;

@@ -41,6 +41,27 @@ TEST(HandleManagerStart, WithoutAManagerOrFreePagesVStorageStaysOnTheHeap) {
   }
 }
 
+#if !defined(VB_ASAN)  // the sanitizer would shadow gigabytes
+TEST(HandleManagerStart, AConventionalMemoryReachingTheHandlesLeavesExpandedMemoryOut) {
+  struct Case {
+    std::uint32_t kib;
+    bool ems;
+  } cases[] = {{3932096, true}, {3932112, false}};
+  for (const Case& c : cases) {
+    platform::InitMemory(c.kib);
+    platform::InitEms(4);
+    storage::InitVStorage();
+    storage::InitDosMemory();
+    testing::internal::CaptureStderr();
+    storage::InitHandleManager();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(storage::UsesEMS(), c.ems) << c.kib;
+    EXPECT_EQ(err.empty(), c.ems) << err;
+  }
+  platform::InitMemory(1024);
+}
+#endif
+
 class HandleManager : public HandleManagerTest {};
 
 TEST_F(HandleManager, TheFirstHandleIsOneAndReleasedNumbersComeBackLowestFirst) {
