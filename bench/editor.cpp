@@ -22,6 +22,7 @@
 #include "frames/frame.h"
 #include "frames/frame_stack.h"
 #include "lists/gen_list.h"
+#include "lists/list_stack.h"
 #include "platform/ansi_console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
@@ -34,8 +35,6 @@
 #include "screen/screen_interface.h"
 #include "screen/video.h"
 #include "screen/window_prims.h"
-#include "storage/dos_memory.h"
-#include "storage/vstorage.h"
 #include "support/error_report.h"
 #include "support/keyboard_ops.h"
 #include "text/codec.h"
@@ -78,15 +77,12 @@ int PagingKeyCount() {
 }
 
 void Start() {
-  platform::InitMemory(64 * 1024);
+  lists::InitListStack(64 * 1024);
   text::InitStrings();
   support::InitKeyboardOps();
   support::InitErrorReport();
   text::InitSets();
   text::InitCodec();
-  storage::InitVStorage();
-  storage::InitDosMemory();
-  lists::InitGenList();
   platform::InitVideoHardware(kCols, kRows);
   platform::InitSpeaker(-1);
   screen::InitVideo(text::CharsView("", 1));

@@ -14,6 +14,7 @@
 #include "frames/display_file.h"
 #include "frames/frame.h"
 #include "frames/frame_stack.h"
+#include "frames/frames_fixture.h"
 #include "frames/value_encoding.h"
 #include "platform/speaker.h"
 #include "screen/screen_fixture.h"
@@ -40,11 +41,7 @@ inline constexpr std::uint16_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27,
 }  // namespace key
 
 inline lists::List MakeText(const TextLines& lines) {
-  lists::List l = 0;
-  lists::NewList(l);
-  for (const std::string& s : lines)
-    lists::InsertBlock(s.data(), static_cast<std::uint16_t>(s.size()), lists::kString, l, 0xFFFF);
-  return l;
+  return frames_test::MakeLines(lines);
 }
 
 inline TextLines ReadText(lists::List l) {
@@ -115,14 +112,7 @@ class EditorTest : public ScreenTest {
 
   // A frame compiled from source, set up as the run-time sets up a loaded frame.
   frames::Frame CompileFrame(const TextLines& source) {
-    lists::List lines = MakeText(source);
-    lists::List result = 0;
-    char frameName[21] = {};
-    char error[256] = {};
-    std::uint16_t line = 0;
-    compiler::CompileFrame(lines, result, frameName, error, line);
-    lists::DisposeList(lines);
-    EXPECT_EQ(line, 0) << error;
+    lists::List result = frames_test::CompileSource(source);
     frames::Frame frm = nullptr;
     frames::NewFrame(screen::kBaseWindow, frm);
     lists::DisposeList(frm->root);

@@ -29,7 +29,9 @@ namespace frames_test {
 inline std::vector<std::string> reports;   // through the error report
 inline std::vector<std::string> messages;  // shown by name
 
-inline std::string Str(text::CharsView v) { return std::string(v.data, v.Len()); }
+inline std::string Str(text::CharsView v) {
+  return std::string(v.data, v.Len());
+}
 
 inline lists::List MakeLines(const std::vector<std::string>& lines) {
   lists::List l = 0;
@@ -38,6 +40,21 @@ inline lists::List MakeLines(const std::vector<std::string>& lines) {
     lists::InsertBlock(s.c_str(), static_cast<std::uint16_t>(s.size() + 1), lists::kString, l,
                        0xFFFF);
   return l;
+}
+
+// The compiled frame of one frame's source lines (a failure to compile fails the test).
+inline lists::List CompileSource(const std::vector<std::string>& source,
+                                 std::string* name = nullptr) {
+  lists::List lines = MakeLines(source);
+  lists::List result = 0;
+  char frameName[21] = {};
+  char error[256] = {};
+  std::uint16_t line = 0;
+  compiler::CompileFrame(lines, result, frameName, error, line);
+  lists::DisposeList(lines);
+  EXPECT_EQ(line, 0) << error;
+  if (name != nullptr) *name = Str(frameName);
+  return result;
 }
 
 class FramesTest : public ::testing::Test {
@@ -90,16 +107,7 @@ class FramesTest : public ::testing::Test {
 
   // The compiled frame of a source, or the null list when it did not compile.
   lists::List Compile(const std::vector<std::string>& source, std::string* name = nullptr) {
-    lists::List lines = MakeLines(source);
-    lists::List result = 0;
-    char frameName[21] = {};
-    char error[256] = {};
-    std::uint16_t line = 0;
-    compiler::CompileFrame(lines, result, frameName, error, line);
-    lists::DisposeList(lines);
-    EXPECT_EQ(line, 0) << error;
-    if (name != nullptr) *name = Str(frameName);
-    return result;
+    return CompileSource(source, name);
   }
 };
 
