@@ -1,15 +1,13 @@
 // Fuzz target: the index repair on arbitrary bytes, its questions answered from the first
-// input byte (bit i: Y or N for the i-th question), then every record read and the file
-// reopened; the repaired file must open without calling for another repair.
+// input byte (bit i: Y or N for the i-th question). Every record of the rebuilt index reads,
+// exactly as its block stands in the file; the repaired file opens without calling for another
+// repair, and a second repair changes nothing.
 #include <cstdlib>
 #include <cstring>
 
 #include "record_fuzz_common.h"
 
 namespace {
-
-int damageCalls = 0;
-void CountDamage(files::RecordFile&) { ++damageCalls; }
 
 void Answers(std::uint8_t bits) {
   static int fd = -1;
@@ -26,13 +24,17 @@ void Answers(std::uint8_t bits) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  recordfuzz::SeedCorpus(argc, argv, std::string(1, '\0'));
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   recordfuzz::Start();
   Answers(data[0]);
   recordfuzz::PutFile(data + 1, size - 1);
-  const std::string& path = recordfuzz::ScratchPath();
-  text::CharsView name(path.c_str(), path.size() + 1);
+  text::CharsView name = recordfuzz::ScratchName();
 
   files::RecordFile f = new files::RecordFileDesc;
   f->fileName = name;
@@ -40,18 +42,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lists::NewList(f->structure);
   lists::NewList(f->index);
   files::RepairRecordFile(f);
-  recordfuzz::ReadAll(f);
+  files::FileDamage = recordfuzz::CountDamage;
+  recordfuzz::DamageCalls() = 0;
+  std::string repaired = recordfuzz::TakeFile();
+  recordfuzz::ReadAll(f, repaired, true);
+  RECORD_FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
   files::CloseRecordFile(f);
+  RECORD_FUZZ_CHECK(recordfuzz::TakeFile() == repaired);
 
-  // A header that reads as one must now open cleanly, with an index that checks out.
-  damageCalls = 0;
-  files::FileDamage = CountDamage;
+  // A header that reads as one must now open cleanly, with an index that checks out, every
+  // record reading, and a second repair that leaves every byte.
   files::RecordFile g = nullptr;
   if (files::OpenRecordFile(g, name)) {
-    if (damageCalls != 0) std::abort();
-    recordfuzz::ReadAll(g);
-    g->dirty = false;
+    RECORD_FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
+    recordfuzz::ReadAll(g, repaired, true);
+    RECORD_FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
+    files::InitRepair();
+    files::RepairClock = recordfuzz::Clock;
+    files::RepairRecordFile(g);
     files::CloseRecordFile(g);
+    RECORD_FUZZ_CHECK(recordfuzz::TakeFile() == repaired);
   }
   return 0;
 }

@@ -22,12 +22,36 @@ std::uint32_t SmallestBlock(const IndexEntry& e) {
   return 14 + EscapedLength(e.name, len);
 }
 
+namespace {
+
+// Sorts keys below 2^48 in six passes of 8 bits: the check stays a few passes over the index,
+// whatever the order of its extents.
+void SortKeys(std::vector<std::uint64_t>& keys) {
+  if (keys.size() < 256) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  std::vector<std::uint64_t> spare(keys.size());
+  for (int shift = 0; shift < 48; shift += 8) {
+    std::uint32_t count[256] = {};
+    for (std::uint64_t k : keys) ++count[(k >> shift) & 0xFF];
+    std::uint32_t sum = 0;
+    for (std::uint32_t& c : count) {
+      std::uint32_t n = c;
+      c = sum;
+      sum += n;
+    }
+    for (std::uint64_t k : keys) spare[count[(k >> shift) & 0xFF]++] = k;
+    keys.swap(spare);
+  }
+}
+
+}  // namespace
+
 bool EntriesCheckOut(const std::vector<IndexEntry>& entries, std::int32_t dataStart,
                      std::int32_t dataEnd) {
-  struct Extent {
-    std::int64_t from, to;
-  };
-  std::vector<Extent> extents;
+  // Each extent as its position (31 bits) above its capacity (16 bits).
+  std::vector<std::uint64_t> extents;
   extents.reserve(entries.size());
   const IndexEntry* previous = nullptr;
   for (const IndexEntry& e : entries) {
@@ -40,13 +64,13 @@ bool EntriesCheckOut(const std::vector<IndexEntry>& entries, std::int32_t dataSt
     if (previous != nullptr && named &&
         NameCompare(NameView(previous->name), NameView(e.name)) <= 0)
       return false;
-    if (e.capacity > 0) extents.push_back({e.position, end});
+    if (e.capacity > 0)
+      extents.push_back(static_cast<std::uint64_t>(e.position) << 16 | e.capacity);
     previous = &e;
   }
-  std::sort(extents.begin(), extents.end(),
-            [](const Extent& a, const Extent& b) { return a.from < b.from; });
+  SortKeys(extents);
   for (std::size_t i = 1; i < extents.size(); ++i)
-    if (extents[i - 1].to > extents[i].from) return false;
+    if ((extents[i - 1] >> 16) + (extents[i - 1] & 0xFFFF) > (extents[i] >> 16)) return false;
   return true;
 }
 

@@ -201,16 +201,31 @@ class Scan {
   // the name the user was told: each is written anew at the data end with its new name, and
   // its old copy becomes free space.
   void StoreRenamed() {
+    if (renamed_.empty()) return;
     for (const IndexEntry& e : renamed_) {
       std::string block = b_.Slice(e.position, e.used);
       std::size_t close = block.find("\xFD\x45", kRecordStatusOffset + 1);
-      if (close == std::string::npos) continue;
       std::string name(e.name, strnlen(e.name, kRecordNameLength));
       std::uint8_t head[kMaxRecordHead];
       std::uint32_t headLength = RecordHead(text::CharsView(name.c_str(), name.size() + 1), head);
-      std::string fresh = std::string(reinterpret_cast<const char*>(head), headLength - 2) +
-                          block.substr(close);
-      if (fresh.size() > kMaxRecord) continue;
+      std::string fresh;
+      if (close != std::string::npos)
+        fresh = std::string(reinterpret_cast<const char*>(head), headLength - 2) + block.substr(close);
+      text::Chars<kRecordNameLength + 1> key(text::CharsView(name.c_str(), name.size() + 1));
+      std::int32_t position = 0;
+      std::uint16_t oldUsed = 0;
+      std::uint16_t capacity = 0;
+      if (fresh.empty() || fresh.size() > kMaxRecord) {
+        // No room for the new name in a block: the record cannot be read under it, and is
+        // free space like any block that names no record.
+        if (FindRecord(f_, key, position, oldUsed, capacity))
+          DeleteIndexEntry(f_, lists::CurrentIndex(f_->index));
+        IndexEntry free;
+        free.position = e.position;
+        free.capacity = e.capacity;
+        InsertIndexEntry(f_, 0xFFFF, free);
+        continue;
+      }
       fresh[kRecordStatusOffset] = kStatusOpen;
       std::int32_t at = f_->dataEnd;
       auto used = static_cast<std::uint16_t>(fresh.size());
@@ -222,10 +237,6 @@ class Scan {
         return;
       f_->dataEnd += used;
       if (!WriteAt(f_, e.position + kRecordStatusOffset, &dead, 1)) return;
-      text::Chars<kRecordNameLength + 1> key(text::CharsView(name.c_str(), name.size() + 1));
-      std::int32_t position = 0;
-      std::uint16_t oldUsed = 0;
-      std::uint16_t capacity = 0;
       if (!FindRecord(f_, key, position, oldUsed, capacity)) continue;
       IndexEntry moved = e;
       moved.position = at;
@@ -236,6 +247,17 @@ class Scan {
       free.capacity = e.capacity;
       InsertIndexEntry(f_, 0xFFFF, free);
     }
+    // The free entries in the order of their positions, as a scan of the file enters them,
+    // so that a second repair finds the same index.
+    std::uint16_t first = FirstFreeEntry(f_);
+    std::vector<IndexEntry> free;
+    for (std::uint16_t i = first; i <= lists::ListLength(f_->index); ++i)
+      free.push_back(GetIndexEntry(f_, i));
+    std::stable_sort(free.begin(), free.end(), [](const IndexEntry& a, const IndexEntry& b) {
+      return a.position < b.position;
+    });
+    for (std::size_t k = 0; k < free.size(); ++k)
+      ReplaceIndexEntry(f_, static_cast<std::uint16_t>(first + k), free[k]);
   }
 
  private:
@@ -310,8 +332,8 @@ class Scan {
     }
   }
 
-  // The record's name as stored, its escapes removed (an 0FDh followed by anything else is
-  // dropped with that byte).
+  // The bytes of the record's name element as stored, its escapes removed (an 0FDh followed
+  // by anything else is dropped with that byte).
   std::string StoredName(std::int32_t off) {
     std::string name;
     for (std::int32_t i = off + kRecordStatusOffset + 1; name.size() < 255; ++i) {
@@ -326,7 +348,6 @@ class Scan {
       }
       name.push_back(static_cast<char>(c));
     }
-    name.resize(strnlen(name.c_str(), name.size()));
     return name;
   }
 
@@ -334,9 +355,13 @@ class Scan {
   // record names could never be read under any name: such a block is free space.
   text::Chars<kRecordNameLength> RecordName(std::int32_t off) {
     std::string stored = StoredName(off);
+    // The name element holds the name and one 0 byte, nothing after it.
+    bool whole = !stored.empty() && stored.back() == 0 &&
+                 std::strlen(stored.c_str()) == stored.size() - 1;
+    stored.resize(std::strlen(stored.c_str()));
     text::Chars<kRecordNameLength> name =
         NormaliseName(text::CharsView(stored.c_str(), stored.size() + 1));
-    if (stored.size() > kRecordNameLength || std::string(name.s, name.Len()) != stored)
+    if (!whole || stored.size() > kRecordNameLength || std::string(name.s, name.Len()) != stored)
       return text::Chars<kRecordNameLength>(text::CharsView("", 1));
     return name;
   }
