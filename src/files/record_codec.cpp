@@ -113,29 +113,42 @@ std::uint32_t RecordHead(text::CharsView name, std::uint8_t* out) {
   return static_cast<std::uint32_t>(out - start);
 }
 
-std::uint32_t BlockLength(const std::uint8_t* p, std::uint32_t n) {
-  if (n < 6 || p[0] != kMarkerLead || p[1] != kBeginTag || p[2] != 0xFF || p[3] != 0xFF) return 0;
+std::uint32_t BlockLength(const std::uint8_t* p, std::uint32_t n, std::uint32_t* fault) {
+  std::uint32_t at = 0;
+  auto fail = [&](std::uint32_t where) {
+    if (fault != nullptr) *fault = where;
+    return 0u;
+  };
+  if (n < 6 || p[0] != kMarkerLead || p[1] != kBeginTag || p[2] != 0xFF || p[3] != 0xFF)
+    return fail(0);
   std::uint32_t depth = 1;
   std::uint32_t i = 4;
-  while (i < n) {
-    const auto* mark = static_cast<const std::uint8_t*>(std::memchr(p + i, kMarkerLead, n - i));
-    if (mark == nullptr) return 0;
-    i = static_cast<std::uint32_t>(mark - p);
-    if (i + 1 >= n) return 0;
-    std::uint8_t tag = p[i + 1];
-    if (tag == kBeginTag) {
-      ++depth;
-      i += 4;
-    } else if (tag == kEndTag) {
+  while (true) {
+    // Inside a list only the begin of an element or the end of the list may stand.
+    if (i + 1 >= n) return fail(i);
+    if (p[i] == kMarkerLead && p[i + 1] == kEndTag) {
       i += 2;
       if (--depth == 0) return i;
-    } else if (tag == kEscapeTag) {
-      i += 2;
-    } else {
-      return 0;
+      continue;
+    }
+    if (p[i] != kMarkerLead || p[i + 1] != kBeginTag || i + 4 > n) return fail(i);
+    bool subList = p[i + 2] == 0xFF && p[i + 3] == 0xFF;
+    i += 4;
+    if (subList) {
+      ++depth;
+      continue;
+    }
+    // The data run to the end marker; inside them only escaped bytes.
+    while (true) {
+      const auto* mark = static_cast<const std::uint8_t*>(std::memchr(p + i, kMarkerLead, n - i));
+      if (mark == nullptr) return fail(n);
+      at = static_cast<std::uint32_t>(mark - p);
+      if (at + 1 >= n) return fail(at);
+      i = at + 2;
+      if (p[at + 1] == kEndTag) break;
+      if (p[at + 1] != kEscapeTag) return fail(at);
     }
   }
-  return 0;
 }
 
 std::uint32_t EncodedLength(lists::List l, std::int32_t nameLength) {

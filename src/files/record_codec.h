@@ -41,9 +41,11 @@ std::uint32_t EscapedLength(const void* p, std::size_t n);
 inline constexpr std::uint32_t kMaxRecordHead = 12 + 2 * 20;
 std::uint32_t RecordHead(text::CharsView name, std::uint8_t* out);
 
-// The length of the top-level block at p[0..n): it opens with begin and kind -1, holds only
-// the markers begin, end and escaped byte, and closes within n. 0 when it does not.
-std::uint32_t BlockLength(const std::uint8_t* p, std::uint32_t n);
+// The length of the top-level block at p[0..n) when it parses as DecodeElements reads it: it
+// opens with begin and kind -1, every list holds only elements up to its end marker, element
+// data hold no marker but escaped bytes, and it closes within n. 0 when it does not; fault
+// then receives the offset where the block stops making sense.
+std::uint32_t BlockLength(const std::uint8_t* p, std::uint32_t n, std::uint32_t* fault = nullptr);
 
 // Writes l at top level into out (EncodedLength bytes), escaping every 0FDh of element data.
 // With a name, a first string element holding status and name is written before l's own.

@@ -272,6 +272,12 @@ class Scan {
   std::int32_t Block(std::int32_t off) {
     BlockShape shape = Shape(b_, off);
     bool live = IsSignature(off) && b_.At(off + kRecordStatusOffset) == kStatusClean;
+    if (shape.clean && live && !Parses(off, shape.end)) {
+      // Its markers pair up, but bytes stand between its elements: no reader takes it.
+      Start(off);
+      last_.name = RecordName(off);
+      return Damaged(parseFault_, shape.end, true, false);
+    }
     if (shape.clean && (live || FollowedByBlockOrEnd(shape.end))) {
       Start(off);
       last_.end = shape.end;
@@ -290,6 +296,17 @@ class Scan {
     // next record from inside it, where an end-of-data marker is only one if no record follows.
     if (shape.closed) return Damaged(shape.anomaly, shape.end, true, false);
     return Damaged(shape.anomaly < off ? off : shape.anomaly, off + 1, true, true);
+  }
+
+  // The block [off, end) parses as the reader reads a record; parseFault_ receives the offset
+  // where it does not.
+  bool Parses(std::int32_t off, std::int32_t end) {
+    std::string block = b_.Slice(off, end - off);
+    std::uint32_t fault = 0;
+    std::uint32_t n = BlockLength(reinterpret_cast<const std::uint8_t*>(block.data()),
+                                  static_cast<std::uint32_t>(block.size()), &fault);
+    parseFault_ = off + static_cast<std::int32_t>(fault);
+    return n == block.size();
   }
 
   // The eight bytes of a record's opening and a status character "O" or "G".
@@ -507,6 +524,7 @@ class Scan {
   Found last_;
   std::vector<IndexEntry> renamed_;
   std::int32_t records_ = 0;
+  std::int32_t parseFault_ = 0;
   std::int32_t dataStart_ = 0;
   bool done_ = false;
 };
