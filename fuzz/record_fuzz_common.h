@@ -131,8 +131,15 @@ inline void ReadAll(files::RecordFile& f, const std::string& bytes, bool strict)
     bool read = files::GetRecord(f, text::CharsView((name + '\0').c_str(), name.size() + 1));
     if (strict) RECORD_FUZZ_CHECK(read);
     if (!read) continue;
-    RECORD_FUZZ_CHECK(e.position >= 0 && e.position + e.used <= static_cast<std::int64_t>(bytes.size()));
-    RECORD_FUZZ_CHECK(Reencoded(f, name) == bytes.substr(e.position, e.used));
+    // The entry read is the one of the name in its normal form (a foreign index may hold
+    // another spelling, which no lookup reaches).
+    text::Chars<files::kRecordNameLength + 1> key(f->currentName);
+    std::int32_t position = 0;
+    std::uint16_t used = 0, capacity = 0;
+    RECORD_FUZZ_CHECK(files::FindRecord(f, key, position, used, capacity));
+    std::string found(f->currentName.s, f->currentName.Len());
+    RECORD_FUZZ_CHECK(position >= 0 && position + used <= static_cast<std::int64_t>(bytes.size()));
+    RECORD_FUZZ_CHECK(Reencoded(f, found) == bytes.substr(position, used));
   }
 }
 

@@ -1,7 +1,7 @@
 // Fuzz target: the index repair on arbitrary bytes, its questions answered from the first
 // input byte (bit i: Y or N for the i-th question). Every record of the rebuilt index reads,
 // exactly as its block stands in the file; the repaired file opens without calling for another
-// repair, and a second repair changes nothing.
+// repair, and a second repair, answered N throughout, changes nothing.
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +20,7 @@ void Answers(std::uint8_t bits) {
   if (fd >= 0) ::close(fd);
   fd = ::open(path.c_str(), O_RDONLY);
   platform::InitKeyboard(fd);
+  support::InitDosFile();  // no line of the answers before stays buffered
 }
 
 }  // namespace
@@ -59,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RECORD_FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
     files::InitRepair();
     files::RepairClock = recordfuzz::Clock;
+    // Damage that the first repair skipped is met again: skipped again, as answered then
+    // (a damage that was truncated is gone).
+    Answers(0);
     files::RepairRecordFile(g);
     files::CloseRecordFile(g);
     RECORD_FUZZ_CHECK(recordfuzz::TakeFile() == repaired);

@@ -249,6 +249,7 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
       FreeEntry(f, lists::CurrentIndex(f->index), Entry(name, position, used, capacity));
     }
     std::int32_t oldPosition = position;
+    std::uint16_t oldUsed = used;
     if (FindRecord(f, key, position, used, capacity)) return false;
     std::uint16_t count = lists::ListLength(f->index);
     InsertIndexEntry(f, capacity, Entry(name, at, n, reserved));
@@ -256,7 +257,17 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
       f->failed = true;
       return false;
     }
-    if (found && !WriteAt(f, oldPosition + kRecordStatusOffset, &dead, 1)) return false;
+    // The old copy is marked dead; one that could not be read only when it begins as the
+    // record's block, so that no byte goes into what may be another record's.
+    IndexEntry named = Entry(name, oldPosition, oldUsed, 0);
+    std::uint8_t head[kMaxRecordHead + 2];
+    bool mark = found;
+    if (found && f->replacesUnreadable) {
+      auto headLength = static_cast<std::uint16_t>(std::min<std::uint32_t>(oldUsed, sizeof head));
+      mark = ReadPlaced(f, oldPosition, head, headLength) == support::kOk &&
+             HeadMatches(head, headLength, named.name);
+    }
+    if (mark && !WriteAt(f, oldPosition + kRecordStatusOffset, &dead, 1)) return false;
   }
   lists::DisposeList(f->currentRecord);
   f->currentName = text::CharsView("", 1);

@@ -92,36 +92,28 @@ class Bytes {
   std::int32_t filled_ = 0;
 };
 
-// How a block's structure ends: cleanly at end, or with a marker at fault on the way.
+// How a block's structure ends: cleanly at end, or at an anomaly.
 struct BlockShape {
-  bool closed = false;        // the block's closing marker was found: end is set
-  bool clean = false;         // closed, and no marker at fault on the way
+  bool clean = false;
   std::int32_t end = 0;       // just after the block's closing marker
-  std::int32_t anomaly = 0;   // offset of the first marker at fault
+  std::int32_t anomaly = 0;   // offset of the marker at fault
   int anomalyByte = 0;        // the byte after 0FDh there; -1 at the end of the file, -2 too long
 };
 
-// The structure of the block at start. A marker at fault is noted, and the walk goes on over
-// it, so that the block's end is found also when its data are damaged.
 BlockShape Shape(Bytes& b, std::int32_t start) {
   BlockShape s;
-  bool faulty = false;
-  auto fault = [&](std::int32_t at, int byte) {
-    if (faulty) return;
-    faulty = true;
-    s.anomaly = at;
-    s.anomalyByte = byte;
-  };
   int depth = 0;
   std::int32_t i = start;
   while (true) {
     if (i - start > kMaxRecord) {
-      fault(i, -2);
+      s.anomaly = i;
+      s.anomalyByte = -2;
       return s;
     }
     int c = b.At(i);
     if (c < 0) {
-      fault(i, -1);
+      s.anomaly = i;
+      s.anomalyByte = -1;
       return s;
     }
     if (c != kMarkerLead) {
@@ -135,16 +127,16 @@ BlockShape Shape(Bytes& b, std::int32_t start) {
     } else if (t == kEndTag) {
       i += 2;
       if (--depth == 0) {
-        s.closed = true;
-        s.clean = !faulty;
+        s.clean = true;
         s.end = i;
         return s;
       }
     } else if (t == kEscapeTag) {
       i += 2;
     } else {
-      fault(i, t);
-      i += 2;
+      s.anomaly = i;
+      s.anomalyByte = t;
+      return s;
     }
   }
 }
@@ -276,7 +268,7 @@ class Scan {
       // Its markers pair up, but bytes stand between its elements: no reader takes it.
       Start(off);
       last_.name = RecordName(off);
-      return Damaged(parseFault_, shape.end, true, false);
+      return Damaged(parseFault_, off + 1, true, true);
     }
     if (shape.clean && (live || FollowedByBlockOrEnd(shape.end))) {
       Start(off);
@@ -292,9 +284,9 @@ class Scan {
     } else if (shape.anomalyByte != -1) {
       IllegalCharacter(shape.anomalyByte, shape.anomaly + 1);
     }
-    // A damaged block whose end was found is skipped whole; otherwise the scan looks for the
-    // next record from inside it, where an end-of-data marker is only one if no record follows.
-    if (shape.closed) return Damaged(shape.anomaly, shape.end, true, false);
+    // The scan looks for the next record from inside the damaged block (its markers may pair
+    // up anywhere behind it), where a list nested in it is no record start and an end-of-data
+    // marker counts only when no record follows.
     return Damaged(shape.anomaly < off ? off : shape.anomaly, off + 1, true, true);
   }
 

@@ -272,3 +272,49 @@ TEST_F(DamagedFilesTest, NamesAreEscapedInTheirBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+void Poke(const std::string& path, std::size_t at, char byte) {
+  std::FILE* fp = std::fopen(path.c_str(), "r+b");
+  std::fseek(fp, static_cast<long>(at), SEEK_SET);
+  std::fputc(byte, fp);
+  std::fclose(fp);
+}
+
+// A record whose copy turns out unreadable after the index was rebuilt once: a store of it
+// goes elsewhere, its old extent becomes free space, and no other record is touched.
+TEST_F(DamagedFilesTest, StoreOverAnUnreadableCopyGoesElsewhere) {
+  std::string bytes = Base();
+  bytes[10] = 'G';  // the open rebuilds the index: the file-damage handler has run
+  dir.Put("d.dsp", bytes);
+  RecordFile f = nullptr;
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("d.dsp"))));
+  std::int32_t old = -1;
+  for (const auto& e : Entries(f))
+    if (NameOf(e) == "C") old = e.position;
+  ASSERT_GT(old, 0);
+  Poke(Path("d.dsp"), static_cast<std::size_t>(old) + 18, '\xFD');  // C's value breaks
+  EXPECT_EQ(Snapshot(f, "C"), "<missing>");
+  ASSERT_TRUE(Store(f, "C", "new C"));
+  for (const auto& e : Entries(f)) {
+    if (NameOf(e) == "C") {
+      EXPECT_NE(e.position, old);
+    }
+    if (e.position == old) {
+      EXPECT_EQ(NameOf(e), "");  // the old extent is free
+    }
+  }
+  files::CloseRecordFile(f);
+  std::map<std::string, std::string> expect = before;
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("d.dsp"))));
+  expect["C"] = Snapshot(f, "C");
+  EXPECT_EQ(Load(f, "C"), "new C");
+  f->dirty = false;
+  files::CloseRecordFile(f);
+  for (const std::string& problem : Check(expect)) ADD_FAILURE() << problem;
+  // The broken old copy was marked dead: the repair of the check passed over it unasked.
+  EXPECT_EQ(console.Questions(), 0);
+}
+
+}  // namespace
