@@ -102,14 +102,17 @@ class DamagedFilesTest : public RecordTest {
     return bytes;
   }
 
-  // The run: C rewritten in place, a new record, B grown (it moves), E deleted, two records
-  // whose names hold 0FDh, compaction, close.
-  void Run(std::map<std::string, std::string>& expect) {
+  // The run: a new record (it goes into the free block behind C), C rewritten in place, B
+  // grown (it moves), E deleted, two records whose names hold 0FDh, compaction, close.
+  // repairedAtOpen tells whether the open already handed the file to the repair.
+  void Run(std::map<std::string, std::string>& expect, bool& repairedAtOpen) {
     RecordFile f = nullptr;
+    Seen().reports.clear();
     ASSERT_TRUE(files::OpenRecordFile(f, V(Path("d.dsp"))));
+    repairedAtOpen = Repairs() > 0;
     const std::vector<std::pair<std::string, std::string>> stores = {
-        {"C", std::string(before["C"].size() - 20, 'c')},
         {"NEW", std::string(30, 'w')},
+        {"C", std::string(before["C"].size() - 20, 'c')},
         {"B", std::string(300, 'b')},
         {kFdName, "fd in the name"},
         {kFdEndName, "fd 58 in the name"},
@@ -158,6 +161,12 @@ class DamagedFilesTest : public RecordTest {
     return problems;
   }
 
+  static int Repairs() {
+    int n = 0;
+    for (const std::string& r : Seen().reports) n += r == "Damaged file. Will attempt to rebuild it";
+    return n;
+  }
+
   std::map<std::string, std::string> before;
 };
 
@@ -166,9 +175,10 @@ TEST_F(DamagedFilesTest, EveryIntactRecordSurvivesARunOverTheDamage) {
     const char* what;
     std::function<void(std::string&)> damage;
     std::vector<std::string> lost;  // records the damage itself destroyed
+    bool atOpen = true;             // the open finds it; otherwise the first access does
   };
   const std::vector<Case> cases = {
-      {"no damage", [](std::string&) {}, {}},
+      {"no damage", [](std::string&) {}, {}, false},
       {"capacity FFFF", [](std::string& b) { PutLe(b, EntryAt(b, "C") + 26, 0xFFFF, 2); }, {}},
       {"used size 1", [](std::string& b) { PutLe(b, EntryAt(b, "D") + 24, 1, 2); }, {}},
       {"position into the header", [](std::string& b) { PutLe(b, EntryAt(b, "C") + 20, 4, 4); }, {}},
@@ -201,11 +211,20 @@ TEST_F(DamagedFilesTest, EveryIntactRecordSurvivesARunOverTheDamage) {
        {}},
       {"block of another name at the position",
        [](std::string& b) {
-         std::size_t c = EntryAt(b, "C"), d = EntryAt(b, "D");
-         PutLe(b, c + 20, Le(b, d + 20, 4), 4);
-         PutLe(b, d + 20, BlockAt(b, "CXY"), 4);
+         std::size_t c = EntryAt(b, "C"), x = EntryAt(b, "CXY");
+         std::string t = b.substr(c + 20, 8);
+         b.replace(c + 20, 8, b.substr(x + 20, 8));
+         b.replace(x + 20, 8, t);
        },
-       {}},
+       {},
+       false},
+      {"used size short of the block",
+       [](std::string& b) {
+         std::size_t a = EntryAt(b, "A");
+         PutLe(b, a + 24, Le(b, a + 24, 2) - 10, 2);
+       },
+       {},
+       false},
       // Files of a writer that did not escape names: the block with such a name is damaged
       // and becomes free space; the records behind it stay.
       {"stored name holding FD",
@@ -222,6 +241,12 @@ TEST_F(DamagedFilesTest, EveryIntactRecordSurvivesARunOverTheDamage) {
          b[10] = 'G';
        },
        {"CXY"}},
+      {"bytes between the elements of a record",
+       [](std::string& b) {
+         b[BlockAt(b, "D") + 13] = '\0';  // the value's begin marker loses its 0FDh
+         b[10] = 'G';
+       },
+       {"D"}},
       {"nested lists starting with O and G, damaged record",
        [](std::string& b) {
          std::size_t at = b.find("n1", BlockAt(b, "N"));
@@ -247,7 +272,12 @@ TEST_F(DamagedFilesTest, EveryIntactRecordSurvivesARunOverTheDamage) {
     files::RepairClock = FixedClock;
     std::map<std::string, std::string> expect = before;
     for (const std::string& name : c.lost) expect.erase(name);
-    Run(expect);
+    bool repairedAtOpen = false;
+    Run(expect, repairedAtOpen);
+    EXPECT_EQ(repairedAtOpen, c.atOpen);
+    if (std::string(c.what) != "no damage") {
+      EXPECT_EQ(Repairs(), 1);  // once, at the open or at the first access
+    }
     for (const std::string& problem : Check(expect)) ADD_FAILURE() << problem;
   }
 }
