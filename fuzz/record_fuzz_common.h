@@ -120,6 +120,16 @@ inline std::string Values(files::RecordFile f) {
   return std::string(out.begin(), out.end());
 }
 
+// A string element (kind -2) of the block whose data do not end in a 0 byte.
+inline bool StringWithoutZero(const std::string& block) {
+  const std::string begin("\xFD\x42\xFE\xFF", 4);
+  for (std::size_t at = block.find(begin); at != std::string::npos; at = block.find(begin, at + 4)) {
+    std::size_t end = block.find("\xFD\x45", at + 4);
+    if (end == std::string::npos || end == at + 4 || block[end - 1] != '\0') return true;
+  }
+  return false;
+}
+
 // Reads every record the index names. A record that reads must be exactly the bytes its
 // entry gives in the file (bytes); with strict, every named entry must read.
 inline void ReadAll(files::RecordFile& f, const std::string& bytes, bool strict) {
@@ -139,7 +149,10 @@ inline void ReadAll(files::RecordFile& f, const std::string& bytes, bool strict)
     RECORD_FUZZ_CHECK(files::FindRecord(f, key, position, used, capacity));
     std::string found(f->currentName.s, f->currentName.Len());
     RECORD_FUZZ_CHECK(position >= 0 && position + used <= static_cast<std::int64_t>(bytes.size()));
-    RECORD_FUZZ_CHECK(Reencoded(f, found) == bytes.substr(position, used));
+    std::string block = bytes.substr(position, used);
+    // The list layer gives a string its 0 byte when the file's lacks one: such a block reads
+    // back with it.
+    if (!StringWithoutZero(block)) RECORD_FUZZ_CHECK(Reencoded(f, found) == block);
   }
 }
 

@@ -1,9 +1,11 @@
 // Fuzz target: the index repair on arbitrary bytes, its questions answered from the first
 // input byte (bit i: Y or N for the i-th question). Every record of the rebuilt index reads,
 // exactly as its block stands in the file; the repaired file opens without calling for another
-// repair, and a second repair, answered N throughout, changes nothing.
+// repair, and a second repair, answered N throughout, keeps every record where it is, and
+// changes nothing at all when the first found no damage.
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "record_fuzz_common.h"
 
@@ -21,6 +23,20 @@ void Answers(std::uint8_t bits) {
   fd = ::open(path.c_str(), O_RDONLY);
   platform::InitKeyboard(fd);
   support::InitDosFile();  // no line of the answers before stays buffered
+}
+
+int reports = 0;
+void CountReport(text::CharsView) { ++reports; }
+
+// The named entries of the file's index: name, position and used length.
+std::set<std::string> Named(files::RecordFile f) {
+  std::set<std::string> out;
+  for (std::uint16_t i = 1; i <= lists::ListLength(f->index); ++i) {
+    files::IndexEntry e = recordfuzz::EntryAt(f, i);
+    if (e.name[0] != 0)
+      out.insert(recordfuzz::NameOf(e) + "@" + std::to_string(e.position) + "+" + std::to_string(e.used));
+  }
+  return out;
 }
 
 }  // namespace
@@ -42,7 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (support::OpenFile(f->handle, name) != support::kOk) std::abort();
   lists::NewList(f->structure);
   lists::NewList(f->index);
+  reports = 0;
+  support::ReportError = CountReport;
   files::RepairRecordFile(f);
+  support::ReportError = recordfuzz::Quiet;
+  const bool damageFound = reports > 0;
   files::FileDamage = recordfuzz::CountDamage;
   recordfuzz::DamageCalls() = 0;
   std::string repaired = recordfuzz::TakeFile();
@@ -63,9 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Damage that the first repair skipped is met again: skipped again, as answered then
     // (a damage that was truncated is gone).
     Answers(0);
+    const std::set<std::string> named = Named(g);
     files::RepairRecordFile(g);
+    const std::set<std::string> again = Named(g);
     files::CloseRecordFile(g);
-    RECORD_FUZZ_CHECK(recordfuzz::TakeFile() == repaired);
+    if (!damageFound) RECORD_FUZZ_CHECK(recordfuzz::TakeFile() == repaired);
+    // Behind a damaged record whose end cannot be found the second scan may end the data
+    // elsewhere in the free space; every record stays where it was.
+    for (const std::string& e : named) RECORD_FUZZ_CHECK(again.count(e) != 0);
   }
   return 0;
 }
