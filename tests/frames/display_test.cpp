@@ -187,19 +187,8 @@ TEST_F(Display, PointerBarAndSelectorEmphasis) {
 TEST_F(Display, EditorFieldAreaShowsItsFirstLinesAndBlanksTheRest) {
   Place(0, 0, 79, 24, false);
   frames::AddStringField(*frm_, 5, 3, "", 10);
-  lists::List editors = 0, lines = MakeLines({"first line that is long", "second"});
-  lists::NewList(editors);
-  lists::InsertBlock(&lines, sizeof lines, lists::kSubList, editors, 1);
-  lists::ReplaceBlock(&editors, sizeof editors, lists::kSubList, frm_->root, frames::kEditorElement);
-  frames::FetchChildLists(*frm_);
-  frames::FieldRecord record;
-  frames::GetFieldRecord(*frm_, 1, record);
-  record.bytes[frames::field::kType] = 'E';
-  record.SetWord(frames::field::kEditorText, 1);
-  record.SetWord(frames::field::kRightCol, 14);
-  record.SetWord(frames::field::kLines, 5);
-  frames::PutFieldRecord(record, *frm_, 1);
-  for (int row = 3; row <= 6; ++row) realHooks.write(nullptr, 5, static_cast<std::uint16_t>(row), "xxxxxxxxxxxx", 12);
+  MakeEditorField(1, {"first line that is long", "second"}, 14, 5);
+  for (std::uint16_t row = 3; row <= 6; ++row) realHooks.write(nullptr, 5, row, "xxxxxxxxxxxx", 12);
   frames::HighlightField(*frm_, 1, true);
   EXPECT_EQ(Text(5, 3, 11), "first linex");  // ten columns wide
   EXPECT_EQ(Text(5, 4, 11), "second    x");
@@ -210,6 +199,31 @@ TEST_F(Display, EditorFieldAreaShowsItsFirstLinesAndBlanksTheRest) {
   frames::DrawEditorField(*frm_, 1, 3, 80, false);
   EXPECT_NE(Attr(5, 3), RoleByte(frames::kPointerBar));
   EXPECT_EQ(Attr(5, 4), RoleByte(frames::kPointerBar));
+}
+
+TEST_F(Display, ScrollingUncoversTheNextLinesOfAnEditorFieldStartingAbove) {
+  Place(0, 0, 39, 9, false);
+  frames::AddStringField(*frm_, 3, 5, "", 10);
+  std::vector<std::string> text;
+  for (int i = 1; i <= 10; ++i) text.push_back("text " + std::to_string(i));
+  MakeEditorField(1, text, 12, 14);
+  frm_->textHeight = 14;
+  // A selected choice among the text takes the selected colours.
+  frames::AddStringField(*frm_, 20, 6, "chosen", 6);
+  Kind(2, 'C');
+  frames::FieldRecord record;
+  frames::GetFieldRecord(*frm_, 2, record);
+  record.bytes[frames::field::kSelected] = 1;
+  frames::PutFieldRecord(record, *frm_, 2);
+  frames::ShowFrame(*frm_, 0, 0, 0, 0);
+  EXPECT_EQ(Text(3, 10, 7), "text 6 ");
+  EXPECT_EQ(Attr(20, 6), RoleByte(frames::kSelectedText));
+  writtenRows.clear();
+  frames::ScrollView(*frm_, 2, 0, 0, 0);
+  EXPECT_EQ(writtenRows, (std::set<int>{9, 10}));
+  EXPECT_EQ(Text(3, 9, 7), "text 7 ");
+  EXPECT_EQ(Text(3, 10, 7), "text 8 ");
+  EXPECT_EQ(Text(3, 3, 7), "text 1 ");  // moved up by the scroll itself
 }
 
 TEST_F(Display, FieldVisibleAndBroughtIntoView) {

@@ -81,12 +81,7 @@ TEST_F(Builders, FieldWidthAndHeightByKind) {
   frames::AddStringField(*frm_, 5, 3, "twelve chars", 12);
   EXPECT_EQ(frames::FieldWidth(*frm_, 1), 12);
   EXPECT_EQ(frames::FieldHeight(*frm_, 1), 1);
-  frames::FieldRecord record;
-  frames::GetFieldRecord(*frm_, 1, record);
-  record.bytes[frames::field::kType] = 'E';
-  record.SetWord(frames::field::kRightCol, 44);
-  record.SetWord(frames::field::kLines, 10);
-  frames::PutFieldRecord(record, *frm_, 1);
+  MakeEditorField(1, {}, 44, 10);
   EXPECT_EQ(frames::FieldWidth(*frm_, 1), 40);
   EXPECT_EQ(frames::FieldHeight(*frm_, 1), 8);
 }
@@ -113,16 +108,7 @@ TEST_F(Builders, EditorListsOnlyForEditorFields) {
   frames::EditorList(*frm_, 1, l);
   EXPECT_EQ(messages, std::vector<std::string>{"BadFld"});
   // An EDITOR field whose text is the first sub-list of the editor list.
-  lists::List editors = 0, lines = MakeLines({"line"});
-  lists::NewList(editors);
-  lists::InsertBlock(&lines, sizeof lines, lists::kSubList, editors, 1);
-  lists::ReplaceBlock(&editors, sizeof editors, lists::kSubList, frm_->root, frames::kEditorElement);
-  frames::FetchChildLists(*frm_);
-  frames::FieldRecord record;
-  frames::GetFieldRecord(*frm_, 1, record);
-  record.bytes[frames::field::kType] = 'E';
-  record.SetWord(frames::field::kEditorText, 1);
-  frames::PutFieldRecord(record, *frm_, 1);
+  const lists::List lines = MakeEditorField(1, {"line"}, 1, 1);
   EXPECT_TRUE(frames::EditorTextList(*frm_, 1, l));
   EXPECT_EQ(l, lines);
   l = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frames/display.h"
+#include "frames/fields.h"
 #include "frames/frame_builders.h"
 #include "frames/frame_stack.h"
 #include "frames/prompts.h"
@@ -51,6 +52,26 @@ class RunTimeFrame : public FramesTest {
     std::memcpy(frm_->entryBox, screen::BoxSets[1], frames::kBoxLength);
     std::memcpy(frm_->exitBox, screen::BoxSets[0], frames::kBoxLength);
     if (!boxed) frm_->entryBox[0] = frm_->exitBox[0] = 0;
+  }
+
+  // Makes field an EDITOR field reaching to rightCol and bottomRow whose text is the given
+  // lines, kept as the frame's one editor text; returns the list of lines.
+  lists::List MakeEditorField(std::uint16_t field, const std::vector<std::string>& text,
+                              std::uint16_t rightCol, std::uint16_t bottomRow) {
+    lists::List editors = 0, lines = MakeLines(text);
+    lists::NewList(editors);
+    lists::InsertBlock(&lines, sizeof lines, lists::kSubList, editors, 1);
+    lists::ReplaceBlock(&editors, sizeof editors, lists::kSubList, frm_->root,
+                        frames::kEditorElement);
+    frames::FetchChildLists(*frm_);
+    frames::FieldRecord record;
+    frames::GetFieldRecord(*frm_, field, record);
+    record.bytes[frames::field::kType] = 'E';
+    record.SetWord(frames::field::kEditorText, 1);
+    record.SetWord(frames::field::kRightCol, rightCol);
+    record.SetWord(frames::field::kLines, bottomRow);
+    frames::PutFieldRecord(record, *frm_, field);
+    return lines;
   }
 
   // Characters of screen row (from 1), columns from..from + n - 1.
