@@ -52,14 +52,15 @@ void ReportRefused(lists::List lines, std::uint32_t firstLine) {
   WriteDiagnostic(kError, firstLine, message);
 }
 
+// The frame name is code page 437, written as UTF-8; the file name is the host's, as given.
 void WriteProgress(text::CharsView frameName) {
-  text::Chars<128> line(frameName);
-  text::RightJustify(line, 20);
-  text::Append(line, " added to ");
-  text::Append(line, state.displayFileName);
-  text::Append(line, ".");
-  text::Append(line, "\r\n");
-  WriteConsoleText(support::kStdOut, line);
+  text::Chars<21> name(frameName);
+  text::RightJustify(name, 20);
+  WriteConsoleText(support::kStdOut, name);
+  text::Chars<128> rest(" added to ");
+  text::Append(rest, state.displayFileName);
+  text::Append(rest, ".");
+  support::WriteLine(support::kStdOut, rest);
 }
 
 std::string Text(text::CharsView s) { return std::string(s.data, s.Len()); }

@@ -21,6 +21,12 @@ expect_status 0
 [ "$(cat out)" = "                MENÜ added to CP.DSP." ] || fail "the progress line is not UTF-8: $(cat out)"
 cmp UTF.DSP CP.DSP || fail "the UTF-8 source did not compile as the code page 437 one"
 grep -qa $'MEN\x9a' UTF.DSP || fail "the frame name is not stored in code page 437"
+# File names are the host's: a UTF-8 name is written back as it was given.
+run '' UTF Ménü /C
+expect_status 0
+[ "$(cat out)" = "                MENÜ added to Ménü.DSP." ] || fail "the file name was converted: $(cat out)"
+[ -f Ménü.DSP ] || fail "no Ménü.DSP"
+
 
 # A character beyond the code page: "?" and a warning with file and line; the status stays 0.
 printf '%s\r\n' ':PRICE' "$end" 'Price: 5 €, 6 €' 'fine' >EURO.EDT
