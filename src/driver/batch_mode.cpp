@@ -2,6 +2,7 @@
 #include "driver/batch_mode.h"
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "driver/driver_state.h"
 #include "frames/field_record.h"
 #include "frames/frame.h"
+#include "frames/link_check.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "support/dos_environment.h"
@@ -146,6 +148,31 @@ void WarnAboutName(lists::List lines, std::uint32_t firstLine, std::set<std::str
   }
 }
 
+// The link check at the end of a run in which every frame compiled: a warning for every name
+// that points at no frame of the display file, on the line where its frame begins.
+struct LinkWarnings {
+  frames::LinkChecker checker;
+  std::map<std::string, std::uint32_t> firstLines;
+
+  static void Found(void* context, text::CharsView frame, text::CharsView text) {
+    const auto* self = static_cast<const LinkWarnings*>(context);
+    const std::string name(frame.data, frame.Len());
+    const auto it = self->firstLines.find(name);
+    Warn(it == self->firstLines.end() ? 1 : it->second, name + ": " + Text(text));
+  }
+  void Run(files::RecordFile file) {
+    const std::uint16_t entries = frames::Count(file->index);
+    for (std::uint16_t i = 1; i <= entries; ++i) {
+      files::IndexEntry e;
+      std::int16_t kind = 0;
+      lists::GetElmt(file->index, i, &e, sizeof e, kind);
+      checker.AddKnown(text::Chars<files::kRecordNameLength>(
+          text::CharsView(e.name, files::kRecordNameLength)));
+    }
+    checker.Report(text::CharsView("", 0), Found, this);
+  }
+};
+
 }  // namespace
 
 void RunBatch() {
@@ -165,6 +192,7 @@ void RunBatch() {
   std::uint32_t frameCount = 0;
   std::set<std::string> seen;
   std::uint32_t firstLine = 0;
+  LinkWarnings links;
   while (NextBatchFrame(state.frameLines, firstLine)) {
     if (frames::Count(state.frameLines) == 0) continue;
     ++frameCount;
@@ -185,6 +213,8 @@ void RunBatch() {
       WarnAboutFields(state.compiledFrame, state.frameLines, firstLine);
     }
     WarnAboutName(state.frameLines, firstLine, seen);
+    links.checker.AddFrame(state.frameName, state.compiledFrame);
+    links.firstLines[Text(state.frameName)] = firstLine;
     if (StoreFrame(state.displayFile, state.compiledFrame, state.frameName, firstLine))
       WriteProgress(state.frameName);
     else
@@ -195,6 +225,7 @@ void RunBatch() {
     Warn(1, "the source holds no frame (a frame begins with a line \":NAME\" or a line of "
             "twenty \"=\")");
   }
+  if (!anyFailed && state.displayFile != nullptr) links.Run(state.displayFile);
   // A run in which a frame failed must not look like success to make or a script.
   if (anyFailed) platform::Exit(kExitFailed);
 }

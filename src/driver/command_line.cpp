@@ -34,6 +34,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.form = CommandForm::kBad;
       cl.option = first;
     }
+  } else if (std::strcmp(first, "--check") == 0) {
+    if (argc == 3 || argc == 4) {
+      cl.form = CommandForm::kCheck;
+      cl.file = argv[2];
+      cl.entry = argc == 4 ? argv[3] : nullptr;
+    } else {
+      cl.form = CommandForm::kBad;
+      cl.option = first;
+    }
   } else if (std::strncmp(first, "--", 2) == 0) {
     cl.form = CommandForm::kBad;
     cl.option = first;
@@ -55,6 +64,9 @@ void PrintUsage(std::FILE* out) {
       "  velbrick [SOURCE [DISPLAY]] /C    compile SOURCE.EDT into DISPLAY.DSP, a line per frame;\n"
       "                                    names left out are asked for on the console\n"
       "  velbrick --run FILE.DSP ENTRY     run the application in FILE.DSP from frame ENTRY\n"
+      "  velbrick --check FILE.DSP [ENTRY] list the names in FILE.DSP's frames that name no\n"
+      "                                    frame; with ENTRY also the frames not reached from\n"
+      "                                    it and help sequences that lead back\n"
       "  velbrick --help, -h               this text\n"
       "  velbrick --version                the program's and the display files' version\n"
       "\n"
@@ -67,7 +79,8 @@ void PrintUsage(std::FILE* out) {
       "  0    done\n"
       "  1    ended at an error question (any key but C) or by the exit key pressed twice\n"
       "  2    a frame failed to compile or to be stored, the source cannot be read, the\n"
-      "       display file or entry frame given to --run cannot be used, or the command\n"
+      "       display file or entry frame given to --run cannot be used, --check found\n"
+      "       something, or the command\n"
       "       line is not understood\n"
       "  3    the input ended while a question waited for its answer\n"
       "  130  interrupted (Ctrl-C)\n"

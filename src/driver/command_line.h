@@ -11,6 +11,7 @@ enum class CommandForm : unsigned char {
   kHelp,     // --help, -h
   kVersion,  // --version
   kRun,      // --run FILE.DSP ENTRY
+  kCheck,    // --check FILE.DSP [ENTRY]
   kBad,      // an option not understood, or --run without its two names
   kTooLong,  // a tail longer than the 127 characters DOS gives it: cut, it would lose a name
 };
@@ -20,8 +21,8 @@ inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
   CommandForm form = CommandForm::kTail;
-  const char* file = nullptr;   // --run: the display file
-  const char* entry = nullptr;  // --run: the entry frame
+  const char* file = nullptr;   // --run, --check: the display file
+  const char* entry = nullptr;  // --run: the entry frame; --check: the entry frame or null
   const char* option = nullptr;  // kBad: the word not understood
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/check_mode.h"
 #include "driver/command_line.h"
 #include "driver/driver_body.h"
 #include "driver/run_mode.h"
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
       driver::RunStartUp(argc, argv);
       return driver::RunApplication(text::CharsView(cl.file, std::strlen(cl.file)),
                                     text::CharsView(cl.entry, std::strlen(cl.entry)));
+    case driver::CommandForm::kCheck:
+      driver::RunStartUp(argc, argv);
+      return driver::CheckDisplayFile(
+          text::CharsView(cl.file, std::strlen(cl.file)),
+          cl.entry != nullptr ? text::CharsView(cl.entry, std::strlen(cl.entry)) : text::CharsView("", 0));
     case driver::CommandForm::kTail:
       break;
   }

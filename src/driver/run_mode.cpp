@@ -37,8 +37,8 @@ void NoteReport(text::CharsView message) {
   openTrouble.append(message.data, message.Len());
 }
 
-// Opens the display file with every report collected; false, and the file closed, when it
-// cannot be run.
+}  // namespace
+
 bool OpenForRun(files::RecordFile& f, text::CharsView name) {
   const auto recordMessage = files::RecordMessage;
   const auto damage = files::FileDamage;
@@ -68,7 +68,6 @@ bool OpenForRun(files::RecordFile& f, text::CharsView name) {
   return true;
 }
 
-}  // namespace
 
 int RunApplication(text::CharsView file, text::CharsView entry) {
   // As on a batch command line, a name without an extension is a display file's.

@@ -2,6 +2,7 @@
 // frame in one frame record, as the workbench's "Running an application" does.
 #pragma once
 
+#include "files/record_file.h"
 #include "text/chars.h"
 
 namespace driver {
@@ -13,6 +14,11 @@ inline constexpr int kRunFailed = 2;  // the display file or the entry frame can
 // the command is "0" or names no frame of the file. A missing or damaged file or a missing
 // entry frame goes to standard error and the result is kRunFailed, the terminal untouched;
 // otherwise 0.
+// Opens a display file (version check included) with every condition collected instead of
+// shown on the screen: false, the file closed and the reason on standard error, when it cannot
+// be used.
+bool OpenForRun(files::RecordFile& f, text::CharsView name);
+
 int RunApplication(text::CharsView file, text::CharsView entry);
 
 }  // namespace driver

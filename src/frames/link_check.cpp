@@ -1,0 +1,209 @@
+// The link checker over the stored frames of a display file.
+#include "frames/link_check.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frames/field_kinds.h"
+#include "frames/field_record.h"
+#include "frames/frame.h"
+#include "frames/frame_layout.h"
+#include "frames/display_file.h"
+#include "lists/gen_list.h"
+
+namespace frames {
+
+namespace {
+
+// A stored name as the run-time compares it: cut at its 0 byte, blanks at its end dropped.
+std::string Name(const char* data, std::size_t cap) {
+  std::size_t n = 0;
+  while (n < cap && data[n] != 0) ++n;
+  while (n > 0 && data[n - 1] == ' ') --n;
+  std::size_t start = 0;
+  while (start < n && data[start] == ' ') ++start;
+  return std::string(data + start, n - start);
+}
+
+std::string StringElement(lists::List l, std::uint16_t pos) {
+  text::Chars<kFrameNameLength + 1> s;
+  std::int16_t kind = 0;
+  if (pos <= Count(l)) lists::GetElmt(l, pos, s, kind);
+  return Name(s.s, kFrameNameLength);
+}
+
+// A name the dialogue ends with: what it leads to, and how the checker words it.
+struct Edge {
+  std::string what;    // "GOTO field TOTAL", "PARENTFRAME", ...
+  std::string target;
+  bool help = false;   // a help frame, shown over the frame rather than after it
+  bool optional = false;  // a choice's name: a frame when one is called so, else a command
+};
+
+// Every name a stored frame holds.
+struct StoredFrame {
+  std::vector<Edge> edges;
+};
+
+const char* const kLinkNames[4] = {"FRAMEABOVE", "FRAMEBELOW", "FRAMELEFT", "FRAMERIGHT"};
+
+StoredFrame ReadFrame(lists::List root) {
+  StoredFrame f;
+  const std::string help = StringElement(root, kHelpFrameElement);
+  if (!help.empty()) f.edges.push_back({"help frame", help, true});
+  const std::string parent = StringElement(root, kParentFrameElement);
+  if (!parent.empty()) f.edges.push_back({"PARENTFRAME", parent});
+  const std::string next = StringElement(root, kNextFrameElement);
+  if (!next.empty()) f.edges.push_back({"NORMALNEXT", next});
+  lists::List links = 0;
+  if (Count(root) >= kLinkElement) lists::GetChildList(root, kLinkElement, links);
+  for (std::uint16_t i = 1; i <= 4 && i <= Count(links); ++i) {
+    const std::string link = StringElement(links, i);
+    if (!link.empty()) f.edges.push_back({kLinkNames[i - 1], link});
+  }
+  lists::List fields = 0;
+  if (Count(root) >= kFieldElement) lists::GetChildList(root, kFieldElement, fields);
+  for (std::uint16_t i = 1; i <= Count(fields); ++i) {
+    FieldRecord record;
+    std::int16_t kind = 0;
+    lists::GetElmt(fields, i, record.bytes, sizeof record.bytes, kind);
+    const std::string field = Name(reinterpret_cast<const char*>(record.bytes) + field::kName,
+                                   field::kNameLength);
+    const std::string label = field.empty() ? "field " + std::to_string(i) : "field " + field;
+    const std::string fieldHelp = Name(
+        reinterpret_cast<const char*>(record.bytes) + field::kHelpFrame, field::kHelpFrameLength);
+    if (!fieldHelp.empty()) f.edges.push_back({"help frame of " + label, fieldHelp, true});
+    // In a menu of choices the chosen field's name is the command, so it leads to the frame of
+    // that name when there is one.
+    if (record.Kind() == 'C' && !field.empty()) f.edges.push_back({"CHOICE " + label, field, false, true});
+    if (record.Kind() == 'J') {
+      const std::string target = Name(reinterpret_cast<const char*>(record.bytes) + field::kTarget,
+                                      field::kTargetLength);
+      f.edges.push_back({"GOTO " + label, target});
+    }
+  }
+  return f;
+}
+
+// Commands that end a dialogue without naming a frame.
+bool IsCommandWord(const std::string& name) {
+  return name.empty() || name == "0" || name == "SUBMIT" || name == "CANCEL" ||
+         name == "CONTINUE";
+}
+
+std::string Text(text::CharsView s) { return Name(s.data, s.Len()); }
+
+}  // namespace
+
+struct LinkChecker::State {
+  std::map<std::string, StoredFrame> frames;  // the frames whose names are checked
+  std::set<std::string> known;                // every frame there is
+  LinkFindingProc report = nullptr;
+  void* context = nullptr;
+  std::size_t findings = 0;
+
+  void Report(const std::string& frame, const std::string& text) {
+    ++findings;
+    report(context, text::CharsView(frame.data(), frame.size()),
+           text::CharsView(text.data(), text.size()));
+  }
+  bool IsFrame(const std::string& name) const { return known.count(name) != 0; }
+
+  // Is the start frame reached again by the commands of the help frames shown from it?
+  bool LeadsBack(const std::string& start, const std::string& help) const {
+    std::set<std::string> seen;
+    std::vector<std::string> todo{help};
+    while (!todo.empty()) {
+      const std::string name = todo.back();
+      todo.pop_back();
+      if (!seen.insert(name).second) continue;
+      const auto it = frames.find(name);
+      if (it == frames.end()) continue;
+      for (const Edge& e : it->second.edges) {
+        if (e.help) continue;  // another help is shown over the help frame, not after it
+        if (e.target == start) return true;
+        if (IsFrame(e.target)) todo.push_back(e.target);
+      }
+    }
+    return false;
+  }
+};
+
+LinkChecker::LinkChecker() : state_(new State) {}
+LinkChecker::~LinkChecker() { delete state_; }
+
+void LinkChecker::AddFrame(text::CharsView name, lists::List root) {
+  const std::string n = Text(name);
+  state_->frames[n] = ReadFrame(root);
+  state_->known.insert(n);
+}
+
+void LinkChecker::AddKnown(text::CharsView name) { state_->known.insert(Text(name)); }
+
+std::size_t LinkChecker::Report(text::CharsView entry, LinkFindingProc report, void* context) {
+  State& check = *state_;
+  check.report = report;
+  check.context = context;
+  for (const auto& [name, frame] : check.frames)
+    for (const Edge& e : frame.edges)
+      if (!e.optional && !IsCommandWord(e.target) && !check.IsFrame(e.target))
+        check.Report(name, e.what + " names " + e.target + ", which is no frame of the file");
+  if (entry.Len() == 0) return check.findings;
+
+  const std::string first = Text(entry);
+  if (check.frames.count(first) == 0) {
+    check.Report(first, "the entry frame is no frame of the file");
+    return check.findings;
+  }
+  std::set<std::string> reached;
+  std::vector<std::string> todo{first};
+  while (!todo.empty()) {
+    const std::string name = todo.back();
+    todo.pop_back();
+    if (!reached.insert(name).second) continue;
+    const auto it = check.frames.find(name);
+    if (it == check.frames.end()) continue;
+    for (const Edge& e : it->second.edges)
+      if (check.IsFrame(e.target)) todo.push_back(e.target);
+  }
+  for (const auto& [name, frame] : check.frames) {
+    if (reached.count(name) == 0) check.Report(name, "no chain of names reaches it from " + first);
+    for (const Edge& e : frame.edges)
+      if (e.help && check.IsFrame(e.target) && check.LeadsBack(name, e.target))
+        check.Report(name, "the help sequence from " + e.target + " leads back to " + name +
+                               ", where the run-time stops it");
+  }
+  return check.findings;
+}
+
+std::size_t CheckLinks(files::RecordFile& file, text::CharsView entry, LinkFindingProc report,
+                       void* context) {
+  LinkChecker checker;
+  // The names first: reading a record replaces the file's current record.
+  std::vector<std::string> names;
+  const std::uint16_t entries = Count(file->index);
+  for (std::uint16_t i = 1; i <= entries; ++i) {
+    files::IndexEntry e;
+    std::int16_t kind = 0;
+    lists::GetElmt(file->index, i, &e, sizeof e, kind);
+    const std::string name = Name(e.name, files::kRecordNameLength);
+    if (!name.empty() && name != kVersionRecord) names.push_back(name);
+  }
+  std::size_t unreadable = 0;
+  for (const std::string& name : names) {
+    const text::CharsView n(name.data(), name.size());
+    const text::Chars<files::kRecordNameLength> wanted(n);
+    if (files::GetRecord(file, wanted)) {
+      checker.AddFrame(n, file->currentRecord);
+    } else {
+      checker.AddKnown(n);
+      ++unreadable;
+      report(context, n, text::CharsView("the frame cannot be read", 24));
+    }
+  }
+  return unreadable + checker.Report(entry, report, context);
+}
+
+}  // namespace frames
