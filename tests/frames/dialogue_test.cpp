@@ -312,6 +312,23 @@ TEST_F(Dialogue, AHitAnyKeyFrameEndsOnAnyKeyAfterTheFunctionKeys) {
   }
 }
 
+TEST_F(Dialogue, TheMemoryKeyShowsTheFreeMemoryAndTheDialogueGoesOn) {
+  static std::string shown, title;
+  shown.clear();
+  screen::ScreenInterface.message = [](screen::Window, const char* text, const char* caption,
+                                       std::uint16_t) -> std::uint16_t {
+    shown = text;
+    title = caption;
+    return 13;
+  };
+  Frame({"NORMALNEXT: AFTER", "FIELDS:{", "(g) 'GO' GOTO THERE", "}"}, {"", " #Go#"});
+  Keys(std::string("\0=", 2) + kEnter + "~");
+  EXPECT_EQ(Run(), "THERE");
+  EXPECT_EQ(shown.rfind("DOS memory now available (in bytes):  ", 0), 0u) << shown;
+  EXPECT_GT(std::stol(shown.substr(39)), 0);
+  EXPECT_EQ(title, "Memory Status");
+}
+
 TEST_F(Dialogue, GotoFieldWrapsAroundAndPassesDisplayFields) {
   Frame({"FIELDS:{", "() 'SHOWN' DISPLAY", "() 'A' STRING", "() 'B' STRING", "() 'END' DISPLAY",
          "}"},
