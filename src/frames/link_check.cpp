@@ -111,23 +111,22 @@ struct LinkChecker::State {
   }
   bool IsFrame(const std::string& name) const { return known.count(name) != 0; }
 
-  // Is the start frame reached again by the commands of the help frames shown from it?
-  bool LeadsBack(const std::string& start, const std::string& help) const {
-    std::set<std::string> seen;
-    std::vector<std::string> todo{help};
+  // The frames a chain of names reaches from the frame first (first included). Without help
+  // edges: what the commands of the frames lead to, as in a help sequence, where another help
+  // frame is shown over a help frame rather than after it.
+  std::set<std::string> Reached(const std::string& first, bool throughHelp) const {
+    std::set<std::string> reached;
+    std::vector<std::string> todo{first};
     while (!todo.empty()) {
       const std::string name = todo.back();
       todo.pop_back();
-      if (!seen.insert(name).second) continue;
+      if (!reached.insert(name).second) continue;
       const auto it = frames.find(name);
       if (it == frames.end()) continue;
-      for (const Edge& e : it->second.edges) {
-        if (e.help) continue;  // another help is shown over the help frame, not after it
-        if (e.target == start) return true;
-        if (IsFrame(e.target)) todo.push_back(e.target);
-      }
+      for (const Edge& e : it->second.edges)
+        if ((throughHelp || !e.help) && IsFrame(e.target)) todo.push_back(e.target);
     }
-    return false;
+    return reached;
   }
 };
 
@@ -157,21 +156,11 @@ std::size_t LinkChecker::Report(text::CharsView entry, LinkFindingProc report, v
     check.Report(first, "the entry frame is no frame of the file");
     return check.findings;
   }
-  std::set<std::string> reached;
-  std::vector<std::string> todo{first};
-  while (!todo.empty()) {
-    const std::string name = todo.back();
-    todo.pop_back();
-    if (!reached.insert(name).second) continue;
-    const auto it = check.frames.find(name);
-    if (it == check.frames.end()) continue;
-    for (const Edge& e : it->second.edges)
-      if (check.IsFrame(e.target)) todo.push_back(e.target);
-  }
+  const std::set<std::string> reached = check.Reached(first, true);
   for (const auto& [name, frame] : check.frames) {
     if (reached.count(name) == 0) check.Report(name, "no chain of names reaches it from " + first);
     for (const Edge& e : frame.edges)
-      if (e.help && check.IsFrame(e.target) && check.LeadsBack(name, e.target))
+      if (e.help && check.IsFrame(e.target) && check.Reached(e.target, false).count(name) != 0)
         check.Report(name, "the help sequence from " + e.target + " leads back to " + name +
                                ", where the run-time stops it");
   }
