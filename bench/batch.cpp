@@ -143,15 +143,17 @@ Figures Measure(const std::string& prog, const fs::path& dir, int runs, int perR
   return f;
 }
 
-void Print(const char* what, const Figures& small, const Figures& large, int nSmall, int nLarge) {
+void Print(const char* what, const Figures& small, const Figures& large, int nSmall, int nLarge,
+           double target) {
   std::printf("%s\n", what);
   std::printf("  %6d frames: %8.1f us a frame, %6.1f x the baseline, peak %ld KiB\n", nSmall,
               small.perFrame * 1e6, small.factor, small.peakKiB);
   std::printf("  %6d frames: %8.1f us a frame, %6.1f x the baseline, peak %ld KiB for %.1f KiB of source\n",
               nLarge, large.perFrame * 1e6, large.factor, large.peakKiB,
               static_cast<double>(large.sourceBytes) / 1024);
-  std::printf("  time a frame, large against small: %.2f (target: within 1.5)\n",
-              large.perFrame / small.perFrame);
+  const double growth = large.perFrame / small.perFrame;
+  std::printf("  time a frame, large against small: %.2f (target: within %.1f) %s\n", growth, target,
+              growth <= target ? "ok" : "MISSED");
 }
 
 }  // namespace
@@ -168,10 +170,10 @@ int main() {
 
   Print("Frames of twenty lines (the large size as twenty runs of 1,000 into one file):",
         Measure(prog, dir, 1, 1000, FullFrame, "ONE.DSP"),
-        Measure(prog, dir, 20, 1000, FullFrame, "MANY.DSP"), 1000, 20000);
+        Measure(prog, dir, 20, 1000, FullFrame, "MANY.DSP"), 1000, 20000, 1.5);
   Print("Frames of three lines, one source each:",
         Measure(prog, dir, 1, 1000, SmallFrame, "SMALL.DSP"),
-        Measure(prog, dir, 1, 20000, SmallFrame, "BIG.DSP"), 1000, 20000);
+        Measure(prog, dir, 1, 20000, SmallFrame, "BIG.DSP"), 1000, 20000, 1.2);
   fs::remove_all(dir);
   return 0;
 }

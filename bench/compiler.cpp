@@ -139,8 +139,11 @@ int main() {
   ::unsetenv("VB_EMS_PAGES");
   StartLists();
 
-  Result small = Run(1000, 25);
-  Result large = Run(50000, 3);
+  // Both sizes keep the best of the same number of rounds, so that the growth below compares
+  // like with like.
+  constexpr int kRounds = 5;
+  Result small = Run(1000, kRounds);
+  Result large = Run(50000, kRounds);
   double perSmall = small.compile / 1000;
   double perLarge = large.compile / 50000;
   std::printf("compile 1,000 frames:  %10.0f frames/s  (%.2f us per frame)\n", 1 / perSmall, perSmall * 1e6);
@@ -157,7 +160,7 @@ int main() {
     std::printf("expanded memory could not be set up; its figures are left out\n");
     return 0;
   }
-  Result ems = Run(1000, 25);
+  Result ems = Run(1000, kRounds);
   const double perEms = ems.compile / 1000;
   std::printf("compile 1,000 frames in expanded memory (VB_EMS_PAGES=1024): %10.0f frames/s (%.2f us per frame); "
               "expanded / conventional: %.2f; reading the lines: %.2f\n",

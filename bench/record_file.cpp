@@ -3,13 +3,14 @@
 //
 // For N records with 20-character random names and values of 500 to 3,000 bytes, three
 // phases: write all in random order and close; reopen and read all in random order; read all
-// in index order. SQLite runs twice: with the same crash behaviour as a record file (write-
-// ahead log, synchronous off, one commit per record) and in its fastest configuration (one
-// transaction, no journal). Every side ends its write phase with the file made durable once
-// (a record file commits at close; SQLite's file is synced after it is closed), so all do the
-// same durability work. A table compares the index search on the list with the search on the
-// node array, and the last lines the record file with virtual storage in expanded memory
-// against conventional memory.
+// in index order. SQLite runs in every configuration that may be its fastest for a phase: a
+// rowid table with a unique index on the name and a WITHOUT ROWID table, pages of 4 and
+// 16 KiB, the reader with and without a memory map and a large page cache. Every side ends
+// its write phase with the file made durable once (a record file commits at close; SQLite's
+// file is synced after it is closed), and every side checks each value it reads. The summary
+// compares the record file with the fastest configuration of each phase. A table compares the
+// index search on the list with the search on the node array, and the last lines the record
+// file with virtual storage in expanded memory against conventional memory.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -115,7 +116,7 @@ Phases RunRecordFile(const Data& d, const std::string& path) {
     std::int16_t kind = 0;
     lists::GetElmtAddr(f->currentRecord, 1, a, size, kind);
     std::memcpy(sink.data(), platform::Ptr(a), std::min<std::size_t>(size, sink.size()));
-    p.ok &= size == d.values[i].size();
+    p.ok &= size == d.values[i].size() && std::memcmp(platform::Ptr(a), d.values[i].data(), size) == 0;
   };
   t0 = Clock::now();
   p.ok &= files::OpenRecordFile(f, V(path));
@@ -144,36 +145,58 @@ Phases RunPread(const Data& d, const std::string& path) {
   p.bytes = std::filesystem::file_size(path);
   std::vector<char> buf(4096);
   int fd = ::open(path.c_str(), O_RDONLY);
+  auto read = [&](std::size_t i) {
+    const std::size_t size = d.values[i].size();
+    p.ok &= ::pread(fd, buf.data(), size, static_cast<off_t>(offset[i])) == ssize_t(size) &&
+            std::memcmp(buf.data(), d.values[i].data(), size) == 0;
+  };
   auto t0 = Clock::now();
-  for (std::size_t i : d.readOrder)
-    p.ok &= ::pread(fd, buf.data(), d.values[i].size(), offset[i]) == ssize_t(d.values[i].size());
+  for (std::size_t i : d.readOrder) read(i);
   p.readRandom = Seconds(t0);
   t0 = Clock::now();
-  for (std::size_t i : d.keyOrder)
-    p.ok &= ::pread(fd, buf.data(), d.values[i].size(), offset[i]) == ssize_t(d.values[i].size());
+  for (std::size_t i : d.keyOrder) read(i);
   p.readOrdered = Seconds(t0);
   ::close(fd);
   return p;
 }
 
 #ifdef VB_HAVE_SQLITE
-Phases RunSqlite(const Data& d, const std::string& path, bool sameCrashBehaviour) {
+// One way of setting SQLite up: the table's shape, the page size, and whether the reader maps
+// the file and keeps a large page cache. Every configuration writes with the journal off,
+// synchronous off and an exclusive lock in one transaction, and reads inside one transaction.
+struct SqliteSetup {
+  bool withoutRowid;
+  int pageSize;
+  bool mapped;
+};
+
+std::string SetupName(const SqliteSetup& s) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "SQLite %s, %2d KiB%s", s.withoutRowid ? "WITHOUT ROWID" : "rowid+index",
+                s.pageSize / 1024, s.mapped ? ", mmap+cache" : "");
+  return buf;
+}
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+void Tune(sqlite3* db, const SqliteSetup& s) {
+  Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;");
+  if (s.mapped) Exec(db, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-262144;");
+}
+
+Phases RunSqlite(const Data& d, const std::string& path, const SqliteSetup& s) {
   Phases p;
   std::filesystem::remove(path);
-  std::filesystem::remove(path + "-wal");
-  std::filesystem::remove(path + "-shm");
   sqlite3* db = nullptr;
   auto t0 = Clock::now();
   sqlite3_open(path.c_str(), &db);
-  if (sameCrashBehaviour) {
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-  } else {
-    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;",
-                 nullptr, nullptr, nullptr);
-  }
-  sqlite3_exec(db, "CREATE TABLE t (name TEXT PRIMARY KEY, value BLOB) WITHOUT ROWID;", nullptr,
-               nullptr, nullptr);
-  if (!sameCrashBehaviour) sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+  std::string pageSize = "PRAGMA page_size=" + std::to_string(s.pageSize) + ";";
+  p.ok &= Exec(db, pageSize.c_str());
+  Tune(db, s);
+  p.ok &= Exec(db, s.withoutRowid
+                       ? "CREATE TABLE t (name TEXT PRIMARY KEY, value BLOB) WITHOUT ROWID;"
+                       : "CREATE TABLE t (name TEXT, value BLOB); CREATE UNIQUE INDEX t_name ON t (name);");
+  p.ok &= Exec(db, "BEGIN;");
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO t VALUES (?, ?)", -1, &ins, nullptr);
   for (std::size_t i = 0; i < d.names.size(); ++i) {
@@ -183,7 +206,7 @@ Phases RunSqlite(const Data& d, const std::string& path, bool sameCrashBehaviour
     sqlite3_reset(ins);
   }
   sqlite3_finalize(ins);
-  if (!sameCrashBehaviour) sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+  p.ok &= Exec(db, "COMMIT;");
   sqlite3_close(db);
   SyncFile(path);
   p.write = Seconds(t0);
@@ -192,27 +215,26 @@ Phases RunSqlite(const Data& d, const std::string& path, bool sameCrashBehaviour
   std::vector<char> sink(4096);
   t0 = Clock::now();
   sqlite3_open(path.c_str(), &db);
+  Tune(db, s);
+  p.ok &= Exec(db, "BEGIN;");
   sqlite3_stmt* get = nullptr;
   sqlite3_prepare_v2(db, "SELECT value FROM t WHERE name = ?", -1, &get, nullptr);
-  for (std::size_t i : d.readOrder) {
+  auto read = [&](std::size_t i) {
     sqlite3_bind_text(get, 1, d.names[i].data(), 20, SQLITE_STATIC);
     p.ok &= sqlite3_step(get) == SQLITE_ROW;
-    std::memcpy(sink.data(), sqlite3_column_blob(get, 0),
-                std::min<std::size_t>(sink.size(), std::size_t(sqlite3_column_bytes(get, 0))));
+    std::size_t size = std::size_t(sqlite3_column_bytes(get, 0));
+    const void* value = sqlite3_column_blob(get, 0);
+    std::memcpy(sink.data(), value, std::min<std::size_t>(sink.size(), size));
+    p.ok &= size == d.values[i].size() && std::memcmp(value, d.values[i].data(), size) == 0;
     sqlite3_reset(get);
-  }
+  };
+  for (std::size_t i : d.readOrder) read(i);
   p.readRandom = Seconds(t0);
   t0 = Clock::now();
-  sqlite3_prepare_v2(db, "SELECT value FROM t WHERE name = ?", -1, &get, nullptr);
-  for (std::size_t i : d.keyOrder) {
-    sqlite3_bind_text(get, 1, d.names[i].data(), 20, SQLITE_STATIC);
-    p.ok &= sqlite3_step(get) == SQLITE_ROW;
-    std::memcpy(sink.data(), sqlite3_column_blob(get, 0),
-                std::min<std::size_t>(sink.size(), std::size_t(sqlite3_column_bytes(get, 0))));
-    sqlite3_reset(get);
-  }
-  sqlite3_finalize(get);
+  for (std::size_t i : d.keyOrder) read(i);
   p.readOrdered = Seconds(t0);
+  sqlite3_finalize(get);
+  p.ok &= Exec(db, "COMMIT;");
   sqlite3_close(db);
   return p;
 }
@@ -249,8 +271,18 @@ void IndexSearch(std::size_t n, const std::string& path) {
   files::CloseRecordFile(f);
 }
 
+
+const char* Verdict(double ratio, double target) { return ratio <= target ? "ok" : "MISSED"; }
+
+void PrintRow(const char* name, const Phases& p, bool writes) {
+  char write[24] = "-";
+  if (writes) std::snprintf(write, sizeof write, "%.4f s", p.write);
+  std::printf("  %-36s %12s %10.4f s %10.4f s %12ju%s\n", name, write, p.readRandom, p.readOrdered,
+              p.bytes, p.ok ? "" : "  (CHECK FAILED)");
+}
+
 // The best of repeats runs, phase by phase, so that first-touch costs (page faults, file
-// creation) do not decide it.
+// creation) and a disturbed round do not decide it.
 template <typename Run>
 Phases Best(int repeats, Run run) {
   Phases b = run();
@@ -263,6 +295,8 @@ Phases Best(int repeats, Run run) {
   }
   return b;
 }
+
+int Repeats(std::size_t n) { return n < 10000 ? 5 : 2; }
 
 // The heap of 512 MiB, the lists and record files on it; virtual storage in expanded memory
 // when VB_EMS_PAGES gives some.
@@ -290,7 +324,7 @@ void InExpandedMemory(const Phases (&conventional)[2], const std::filesystem::pa
   for (int run = 0; run < 2; ++run) {
     const std::size_t n = kSizes[run];
     Data d = MakeData(n, 42 + unsigned(n));
-    Phases ems = Best(n < 10000 ? 3 : 1, [&] { return RunRecordFile(d, (dir / "e.dsp").string()); });
+    Phases ems = Best(Repeats(n), [&] { return RunRecordFile(d, (dir / "e.dsp").string()); });
     const Phases& c = conventional[run];
     std::printf("  N = %5zu%s: %8.4f s %8.4f s %8.4f s; expanded / conventional: write %.2f, read random %.2f, "
                 "read ordered %.2f\n",
@@ -308,59 +342,82 @@ int main() {
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("vb-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::printf("Record file against SQLite %s; every write phase ends with one sync of its file.\n",
+  std::printf("Record file against SQLite %s and one pread per record; every write phase ends with\n"
+              "one sync of its file. Every SQLite configuration writes with journal_mode=OFF,\n"
+              "synchronous=OFF and an exclusive lock in one transaction and reads inside one\n"
+              "transaction, with reused prepared statements. Every side compares each value it reads\n"
+              "with the value written. Reads are N lookups by name, in random order and in\n"
+              "descending key order. Each size keeps every side's best of several rounds.\n\n",
 #ifdef VB_HAVE_SQLITE
               sqlite3_libversion()
 #else
-              "(not found: SQLite columns are left out)"
+              "(not found: SQLite rows are left out)"
 #endif
   );
-  std::printf("SQLite 'same crash behaviour': WAL, synchronous=OFF, one commit per record.\n"
-              "SQLite 'fastest': journal_mode=OFF, synchronous=OFF, exclusive lock, one transaction.\n"
-              "Both sides read by key: N lookups by name, in random order and in descending key order.\n\n");
-  double perRecord[2][3] = {};
+#ifdef VB_HAVE_SQLITE
+  std::vector<SqliteSetup> setups;
+  for (bool withoutRowid : {false, true})
+    for (int pageSize : {4096, 16384})
+      for (bool mapped : {false, true}) setups.push_back({withoutRowid, pageSize, mapped});
+#endif
+  std::string summary[2];
   Phases conventional[2];
+  double perRecord[2][3] = {};
   for (int run = 0; run < 2; ++run) {
     std::size_t n = kSizes[run];
     Data d = MakeData(n, 42 + unsigned(n));
-    // The small size runs three times and keeps each side's best.
-    int repeats = n < 10000 ? 3 : 1;
-    auto best = [&](auto run) { return Best(repeats, run); };
+    auto best = [&](auto run) { return Best(Repeats(n), run); };
     Phases ours = best([&] { return RunRecordFile(d, (dir / "r.dsp").string()); });
     conventional[run] = ours;
     Phases floor = best([&] { return RunPread(d, (dir / "raw.bin").string()); });
-    std::printf("N = %zu%s\n", n, ours.ok ? "" : "  (RECORD FILE CHECK FAILED)");
-    std::printf("  %-28s %10s %12s %12s %12s\n", "", "write+close", "read random", "read ordered", "file bytes");
-    std::printf("  %-28s %10.4f s %10.4f s %10.4f s %12ju\n", "record file", ours.write, ours.readRandom,
-                ours.readOrdered, ours.bytes);
-    std::printf("  %-28s %12s %10.4f s %10.4f s %12ju\n", "pread floor", "-", floor.readRandom,
-                floor.readOrdered, floor.bytes);
+    std::printf("N = %zu\n", n);
+    std::printf("  %-36s %12s %12s %12s %12s\n", "", "write+close", "read random", "read ordered", "file bytes");
+    PrintRow("record file", ours, true);
+    PrintRow("pread floor", floor, false);
+    char line[512];
+    int at = std::snprintf(line, sizeof line, "N = %5zu:", n);
 #ifdef VB_HAVE_SQLITE
-    Phases same = best([&] { return RunSqlite(d, (dir / "same.db").string(), true); });
-    Phases fast = best([&] { return RunSqlite(d, (dir / "fast.db").string(), false); });
-    std::printf("  %-28s %10.4f s %10.4f s %10.4f s %12ju\n", "SQLite same crash behaviour", same.write,
-                same.readRandom, same.readOrdered, same.bytes);
-    std::printf("  %-28s %10.4f s %10.4f s %10.4f s %12ju\n", "SQLite fastest", fast.write, fast.readRandom,
-                fast.readOrdered, fast.bytes);
-    std::printf("  ratio record file / SQLite same crash behaviour: %.2f %.2f %.2f\n",
-                ours.write / same.write, ours.readRandom / same.readRandom, ours.readOrdered / same.readOrdered);
-    std::printf("  ratio record file / SQLite fastest:              %.2f %.2f %.2f   (target <= 0.7)\n",
-                ours.write / fast.write, ours.readRandom / fast.readRandom, ours.readOrdered / fast.readOrdered);
+    Phases fastest;
+    std::string fastestName[3];
+    fastest.write = fastest.readRandom = fastest.readOrdered = 1e30;
+    for (const SqliteSetup& s : setups) {
+      Phases p = best([&] { return RunSqlite(d, (dir / "s.db").string(), s); });
+      std::string name = SetupName(s);
+      PrintRow(name.c_str(), p, true);
+      if (!p.ok) continue;
+      if (p.write < fastest.write) fastest.write = p.write, fastestName[0] = name;
+      if (p.readRandom < fastest.readRandom) fastest.readRandom = p.readRandom, fastestName[1] = name;
+      if (p.readOrdered < fastest.readOrdered) fastest.readOrdered = p.readOrdered, fastestName[2] = name;
+    }
+    std::printf("  fastest SQLite: write %s; read random %s; read ordered %s\n\n", fastestName[0].c_str(),
+                fastestName[1].c_str(), fastestName[2].c_str());
+    const double w = ours.write / fastest.write, r = ours.readRandom / fastest.readRandom,
+                 o = ours.readOrdered / fastest.readOrdered;
+    at += std::snprintf(line + at, sizeof line - at,
+                        " against the fastest SQLite write %.2f %s, read random %.2f %s, read ordered %.2f"
+                        " (target <= 0.7);",
+                        w, Verdict(w, 0.7), r, Verdict(r, 0.7), o);
 #endif
-    std::printf("  ratio record file / pread floor (reads):         %.2f %.2f   (target <= 2)\n\n",
-                ours.readRandom / floor.readRandom, ours.readOrdered / floor.readOrdered);
+    const double fr = ours.readRandom / floor.readRandom, fo = ours.readOrdered / floor.readOrdered;
+    std::snprintf(line + at, sizeof line - at,
+                  " reads against the pread floor %.2f %s, %.2f %s (target <= 2)%s", fr, Verdict(fr, 2), fo,
+                  Verdict(fo, 2), ours.ok && floor.ok ? "" : "  CHECK FAILED");
+    summary[run] = line;
     perRecord[run][0] = ours.write / double(n);
     perRecord[run][1] = ours.readRandom / double(n);
     perRecord[run][2] = ours.readOrdered / double(n);
   }
-  std::printf("cost per record at 50,000 / at 1,000: write %.2f, read random %.2f, read ordered %.2f   "
-              "(target <= 1.5)\n\n",
-              perRecord[1][0] / perRecord[0][0], perRecord[1][1] / perRecord[0][1],
-              perRecord[1][2] / perRecord[0][2]);
   IndexSearch(1000, (dir / "i1.dsp").string());
   IndexSearch(50000, (dir / "i2.dsp").string());
   std::printf("\n");
   InExpandedMemory(conventional, dir);
   std::filesystem::remove_all(dir);
+  std::printf("\n");
+  for (const std::string& line : summary) std::printf("%s\n", line.c_str());
+  const double gw = perRecord[1][0] / perRecord[0][0], gr = perRecord[1][1] / perRecord[0][1],
+               go = perRecord[1][2] / perRecord[0][2];
+  std::printf("cost per record at 50,000 / at 1,000: write %.2f %s, read random %.2f %s, read ordered %.2f %s"
+              " (target <= 1.5)\n",
+              gw, Verdict(gw, 1.5), gr, Verdict(gr, 1.5), go, Verdict(go, 1.5));
   return 0;
 }
