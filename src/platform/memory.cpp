@@ -1,14 +1,17 @@
-// Conventional memory: the reservation and a coalescing best-fit heap inside it.
+// Conventional memory: the reservation and a coalescing best-fit heap inside it, with size
+// classes for small blocks and boundary tags for merging.
 #include "platform/memory.h"
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
+#include <iterator>
 #include <set>
 #include <utility>
-#include <vector>
 
 #if defined(VB_ASAN)
 #include <sanitizer/asan_interface.h>
@@ -22,75 +25,179 @@
 namespace platform {
 namespace {
 
+// Free blocks carry boundary tags in their own memory: a head in their first paragraph (size
+// and, for a small block, the links of its size class) and their size again in the last four
+// bytes of their last paragraph. A bitmap with one bit per paragraph says which paragraphs are
+// in use, so that a release finds its free neighbours in constant time and a release of memory
+// that is already free is recognised. Free blocks of up to kSmallParas paragraphs wait in one
+// list per size; larger ones in a set ordered by size and address. An allocation takes the
+// smallest free block that fits (the lowest address among large ones of the same size) and
+// splits it at the front.
+struct FreeHead {
+  std::uint32_t paras;
+  Address next;  // small blocks: the next and previous block of the same size
+  Address prev;
+  std::uint32_t unused;
+};
+static_assert(sizeof(FreeHead) == kParagraph);
+
+constexpr std::uint32_t kSmallParas = 256;
+
 struct Heap {
   unsigned char* base = nullptr;
   std::uint32_t size = 0;  // bytes of the heap
+  std::uint32_t paras = 0;  // paragraphs of the heap
   std::uint32_t frame = 0;  // the page frame's address, past the heap
   std::size_t reserved = 0;  // heap, padding and page frame
-  std::map<Address, std::uint32_t> freeByAddr;            // start -> paragraphs
-  std::set<std::pair<std::uint32_t, Address>> freeBySize;  // (paragraphs, start)
+  // One bit per paragraph, set while it is in use: an empty heap's bitmap is all zero, so
+  // its pages are touched only where blocks are.
+  std::uint64_t* usedBits = nullptr;
+  std::size_t usedBitsBytes = 0;
+  Address small[kSmallParas + 1] = {};  // first block of each size; 0 when there is none
+  std::uint64_t smallUsed[(kSmallParas + 64) / 64] = {};  // bit k: small[k] is not empty
+  std::set<std::pair<std::uint32_t, Address>> large;  // (paragraphs, start)
   std::uint64_t freeParas = 0;
-  // Nodes of released free blocks, kept for the next free block: an allocation or release
-  // then moves tree nodes around instead of asking the host's allocator every time.
-  std::vector<std::map<Address, std::uint32_t>::node_type> spareByAddr;
-  std::vector<std::set<std::pair<std::uint32_t, Address>>::node_type> spareBySize;
 };
 
 Heap heap;
-constexpr std::size_t kSpareNodes = 64;
 
 std::uint32_t Paras(std::uint32_t bytes) {
   return bytes == 0 ? 1 : static_cast<std::uint32_t>((std::uint64_t{bytes} + kParagraph - 1) / kParagraph);
 }
 
-void AddFree(Address a, std::uint32_t paras) {
-  if (heap.spareByAddr.empty()) {
-    heap.freeByAddr.emplace(a, paras);
-  } else {
-    auto node = std::move(heap.spareByAddr.back());
-    heap.spareByAddr.pop_back();
-    node.key() = a;
-    node.mapped() = paras;
-    heap.freeByAddr.insert(std::move(node));
+// ---- the bitmap ----
+
+bool IsFree(std::uint32_t para) { return ((heap.usedBits[para / 64] >> (para % 64)) & 1) == 0; }
+
+// Marks count paragraphs from para free or in use.
+void MarkFree(std::uint32_t para, std::uint32_t count, bool free) {
+  while (count > 0) {
+    std::uint32_t bit = para % 64;
+    std::uint32_t n = std::min<std::uint32_t>(64 - bit, count);
+    std::uint64_t mask = (n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1)) << bit;
+    if (free) {
+      heap.usedBits[para / 64] &= ~mask;
+    } else {
+      heap.usedBits[para / 64] |= mask;
+    }
+    para += n;
+    count -= n;
   }
-  if (heap.spareBySize.empty()) {
-    heap.freeBySize.emplace(paras, a);
-  } else {
-    auto node = std::move(heap.spareBySize.back());
-    heap.spareBySize.pop_back();
-    node.value() = {paras, a};
-    heap.freeBySize.insert(std::move(node));
-  }
-  heap.freeParas += paras;
 }
 
-void RemoveFree(std::map<Address, std::uint32_t>::iterator it) {
-  auto bySize = heap.freeBySize.extract({it->second, it->first});
-  heap.freeParas -= it->second;
-  auto byAddr = heap.freeByAddr.extract(it);
-  if (heap.spareBySize.size() < kSpareNodes) heap.spareBySize.push_back(std::move(bySize));
-  if (heap.spareByAddr.size() < kSpareNodes) heap.spareByAddr.push_back(std::move(byAddr));
+bool AnyFree(std::uint32_t para, std::uint32_t count) {
+  while (count > 0) {
+    std::uint32_t bit = para % 64;
+    std::uint32_t n = std::min<std::uint32_t>(64 - bit, count);
+    std::uint64_t mask = (n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1)) << bit;
+    if ((heap.usedBits[para / 64] & mask) != mask) return true;
+    para += n;
+    count -= n;
+  }
+  return false;
 }
 
-// Gives the free block at it the start a and the size paras, reusing both of its tree nodes.
-// a lies between the previous free block and its old start, so its place in address order
-// stays; the hints make the common cases (the block keeps its place) constant time.
-void Rekey(std::map<Address, std::uint32_t>::iterator it, Address a, std::uint32_t paras) {
-  auto bySize = heap.freeBySize.find({it->second, it->first});
-  auto sizeHint = std::next(bySize);
-  auto sizeNode = heap.freeBySize.extract(bySize);
-  sizeNode.value() = {paras, a};
-  heap.freeBySize.insert(sizeHint, std::move(sizeNode));
-  heap.freeParas = heap.freeParas - it->second + paras;
-  if (it->first == a) {
-    it->second = paras;
-    return;
+// ---- boundary tags (free memory stays poisoned under the address sanitizer) ----
+
+FreeHead ReadHead(std::uint32_t para) {
+  unsigned char* p = heap.base + std::size_t{para} * kParagraph;
+  VB_UNPOISON(p, kParagraph);
+  FreeHead h;
+  std::memcpy(&h, p, sizeof h);
+  VB_POISON(p, kParagraph);
+  return h;
+}
+
+void WriteHead(std::uint32_t para, const FreeHead& h) {
+  unsigned char* p = heap.base + std::size_t{para} * kParagraph;
+  VB_UNPOISON(p, kParagraph);
+  std::memcpy(p, &h, sizeof h);
+  VB_POISON(p, kParagraph);
+}
+
+// The size kept in the last four bytes of the free block that ends with paragraph last.
+std::uint32_t ReadFoot(std::uint32_t last) {
+  unsigned char* p = heap.base + std::size_t{last} * kParagraph + kParagraph - 4;
+  VB_UNPOISON(p, 4);
+  std::uint32_t n;
+  std::memcpy(&n, p, 4);
+  VB_POISON(p, 4);
+  return n;
+}
+
+void WriteFoot(std::uint32_t last, std::uint32_t n) {
+  unsigned char* p = heap.base + std::size_t{last} * kParagraph + kParagraph - 4;
+  VB_UNPOISON(p, 4);
+  std::memcpy(p, &n, 4);
+  VB_POISON(p, 4);
+}
+
+void SetNext(Address at, Address next) {
+  if (at == 0) return;
+  FreeHead h = ReadHead(at / kParagraph);
+  h.next = next;
+  WriteHead(at / kParagraph, h);
+}
+
+void SetPrev(Address at, Address prev) {
+  if (at == 0) return;
+  FreeHead h = ReadHead(at / kParagraph);
+  h.prev = prev;
+  WriteHead(at / kParagraph, h);
+}
+
+// ---- the free blocks ----
+
+// Adds the free block of n paragraphs at paragraph para (marked free already).
+void AddFree(std::uint32_t para, std::uint32_t n) {
+  FreeHead h{n, 0, 0, 0};
+  const Address start = para * kParagraph;
+  if (n <= kSmallParas) {
+    h.next = heap.small[n];
+    SetPrev(h.next, start);
+    heap.small[n] = start;
+    heap.smallUsed[n / 64] |= std::uint64_t{1} << (n % 64);
+  } else {
+    heap.large.emplace(n, start);
   }
-  auto addrHint = std::next(it);
-  auto addrNode = heap.freeByAddr.extract(it);
-  addrNode.key() = a;
-  addrNode.mapped() = paras;
-  heap.freeByAddr.insert(addrHint, std::move(addrNode));
+  WriteHead(para, h);
+  WriteFoot(para + n - 1, n);
+  heap.freeParas += n;
+}
+
+void RemoveFree(std::uint32_t para, const FreeHead& h) {
+  const Address start = para * kParagraph;
+  if (h.paras <= kSmallParas) {
+    if (h.prev != 0) {
+      SetNext(h.prev, h.next);
+    } else {
+      heap.small[h.paras] = h.next;
+      if (h.next == 0) heap.smallUsed[h.paras / 64] &= ~(std::uint64_t{1} << (h.paras % 64));
+    }
+    SetPrev(h.next, h.prev);
+  } else {
+    heap.large.erase({h.paras, start});
+  }
+  heap.freeParas -= h.paras;
+}
+
+// The smallest size class from need on that holds a block; 0 when there is none.
+std::uint32_t SmallClass(std::uint32_t need) {
+  for (std::uint32_t w = need / 64; w < std::size(heap.smallUsed); ++w) {
+    std::uint64_t bits = heap.smallUsed[w];
+    if (w == need / 64) bits &= ~std::uint64_t{0} << (need % 64);
+    if (bits != 0) return w * 64 + static_cast<std::uint32_t>(std::countr_zero(bits));
+  }
+  return 0;
+}
+
+std::uint32_t LargestParas() {
+  if (!heap.large.empty()) return heap.large.rbegin()->first;
+  for (std::size_t w = std::size(heap.smallUsed); w-- > 0;) {
+    if (heap.smallUsed[w] != 0)
+      return static_cast<std::uint32_t>(w * 64 + 63 - std::countl_zero(heap.smallUsed[w]));
+  }
+  return 0;
 }
 
 std::uint32_t MemoryKiBFromEnvironment() {
@@ -114,24 +221,32 @@ void InitMemory(std::uint32_t kib) {
   if (heap.base != nullptr) {
     VB_UNPOISON(heap.base, heap.size);
     munmap(heap.base, heap.reserved);
+    munmap(heap.usedBits, heap.usedBitsBytes);
   }
+  heap.large.clear();
   heap = Heap{};
   heap.size = kib * 1024u;
+  heap.paras = heap.size / kParagraph;
+  heap.usedBitsBytes = (std::size_t{heap.paras} + 63) / 64 * 8;
+  void* bits = mmap(nullptr, heap.usedBitsBytes, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   // VB_MEMORY's largest size ends 64 KiB below 4 GiB, on a 16 KiB boundary, so the frame's
   // addresses stay 32-bit.
   heap.frame = (heap.size + kPageFrameAlignment - 1) / kPageFrameAlignment * kPageFrameAlignment;
   heap.reserved = std::size_t{heap.frame} + kPageFrameSize;
   void* p = mmap(nullptr, heap.reserved, PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) {
+  if (p == MAP_FAILED || bits == MAP_FAILED) {
     std::fprintf(stderr, "Cannot reserve %u KiB of memory.\n", kib);
     std::_Exit(1);
   }
   heap.base = static_cast<unsigned char*>(p);
+  heap.usedBits = static_cast<std::uint64_t*>(bits);
   detail::memoryBase = heap.base;
   VB_POISON(heap.base, heap.size);
   // The first paragraph stays unused so that no block has the null address.
-  AddFree(kParagraph, heap.size / kParagraph - 1);
+  MarkFree(0, 1, false);
+  AddFree(1, heap.paras - 1);
 }
 
 namespace detail {
@@ -150,25 +265,32 @@ bool InReservation(Address a, std::uint32_t size) {
 
 Address PageFrameArea() { return heap.frame; }
 
-bool DosAvail(std::uint32_t size) {
-  return !heap.freeBySize.empty() && heap.freeBySize.rbegin()->first >= Paras(size);
-}
+bool DosAvail(std::uint32_t size) { return LargestParas() >= Paras(size); }
 
 bool DosAlloc(Address& a, std::uint32_t size) {
-  std::uint32_t need = Paras(size);
-  auto fit = heap.freeBySize.lower_bound({need, 0});
-  if (fit == heap.freeBySize.end()) {
-    a = 0;
-    return false;
+  const std::uint32_t need = Paras(size);
+  Address start = 0;
+  if (need <= kSmallParas) {
+    if (std::uint32_t k = SmallClass(need); k != 0) start = heap.small[k];
   }
-  Address start = fit->second;
-  std::uint32_t have = fit->first;
-  auto byAddr = heap.freeByAddr.find(start);
-  if (have > need) {
-    Rekey(byAddr, start + need * kParagraph, have - need);
-  } else {
-    RemoveFree(byAddr);
+  if (start == 0) {
+    auto fit = heap.large.lower_bound({need, 0});
+    if (fit == heap.large.end()) {
+      a = 0;
+      return false;
+    }
+    start = fit->second;
   }
+  const std::uint32_t para = start / kParagraph;
+  const FreeHead h = ReadHead(para);
+  RemoveFree(para, h);
+  if (h.paras > need) AddFree(para + need, h.paras - need);
+  MarkFree(para, need, false);
+  // The tags written into the block are wiped: memory never used before reads as zero.
+  VB_UNPOISON(heap.base + start, need * kParagraph);
+  std::memset(heap.base + start, 0, kParagraph);
+  if (h.paras == need) std::memset(heap.base + start + need * kParagraph - 4, 0, 4);
+  VB_POISON(heap.base + start, need * kParagraph);
   VB_UNPOISON(heap.base + start, size == 0 ? 1 : size);
   a = start;
   return true;
@@ -176,16 +298,12 @@ bool DosAlloc(Address& a, std::uint32_t size) {
 
 void DosDealloc(Address& a, std::uint32_t size) {
   if (a == 0) return;
-  std::uint32_t paras = Paras(size);
-  Address start = a;
-  auto next = heap.freeByAddr.lower_bound(start);
+  const std::uint32_t paras = Paras(size);
+  const Address start = a;
+  const std::uint32_t para = start / kParagraph;
   // A block released twice, or with a size larger than it was taken with, would overlap a
   // free block; merging it would corrupt the heap, so such a release is refused.
-  const bool overlapsNext = next != heap.freeByAddr.end() && next->first < start + paras * kParagraph;
-  const bool overlapsPrev = next != heap.freeByAddr.begin() &&
-                            std::prev(next)->first + std::prev(next)->second * kParagraph > start;
-  if (start % kParagraph != 0 || start + std::uint64_t{paras} * kParagraph > heap.size ||
-      overlapsNext || overlapsPrev) {
+  if (start % kParagraph != 0 || std::uint64_t{para} + paras > heap.paras || AnyFree(para, paras)) {
     std::fprintf(stderr, "Memory block at %u released twice or with a wrong size; the release was ignored.\n",
                  start);
 #if defined(VB_ASAN)
@@ -195,29 +313,27 @@ void DosDealloc(Address& a, std::uint32_t size) {
     return;
   }
   VB_POISON(heap.base + start, paras * kParagraph);
-  const bool joinNext = next != heap.freeByAddr.end() && next->first == start + paras * kParagraph;
-  auto prev = next == heap.freeByAddr.begin() ? heap.freeByAddr.end() : std::prev(next);
-  const bool joinPrev =
-      prev != heap.freeByAddr.end() && prev->first + prev->second * kParagraph == start;
-  if (joinPrev && joinNext) {
-    std::uint32_t total = prev->second + paras + next->second;
-    RemoveFree(next);
-    Rekey(prev, prev->first, total);
-  } else if (joinPrev) {
-    Rekey(prev, prev->first, prev->second + paras);
-  } else if (joinNext) {
-    Rekey(next, start, next->second + paras);
-  } else {
-    AddFree(start, paras);
+  MarkFree(para, paras, true);
+  std::uint32_t from = para;
+  std::uint32_t n = paras;
+  if (IsFree(para - 1)) {  // paragraph 0 is never free
+    const std::uint32_t before = ReadFoot(para - 1);
+    from = para - before;
+    RemoveFree(from, ReadHead(from));
+    n += before;
   }
+  if (para + paras < heap.paras && IsFree(para + paras)) {
+    const FreeHead after = ReadHead(para + paras);
+    RemoveFree(para + paras, after);
+    n += after.paras;
+  }
+  AddFree(from, n);
   a = 0;
 }
 
 std::uint32_t FreeTotal() { return static_cast<std::uint32_t>(heap.freeParas * kParagraph); }
 
-std::uint32_t LargestFree() {
-  return heap.freeBySize.empty() ? 0 : heap.freeBySize.rbegin()->first * kParagraph;
-}
+std::uint32_t LargestFree() { return LargestParas() * kParagraph; }
 
 std::uint32_t ReservationSize() { return heap.size; }
 

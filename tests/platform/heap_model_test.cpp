@@ -1,0 +1,167 @@
+// The heap against a simple model over random allocations and releases: the model keeps the
+// blocks handed out and derives from them what the heap must answer (the free total, the
+// largest free block, whether a size can be had, that the block chosen is the best fit) and
+// what every block must still hold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "platform/memory.h"
+
+namespace {
+
+using platform::Address;
+using platform::kParagraph;
+
+std::uint32_t ParasOf(std::uint32_t bytes) { return bytes == 0 ? 1 : (bytes + kParagraph - 1) / kParagraph; }
+
+struct Block {
+  std::uint32_t size;  // bytes asked for
+  unsigned char fill;
+};
+
+class Model {
+ public:
+  explicit Model(std::uint32_t reserved) : reserved_(reserved) {}
+  std::map<Address, Block> blocks;
+
+  // The free gaps between the blocks, as (start, bytes).
+  std::vector<std::pair<Address, std::uint32_t>> Gaps() const {
+    std::vector<std::pair<Address, std::uint32_t>> gaps;
+    Address at = kParagraph;
+    for (const auto& [start, b] : blocks) {
+      if (start > at) gaps.push_back({at, start - at});
+      at = start + ParasOf(b.size) * kParagraph;
+    }
+    if (reserved_ > at) gaps.push_back({at, reserved_ - at});
+    return gaps;
+  }
+  std::uint32_t FreeTotal() const {
+    std::uint32_t sum = 0;
+    for (const auto& g : Gaps()) sum += g.second;
+    return sum;
+  }
+  std::uint32_t Largest() const {
+    std::uint32_t most = 0;
+    for (const auto& g : Gaps()) most = std::max(most, g.second);
+    return most;
+  }
+  // The smallest gap of at least bytes; 0 when there is none.
+  std::uint32_t BestFit(std::uint32_t bytes) const {
+    std::uint32_t best = 0;
+    for (const auto& g : Gaps())
+      if (g.second >= bytes && (best == 0 || g.second < best)) best = g.second;
+    return best;
+  }
+  std::uint32_t GapAt(Address a) const {
+    for (const auto& g : Gaps())
+      if (g.first <= a && a < g.first + g.second) return g.second;
+    return 0;
+  }
+
+ private:
+  std::uint32_t reserved_;
+};
+
+bool Holds(Address a, const Block& b) {
+  const auto* p = platform::PtrAs<unsigned char>(a);
+  for (std::uint32_t i = 0; i < b.size; ++i)
+    if (p[i] != b.fill) return false;
+  return true;
+}
+
+void RunAgainstModel(unsigned seed, std::uint32_t kib, bool withBadReleases) {
+  platform::InitMemory(kib);
+  Model model(platform::ReservationSize());
+  std::mt19937 rng(seed);
+  auto size = [&]() -> std::uint32_t {
+    switch (rng() % 8) {
+      case 0: return rng() % 17;
+      case 1: return 4000 + rng() % 70000;
+      default: return 1 + rng() % 600;
+    }
+  };
+  for (int step = 0; step < 6000; ++step) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
+    const bool release = !model.blocks.empty() && rng() % 100 < 45;
+    if (release) {
+      auto it = model.blocks.begin();
+      std::advance(it, rng() % model.blocks.size());
+      Address a = it->first;
+      const Address released = a;
+      const Block b = it->second;
+      ASSERT_TRUE(Holds(a, b));
+      platform::DosDealloc(a, b.size);
+      EXPECT_EQ(a, 0u);
+      model.blocks.erase(it);
+#if !defined(VB_ASAN)
+      if (withBadReleases && rng() % 4 == 0) {
+        Address twice = released;  // the same block again: refused
+        platform::DosDealloc(twice, b.size);
+        EXPECT_EQ(twice, 0u);
+      }
+#endif
+    } else {
+      const std::uint32_t n = size();
+      const std::uint32_t need = ParasOf(n) * kParagraph;
+      const bool fits = model.Largest() >= need;
+      EXPECT_EQ(platform::DosAvail(n), fits);
+      Address a = 0;
+      ASSERT_EQ(platform::DosAlloc(a, n), fits);
+      if (!fits) {
+        EXPECT_EQ(a, 0u);
+        continue;
+      }
+      ASSERT_NE(a, 0u);
+      ASSERT_EQ(a % kParagraph, 0u);
+      const std::uint32_t gap = model.GapAt(a);
+      ASSERT_GE(gap, need) << "the block overlaps another";
+      EXPECT_EQ(gap, model.BestFit(need)) << "not the best fit";
+      const Block b{n, static_cast<unsigned char>(rng())};
+      if (n > 0) std::memset(platform::Ptr(a), b.fill, n);
+      model.blocks[a] = b;
+    }
+#if !defined(VB_ASAN)
+    if (withBadReleases && !model.blocks.empty() && rng() % 8 == 0) {
+      // A block released with more than it was taken with, reaching into free memory: refused.
+      auto it = model.blocks.begin();
+      std::advance(it, rng() % model.blocks.size());
+      const Address end = it->first + ParasOf(it->second.size) * kParagraph;
+      if (model.GapAt(end) != 0) {
+        Address wrong = it->first;
+        platform::DosDealloc(wrong, end - it->first + kParagraph);
+        EXPECT_EQ(wrong, 0u);
+        ASSERT_TRUE(Holds(it->first, it->second));
+      }
+    }
+#endif
+    ASSERT_EQ(platform::FreeTotal(), model.FreeTotal());
+    ASSERT_EQ(platform::LargestFree(), model.Largest());
+  }
+  for (auto& [start, b] : model.blocks) {
+    ASSERT_TRUE(Holds(start, b));
+    Address a = start;
+    platform::DosDealloc(a, b.size);
+  }
+  EXPECT_EQ(platform::FreeTotal(), platform::ReservationSize() - kParagraph);
+  EXPECT_EQ(platform::LargestFree(), platform::FreeTotal());
+  platform::InitMemory();
+}
+
+TEST(HeapModel, RandomAllocationsAndReleasesMatchTheModel) {
+  for (unsigned seed : {1u, 2u, 3u}) RunAgainstModel(seed, 1024, false);
+}
+
+TEST(HeapModel, ReleasesTwiceOrTooLargeAreRefusedOnTheWay) {
+  for (unsigned seed : {6u, 7u}) RunAgainstModel(seed, 1024, true);
+}
+
+TEST(HeapModel, ASmallHeapRunsFullAndStillMatches) {
+  for (unsigned seed : {4u, 5u}) RunAgainstModel(seed, 256, false);
+}
+
+}  // namespace
