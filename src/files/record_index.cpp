@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "files/record_io.h"
 #include "lists/list_layout.h"
 #include "storage/vstorage.h"
 #include "text/strings.h"
@@ -32,6 +33,21 @@ IndexEntry UnpackIndexEntry(const std::uint8_t in[kIndexEntrySize]) {
 }
 
 // ---- the node array ----
+
+namespace {
+
+// Names as zero-padded 20-byte keys: with the byte-wise comparison one memcmp then orders two
+// names as the comparison does, a name before every longer one it begins.
+void PadName(char (&name)[kRecordNameLength]) {
+  const void* end = std::memchr(name, 0, kRecordNameLength);
+  if (end != nullptr) {
+    auto at = static_cast<std::size_t>(static_cast<const char*>(end) - name);
+    std::memset(name + at, 0, kRecordNameLength - at);
+  }
+}
+
+}  // namespace
+
 
 void IndexArray::Recount() {
   std::size_t n = chunks_.size();
@@ -130,6 +146,7 @@ void IndexArray::Rebuild(lists::List l) {
     Slot s{a, {}};
     const lists::layout::Node& node = *lists::layout::N(a);
     if (node.size >= kRecordNameLength) storage::VGet(node.data, 0, s.name, kRecordNameLength);
+    PadName(s.name);
     chunk.push_back(s);
     if (chunk.size() == kChunk) {
       size_ += kChunk;
@@ -164,6 +181,11 @@ IndexEntry EntryOfNode(platform::Address node) {
 
 int CompareKey(text::CharsView key, const char* name) {
   return NameCompare(key, text::CharsView(name, kRecordNameLength));
+}
+
+int ComparePadded(const char* key, const char* name) {
+  const int c = std::memcmp(key, name, kRecordNameLength);
+  return (c > 0) - (c < 0);
 }
 
 // The search shared by both ways: compareAt(i) compares the name with entry i and leaves the
@@ -253,6 +275,7 @@ void InsertIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
   if (!inStep || lists::ListStatus != lists::kListOk) return;
   IndexArray::Slot s{lists::layout::H(f->index)->cur, {}};
   std::memcpy(s.name, e.name, kRecordNameLength);
+  PadName(s.name);
   f->fast->InsertAt(lists::CurrentIndex(f->index), s);
 }
 
@@ -263,7 +286,9 @@ void ReplaceIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
   lists::ReplaceBlock(bytes, kIndexEntrySize, kIndexEntryKind, f->index, pos);
   if (!inStep) return;
   if (!f->fast->Matches(f->index)) return;  // the element got a node of its own: rebuild
-  std::memcpy(f->fast->At(pos).name, e.name, kRecordNameLength);
+  char (&name)[kRecordNameLength] = f->fast->At(pos).name;
+  std::memcpy(name, e.name, kRecordNameLength);
+  PadName(name);
 }
 
 void DeleteIndexEntry(RecordFile f, std::uint16_t pos) {
@@ -317,9 +342,17 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
   text::CharsView key = Key(name);
   std::uint16_t insertAt = 1;
   std::uint16_t last = 0;
-  auto compareAt = [&](std::uint16_t i) { return CompareKey(key, a.At(i).name); };
   lists::layout::Header& h = *lists::layout::H(f->index);
-  std::uint16_t at = Search(h.count, h.curIndex, compareAt, insertAt, last);
+  std::uint16_t at = 0;
+  if (NamesCompareByteWise()) {
+    char padded[kRecordNameLength] = {};
+    std::memcpy(padded, key.data, key.Len());
+    auto compareAt = [&](std::uint16_t i) { return ComparePadded(padded, a.At(i).name); };
+    at = Search(h.count, h.curIndex, compareAt, insertAt, last);
+  } else {
+    auto compareAt = [&](std::uint16_t i) { return CompareKey(key, a.At(i).name); };
+    at = Search(h.count, h.curIndex, compareAt, insertAt, last);
+  }
   if (last != 0) {
     h.cur = a.At(last).node;
     h.curIndex = last;

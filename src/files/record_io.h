@@ -11,6 +11,9 @@ namespace files {
 // Shows a message by name through the installed hook.
 inline void ShowFileMessage(text::CharsView name) { RecordMessage(name); }
 
+// TRUE while NameCompare is the byte-wise comparison it starts as.
+bool NamesCompareByteWise();
+
 // A record name with the blank compression applied, cut to 20 characters.
 text::Chars<kRecordNameLength> NormaliseName(text::CharsView name);
 

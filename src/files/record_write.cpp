@@ -115,6 +115,8 @@ void InitRecordFile() {
   NameCompare = CompareNames;
 }
 
+bool NamesCompareByteWise() { return NameCompare == CompareNames; }
+
 bool CheckRecordFile(RecordFile f) {
   if (f != nullptr && f->magic == kRecordFileMagic) return true;
   ShowFileMessage("BadNdx");
