@@ -92,7 +92,7 @@ void RunAgainstModel(unsigned seed, std::uint32_t kib, bool withBadReleases) {
       auto it = model.blocks.begin();
       std::advance(it, rng() % model.blocks.size());
       Address a = it->first;
-      const Address released = a;
+      [[maybe_unused]] const Address released = a;
       const Block b = it->second;
       ASSERT_TRUE(Holds(a, b));
       platform::DosDealloc(a, b.size);
