@@ -40,7 +40,7 @@ Address AddressOf(const void* p);
 // Do the size bytes from a lie inside the reservation (heap or page frame)?
 bool InReservation(Address a, std::uint32_t size);
 // The start of the page-frame window: past the heap, on a 16 KiB boundary. Its contents are the
-// expanded-memory manager's; InitMemory leaves it blank and unmapped.
+// expanded-memory manager's; InitMemory leaves it blank.
 Address PageFrameArea();
 
 // The heap.
