@@ -13,10 +13,9 @@
 #include "driver/batch_reader.h"
 #include "driver/batch_source.h"
 #include "lists/gen_list.h"
+#include "lists/list_stack.h"
 #include "platform/cp437.h"
 #include "platform/memory.h"
-#include "storage/dos_memory.h"
-#include "storage/vstorage.h"
 #include "support/error_report.h"
 
 namespace {
@@ -111,10 +110,7 @@ std::string Element(lists::List l, std::uint16_t i) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool ready = [] {
-    platform::InitMemory(64 * 1024);
-    storage::InitVStorage();
-    storage::InitDosMemory();
-    lists::InitGenList();
+    lists::InitListStack(64 * 1024);
     support::ReportError = [](text::CharsView) {};
     return true;
   }();
