@@ -178,7 +178,8 @@ std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status, text::C
 bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l,
                     std::vector<std::uint8_t>* first) {
   static std::vector<std::uint8_t> data;  // one element's unescaped bytes
-  std::vector<lists::List> open{l};
+  static std::vector<lists::List> open;   // the lists being filled, innermost last
+  open.assign(1, l);
   std::uint32_t i = 0;
   while (i < n) {
     if (i + 1 < n && p[i] == kMarkerLead && p[i + 1] == kEndTag) {  // a sub-list ends

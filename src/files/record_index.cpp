@@ -65,6 +65,11 @@ void IndexArray::Count(std::uint32_t chunk, std::int32_t delta) {
 
 void IndexArray::Locate(std::uint32_t pos, std::uint32_t& chunk, std::uint32_t& offset) const {
   std::size_t n = tree_.size() - 1;
+  if (n <= 1) {  // a small index lies in one chunk
+    chunk = 0;
+    offset = pos - 1;
+    return;
+  }
   std::size_t at = 0;
   auto rest = static_cast<std::int32_t>(pos - 1);
   std::size_t step = 1;

@@ -186,15 +186,20 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
   // the index does not check out.
   IndexEntry entry;
   std::memcpy(entry.name, name.s, name.Len());
-  if (!BlockMatches(buf, used, entry.name)) {
-    if (IndexDamaged(f)) return GetRecord(f, name);
-    return false;
+  bool decoded = false;
+  if (HeadMatches(buf, used, entry.name)) {
+    // A block that parses into complete elements up to its last two bytes, and ends with
+    // them, is the whole block: the decoding is the check of its structure. Only a block that
+    // does not decode is measured on its own, to tell damage from a lack of memory.
+    lists::NewList(f->currentRecord);
+    static std::vector<std::uint8_t> first;
+    first.clear();
+    decoded = DecodeElements(buf + 4, used - 6u, f->currentRecord, &first) && !first.empty() &&
+              buf[used - 2] == kMarkerLead && buf[used - 1] == kEndTag;
+    if (!decoded) lists::DisposeList(f->currentRecord);
   }
-  lists::NewList(f->currentRecord);
-  static std::vector<std::uint8_t> first;
-  first.clear();
-  if (!DecodeElements(buf + 4, used - 6u, f->currentRecord, &first) || first.empty()) {
-    lists::DisposeList(f->currentRecord);
+  if (!decoded) {
+    if (!BlockMatches(buf, used, entry.name) && IndexDamaged(f)) return GetRecord(f, name);
     return false;
   }
   f->currentName = name;

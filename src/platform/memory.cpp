@@ -56,6 +56,9 @@ struct Heap {
   Address small[kSmallParas + 1] = {};  // first block of each size; 0 when there is none
   std::uint64_t smallUsed[(kSmallParas + 64) / 64] = {};  // bit k: small[k] is not empty
   std::set<std::pair<std::uint32_t, Address>> large;  // (paragraphs, start)
+  // The node of the large block removed last: a split or merge that leaves a large block
+  // moves it back in, without the host's allocator, at the end when the block is the largest.
+  std::set<std::pair<std::uint32_t, Address>>::node_type spareLarge;
   std::uint64_t freeParas = 0;
 };
 
@@ -158,7 +161,12 @@ void AddFree(std::uint32_t para, std::uint32_t n) {
     heap.small[n] = start;
     heap.smallUsed[n / 64] |= std::uint64_t{1} << (n % 64);
   } else {
-    heap.large.emplace(n, start);
+    if (heap.spareLarge.empty()) {
+      heap.large.emplace(n, start);
+    } else {
+      heap.spareLarge.value() = {n, start};
+      heap.large.insert(heap.large.end(), std::move(heap.spareLarge));
+    }
   }
   WriteHead(para, h);
   WriteFoot(para + n - 1, n);
@@ -176,7 +184,7 @@ void RemoveFree(std::uint32_t para, const FreeHead& h) {
     }
     SetPrev(h.next, h.prev);
   } else {
-    heap.large.erase({h.paras, start});
+    heap.spareLarge = heap.large.extract({h.paras, start});
   }
   heap.freeParas -= h.paras;
 }

@@ -76,6 +76,7 @@ bool Holds(Address a, const Block& b) {
 
 void RunAgainstModel(unsigned seed, std::uint32_t kib, bool withBadReleases) {
   platform::InitMemory(kib);
+  (void)withBadReleases;  // the sanitizers stop at a bad release: those steps are left out there
   Model model(platform::ReservationSize());
   std::mt19937 rng(seed);
   auto size = [&]() -> std::uint32_t {

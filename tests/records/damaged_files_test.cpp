@@ -261,6 +261,12 @@ TEST_F(DamagedFilesTest, EveryIntactRecordSurvivesARunOverTheDamage) {
          b[10] = 'G';
        },
        {"N"}},
+      {"a record's last end marker changed, in a file closed cleanly",
+       [](std::string& b) {
+         b[BlockAt(b, "D") + Le(b, EntryAt(b, "D") + 24, 2) - 1] = 'D';  // FD 44
+       },
+       {"D"},
+       false},
   };
   const std::string base = Base();
   for (const Case& c : cases) {
@@ -299,6 +305,25 @@ TEST_F(DamagedFilesTest, NamesAreEscapedInTheirBlocks) {
   files::CloseRecordFile(f);
   EXPECT_EQ(Bytes("n.dsp"), bytes);
   EXPECT_TRUE(Seen().reports.empty());
+}
+
+// The reader takes a record's block as whole only when it decodes and also ends with the end
+// marker: a changed last byte is damage at the first access, every other record still reads.
+TEST_F(DamagedFilesTest, ABlockWhoseLastMarkerChangedIsDamageAtTheFirstAccess) {
+  std::string bytes = Base();
+  bytes[BlockAt(bytes, "D") + Le(bytes, EntryAt(bytes, "D") + 24, 2) - 1] = 'D';  // FD 44
+  dir.Put("d.dsp", bytes);
+  static int damage;
+  damage = 0;
+  files::FileDamage = [](RecordFile&) { ++damage; };
+  RecordFile f = nullptr;
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("d.dsp"))));
+  EXPECT_EQ(Snapshot(f, "C"), before["C"]);
+  EXPECT_EQ(damage, 0);
+  EXPECT_FALSE(files::GetRecord(f, V("D")));
+  EXPECT_EQ(damage, 1);
+  f->dirty = false;
+  files::CloseRecordFile(f);
 }
 
 }  // namespace
