@@ -82,7 +82,7 @@ bool ReadIndex(RecordFile& f) {
   std::uint8_t trailer[4] = {};
   if (fileLength < 4 || ReadAt(f, fileLength - 4, trailer, 4) != support::kOk) {
     ShowFileMessage("FRead");
-    return true;
+    return false;  // without its data end the file takes no write
   }
   std::int32_t dataEnd = static_cast<std::int32_t>(
       trailer[0] | (trailer[1] << 8) | (trailer[2] << 16) | (static_cast<std::uint32_t>(trailer[3]) << 24));
@@ -97,19 +97,19 @@ bool ReadIndex(RecordFile& f) {
   std::uint8_t* buf = RecordScratch();
   std::vector<IndexEntry> entries;
   entries.reserve(static_cast<std::size_t>(std::min<std::int32_t>(n / kIndexEntrySize, 0xFFFF)));
-  bool limitShown = false;
   while (n > 0) {
     std::int32_t part = n < kChunk ? n : kChunk;
     if (support::ReadBlock(f->handle, buf, static_cast<std::uint16_t>(part)) != support::kOk)
       return false;
     for (std::int32_t at = 0; at < part; at += kIndexEntrySize) {
+      // An index that cannot be held whole would let compaction move records over the ones
+      // it lost: it does not check out.
       if (entries.size() == 0xFFFF) {
-        if (!limitShown) ShowFileMessage("RecLim");
-        limitShown = true;
-        break;
+        ShowFileMessage("RecLim");
+        return false;
       }
       lists::InsertBlock(buf + at, kIndexEntrySize, kIndexEntryKind, f->index, 0xFFFF);
-      if (lists::ListStatus != lists::kListOk) return true;
+      if (lists::ListStatus != lists::kListOk) return false;
       entries.push_back(UnpackIndexEntry(buf + at));
     }
     n -= part;
