@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_check.h"
 #include "platform/ansi_console.h"
 #include "platform/video.h"
 
@@ -12,14 +13,6 @@ namespace {
 
 constexpr int kCols = 80;
 constexpr int kRows = 25;
-
-#define ANSI_FUZZ_CHECK(cond)                                               \
-  do {                                                                      \
-    if (!(cond)) {                                                          \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                         \
-    }                                                                       \
-  } while (0)
 
 void Write(const std::string& s) { platform::AnsiConsoleWrite(s.data(), s.size()); }
 
@@ -31,8 +24,8 @@ void Cursor(int& row, int& col) {
   Write("\x1b[6n");
   std::string answer;
   while (platform::AnsiConsoleTakeAnswer(c)) answer.push_back(c);
-  ANSI_FUZZ_CHECK(std::sscanf(answer.c_str(), "\x1b[%d;%dR", &row, &col) == 2);
-  ANSI_FUZZ_CHECK(!answer.empty() && answer.back() == '\r');
+  FUZZ_CHECK(std::sscanf(answer.c_str(), "\x1b[%d;%dR", &row, &col) == 2);
+  FUZZ_CHECK(!answer.empty() && answer.back() == '\r');
 }
 
 char Cell(int row, int col) { return static_cast<char>(platform::VideoMemory()[2 * (row * kCols + col)]); }
@@ -47,21 +40,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::AnsiConsoleWrite(reinterpret_cast<const char*>(data), size);
   int row = 0, col = 0;
   Cursor(row, col);
-  ANSI_FUZZ_CHECK(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
+  FUZZ_CHECK(row >= 1 && row <= kRows && col >= 1 && col <= kCols);
 
   Write("\x1b[0m\x1b[2J\x1b[1;1Hprobe\x1b[25;80HZ");
   Cursor(row, col);
-  ANSI_FUZZ_CHECK(row == kRows && col == kCols);  // the last cell written: no scroll
-  ANSI_FUZZ_CHECK(std::string({Cell(0, 0), Cell(0, 1), Cell(0, 2), Cell(0, 3), Cell(0, 4)}) == "probe");
-  ANSI_FUZZ_CHECK(Cell(kRows - 1, kCols - 1) == 'Z');
+  FUZZ_CHECK(row == kRows && col == kCols);  // the last cell written: no scroll
+  FUZZ_CHECK(std::string({Cell(0, 0), Cell(0, 1), Cell(0, 2), Cell(0, 3), Cell(0, 4)}) == "probe");
+  FUZZ_CHECK(Cell(kRows - 1, kCols - 1) == 'Z');
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) {
-      ANSI_FUZZ_CHECK(Attr(r, c) == 0x07);
+      FUZZ_CHECK(Attr(r, c) == 0x07);
       if ((r == 0 && c < 5) || (r == kRows - 1 && c == kCols - 1)) continue;
-      ANSI_FUZZ_CHECK(Cell(r, c) == ' ');
+      FUZZ_CHECK(Cell(r, c) == ' ');
     }
   Write("\x1b[3;10H\x1b[s\x1b[20;70H\x1b[u\x1b[2C");
   Cursor(row, col);
-  ANSI_FUZZ_CHECK(row == 3 && col == 12);
+  FUZZ_CHECK(row == 3 && col == 12);
   return 0;
 }

@@ -10,27 +10,15 @@
 #include <string>
 
 #include "compiler/compiler.h"
+#include "compiler_setup.h"
 #include "driver/batch_output.h"
 #include "files/compact.h"
 #include "files/record_io.h"
-#include "frames/value_encoding.h"
-#include "lists/list_stack.h"
 #include "record_fuzz_common.h"
-#include "text/codec.h"
-#include "text/search.h"
 
 namespace {
 
-void Ignore(text::CharsView) {}
-
-bool SetUp() {
-  lists::InitListStack(32 * 1024);
-  text::InitStrings();
-  text::InitCodec();
-  frames::InitValueEncoding();
-  frames::ShowEncodingMessage = Ignore;
-  return true;
-}
+using compilerfuzz::Ignore;
 
 void StartFiles() {
   platform::InitDosFiles();
@@ -47,23 +35,23 @@ void CheckFrames(files::RecordFile& f, const std::map<std::string, std::string>&
   std::uint16_t named = 0;
   for (std::uint16_t i = 1; i <= lists::ListLength(f->index); ++i)
     if (!recordfuzz::NameOf(recordfuzz::EntryAt(f, i)).empty()) ++named;
-  RECORD_FUZZ_CHECK(named == stored.size());
+  FUZZ_CHECK(named == stored.size());
   for (const auto& [name, values] : stored) {
-    RECORD_FUZZ_CHECK(files::GetRecord(f, text::CharsView((name + '\0').c_str(), name.size() + 1)));
-    RECORD_FUZZ_CHECK(recordfuzz::Values(f) == values);
+    FUZZ_CHECK(files::GetRecord(f, text::CharsView((name + '\0').c_str(), name.size() + 1)));
+    FUZZ_CHECK(recordfuzz::Values(f) == values);
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool ready = SetUp();
+  static bool ready = compilerfuzz::SetUp();
   (void)ready;
   StartFiles();
   compiler::InitCompiler();
   files::RecordFile f = nullptr;
   files::CreateRecordFile(f, recordfuzz::ScratchName(), "");
-  RECORD_FUZZ_CHECK(f != nullptr);
+  FUZZ_CHECK(f != nullptr);
 
   std::map<std::string, std::string> stored;
   std::size_t start = 0;
@@ -101,16 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   files::FileDamage = recordfuzz::CountDamage;
   recordfuzz::DamageCalls() = 0;
-  RECORD_FUZZ_CHECK(files::OpenRecordFile(f, recordfuzz::ScratchName()));
+  FUZZ_CHECK(files::OpenRecordFile(f, recordfuzz::ScratchName()));
   CheckFrames(f, stored);
-  RECORD_FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
+  FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
   const std::string bytes = recordfuzz::TakeFile();
   files::RepairRecordFile(f);
   files::CloseRecordFile(f);
-  RECORD_FUZZ_CHECK(recordfuzz::TakeFile() == bytes);
-  RECORD_FUZZ_CHECK(files::OpenRecordFile(f, recordfuzz::ScratchName()));
+  FUZZ_CHECK(recordfuzz::TakeFile() == bytes);
+  FUZZ_CHECK(files::OpenRecordFile(f, recordfuzz::ScratchName()));
   CheckFrames(f, stored);
-  RECORD_FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
+  FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
   files::CloseRecordFile(f);
   return 0;
 }

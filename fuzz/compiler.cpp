@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "compiler/compiler.h"
+#include "compiler_setup.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
 #include "lists/list_stack.h"
@@ -18,24 +19,8 @@
 #include "text/codec.h"
 #include "text/search.h"
 
-namespace {
-
-void Ignore(text::CharsView) {}
-
-bool SetUp() {
-  lists::InitListStack(32 * 1024);
-  text::InitStrings();
-  text::InitCodec();
-  frames::InitValueEncoding();
-  support::ReportError = Ignore;
-  frames::ShowEncodingMessage = Ignore;
-  return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool ready = SetUp();
+  static bool ready = compilerfuzz::SetUp();
   (void)ready;
   std::uint32_t freeBefore = platform::FreeTotal();
   compiler::InitCompiler();

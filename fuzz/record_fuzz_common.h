@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files/record_codec.h"
+#include "fuzz_check.h"
 #include "files/record_file.h"
 #include "files/repair.h"
 #include "lists/gen_list.h"
@@ -34,15 +35,6 @@ namespace recordfuzz {
 inline void Quiet(text::CharsView) {}
 // The repair's clock: no time at all, so that made-up names do not depend on when a run is.
 inline void Clock(text::CharsRef t) { t[0] = 0; }
-
-// A failed check: the fuzzer reports the input.
-#define RECORD_FUZZ_CHECK(cond)                                             \
-  do {                                                                      \
-    if (!(cond)) {                                                          \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                         \
-    }                                                                       \
-  } while (0)
 
 inline const std::string& ScratchPath() {
   static const std::string p = "/tmp/vb-record-fuzz-" + std::to_string(getpid()) + ".dsp";
@@ -139,20 +131,20 @@ inline void ReadAll(files::RecordFile& f, const std::string& bytes, bool strict)
     std::string name = NameOf(e);
     if (name.empty()) continue;
     bool read = files::GetRecord(f, text::CharsView((name + '\0').c_str(), name.size() + 1));
-    if (strict) RECORD_FUZZ_CHECK(read);
+    if (strict) FUZZ_CHECK(read);
     if (!read) continue;
     // The entry read is the one of the name in its normal form (a foreign index may hold
     // another spelling, which no lookup reaches).
     text::Chars<files::kRecordNameLength + 1> key(f->currentName);
     std::int32_t position = 0;
     std::uint16_t used = 0, capacity = 0;
-    RECORD_FUZZ_CHECK(files::FindRecord(f, key, position, used, capacity));
+    FUZZ_CHECK(files::FindRecord(f, key, position, used, capacity));
     std::string found(f->currentName.s, f->currentName.Len());
-    RECORD_FUZZ_CHECK(position >= 0 && position + used <= static_cast<std::int64_t>(bytes.size()));
+    FUZZ_CHECK(position >= 0 && position + used <= static_cast<std::int64_t>(bytes.size()));
     std::string block = bytes.substr(position, used);
     // The list layer gives a string its 0 byte when the file's lacks one: such a block reads
     // back with it.
-    if (!StringWithoutZero(block)) RECORD_FUZZ_CHECK(Reencoded(f, found) == block);
+    if (!StringWithoutZero(block)) FUZZ_CHECK(Reencoded(f, found) == block);
   }
 }
 

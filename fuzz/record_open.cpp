@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f->dirty = false;  // an open changes nothing; the input stays as it was
     files::CloseRecordFile(f);
   }
-  RECORD_FUZZ_CHECK(recordfuzz::TakeFile() == input);
+  FUZZ_CHECK(recordfuzz::TakeFile() == input);
   return 0;
 }

@@ -67,17 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   recordfuzz::DamageCalls() = 0;
   std::string repaired = recordfuzz::TakeFile();
   recordfuzz::ReadAll(f, repaired, true);
-  RECORD_FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
+  FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
   files::CloseRecordFile(f);
-  RECORD_FUZZ_CHECK(recordfuzz::TakeFile() == repaired);
+  FUZZ_CHECK(recordfuzz::TakeFile() == repaired);
 
   // A header that reads as one must now open cleanly, with an index that checks out, every
   // record reading, and a second repair that leaves every byte.
   files::RecordFile g = nullptr;
   if (files::OpenRecordFile(g, name)) {
-    RECORD_FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
+    FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
     recordfuzz::ReadAll(g, repaired, true);
-    RECORD_FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
+    FUZZ_CHECK(recordfuzz::DamageCalls() == 0);
     files::InitRepair();
     files::RepairClock = recordfuzz::Clock;
     // Damage that the first repair skipped is met again: skipped again, as answered then
@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files::RepairRecordFile(g);
     const std::set<std::string> again = Named(g);
     files::CloseRecordFile(g);
-    if (!damageFound) RECORD_FUZZ_CHECK(recordfuzz::TakeFile() == repaired);
+    if (!damageFound) FUZZ_CHECK(recordfuzz::TakeFile() == repaired);
     // Behind a damaged record whose end cannot be found the second scan may end the data
     // elsewhere in the free space; every record stays where it was.
-    for (const std::string& e : named) RECORD_FUZZ_CHECK(again.count(e) != 0);
+    for (const std::string& e : named) FUZZ_CHECK(again.count(e) != 0);
   }
   return 0;
 }

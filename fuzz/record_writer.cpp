@@ -114,37 +114,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       auto it = model.records.find(name);
       if (it != model.records.end() && it->second && model.unknown.count(name) == 0) {
         std::string values;
-        RECORD_FUZZ_CHECK(Get(f, name, values));
-        RECORD_FUZZ_CHECK(values == *it->second);
+        FUZZ_CHECK(Get(f, name, values));
+        FUZZ_CHECK(values == *it->second);
       }
     }
-    RECORD_FUZZ_CHECK(DamageCalls() == 0);
+    FUZZ_CHECK(DamageCalls() == 0);
   }
   files::CloseRecordFile(f);
 
   files::RecordFile g = nullptr;
-  RECORD_FUZZ_CHECK(files::OpenRecordFile(g, recordfuzz::ScratchName()));
-  RECORD_FUZZ_CHECK(DamageCalls() == 0);
+  FUZZ_CHECK(files::OpenRecordFile(g, recordfuzz::ScratchName()));
+  FUZZ_CHECK(DamageCalls() == 0);
   for (std::uint16_t i = 1; i <= lists::ListLength(g->index); ++i) {
     std::string name = recordfuzz::NameOf(recordfuzz::EntryAt(g, i));
-    RECORD_FUZZ_CHECK(name.empty() || before.count(name) != 0 || model.records.count(name) != 0 ||
+    FUZZ_CHECK(name.empty() || before.count(name) != 0 || model.records.count(name) != 0 ||
                       std::find(names.begin(), names.end(), name) != names.end() ||
                       model.unknown.count(name) != 0);
   }
   for (const auto& [name, values] : before) {
     if (model.records.count(name) != 0 || model.unknown.count(name) != 0) continue;
     std::string now;
-    RECORD_FUZZ_CHECK(Get(g, name, now));
-    RECORD_FUZZ_CHECK(now == values);
+    FUZZ_CHECK(Get(g, name, now));
+    FUZZ_CHECK(now == values);
   }
   for (const auto& [name, values] : model.records) {
     if (model.unknown.count(name) != 0) continue;
     std::string now;
     bool read = Get(g, name, now);
-    RECORD_FUZZ_CHECK(read == values.has_value());
-    if (read) RECORD_FUZZ_CHECK(now == *values);
+    FUZZ_CHECK(read == values.has_value());
+    if (read) FUZZ_CHECK(now == *values);
   }
-  RECORD_FUZZ_CHECK(DamageCalls() == 0);
+  FUZZ_CHECK(DamageCalls() == 0);
   g->dirty = false;
   files::CloseRecordFile(g);
   return 0;

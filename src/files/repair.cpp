@@ -64,10 +64,12 @@ class Bytes {
   }
   std::string Slice(std::int32_t off, std::int32_t n) {
     std::string s;
-    for (std::int32_t i = 0; i < n; ++i) {
-      int b = At(off + i);
-      if (b < 0) break;
-      s.push_back(static_cast<char>(b));
+    while (n > 0 && At(off) >= 0) {  // At loads the window that holds off
+      std::int32_t part = std::min(n, start_ + filled_ - off);
+      s.append(reinterpret_cast<const char*>(window_.data() + (off - start_)),
+               static_cast<std::size_t>(part));
+      off += part;
+      n -= part;
     }
     return s;
   }
