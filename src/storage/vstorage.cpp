@@ -1,6 +1,8 @@
 // The storage interface's procedure variables and their defaults on the DOS heap.
 #include "storage/vstorage.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/console.h"
@@ -18,7 +20,11 @@ unsigned char* At(Handle h, std::uint16_t offset) {
   return static_cast<unsigned char*>(platform::Ptr(h)) + offset;
 }
 
-std::int32_t DefaultVMemAvail() { return static_cast<std::int32_t>(platform::FreeTotal()); }
+// The free total is a signed 32-bit count: a heap of more than 2 GiB free answers its largest
+// value, never a negative one that every caller would take for no memory at all.
+std::int32_t DefaultVMemAvail() {
+  return static_cast<std::int32_t>(std::min<std::uint32_t>(platform::FreeTotal(), INT32_MAX));
+}
 
 bool DefaultVAvailable(std::uint16_t size) { return DosAvail(size); }
 

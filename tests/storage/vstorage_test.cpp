@@ -71,6 +71,15 @@ TEST_F(VStorage, AllocationCopyingAndHandles) {
   EXPECT_EQ(a, 0u);
 }
 
+// A conventional memory of more than 2 GiB (VB_MEMORY up to 4194240 KiB) still has memory free.
+TEST(VStorageLargeHeap, TheFreeTotalOfAHeapOverTwoGiBStaysPositive) {
+  platform::InitMemory(3u * 1024 * 1024);
+  storage::InitVStorage();
+  storage::InitDosMemory();
+  EXPECT_EQ(storage::VMemAvail(), INT32_MAX);
+  platform::InitMemory(64);
+}
+
 TEST(VStorageStartUp, HeapOperationsStopTheProgramUntilAssigned) {
   struct Case {
     void (*use)();
