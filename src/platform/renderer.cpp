@@ -171,9 +171,13 @@ void Renderer::AppendNotice(std::string& out) {
   // Below the screen when the terminal is tall enough, else on its last row.
   const int row = termRows_ > rows_ ? rows_ : termRows_ - 1;
   if (row < 0) return;
-  std::string text = "Terminal " + std::to_string(termCols_) + "x" + std::to_string(termRows_) +
-                     " shows part of the " + std::to_string(cols_) + "x" +
-                     std::to_string(rows_) + " screen; make it at least that large.";
+  const std::string have = std::to_string(termCols_) + "x" + std::to_string(termRows_);
+  const std::string need = std::to_string(cols_) + "x" + std::to_string(rows_);
+  std::string text =
+      "Terminal " + have + " shows part of the " + need + " screen; make it at least that large.";
+  // A narrow terminal gets the short form, so that the size needed is still on the row.
+  if (text.size() > static_cast<std::size_t>(termCols_))
+    text = "Terminal " + have + "; make it at least " + need + ".";
   text.resize(termCols_, ' ');  // the whole row, so that nothing of the screen stays on it
   AppendMove(-1, -1, 0, row, out);
   AppendSgr(attr_, 0x70, out);

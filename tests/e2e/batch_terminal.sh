@@ -24,7 +24,7 @@ wait_for '^status=0$'
 
 # A compile error: the box in the part of the screen that fits and the notice on the last row.
 keys "clear; $build/velbrick BAD BAD /C 2>err.txt; echo status=\$?" Enter
-wait_for '^Terminal 60x20 shows part of the 80x25 screen'
+wait_for '^Terminal 60x20; make it at least 80x25\.'
 [ "$(tmux -L "$sock" display -p '#{alternate_on}')" = 1 ] || fail "the screen is not shown"
 keys x
 wait_for '^status=2$'

@@ -229,7 +229,7 @@ TEST(Renderer, ResizeRepaintsEverythingClippedToTheTerminal) {
   ExpectShows(small, s, 40, 9);
   std::string notice;
   for (int col = 0; col < 40; ++col) notice += static_cast<char>(small.At(col, 9).glyph);
-  EXPECT_EQ(notice, "Terminal 40x10 shows part of the 80x25 s");
+  EXPECT_EQ(notice, "Terminal 40x10; make it at least 80x25. ");
   EXPECT_EQ(out.find("\x1b[11"), std::string::npos) << "nothing below row 10";
   // Changes after it leave the notice alone.
   s.Set(0, 9, 'Z', 0x1F);
