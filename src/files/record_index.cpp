@@ -133,6 +133,34 @@ void IndexArray::EraseAt(std::uint32_t pos) {
   }
 }
 
+std::uint32_t IndexArray::FirstNotAbove(const char* key, bool& equal) const {
+  equal = false;
+  std::size_t lo = 0, hi = chunks_.size();  // the first chunk whose last name is not above key
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    if (std::memcmp(chunks_[mid].back().name, key, kRecordNameLength) > 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo == chunks_.size()) return size_ + 1;
+  const std::vector<Slot>& chunk = chunks_[lo];
+  std::size_t a = 0, b = chunk.size();
+  while (a < b) {
+    std::size_t mid = (a + b) / 2;
+    if (std::memcmp(chunk[mid].name, key, kRecordNameLength) > 0) {
+      a = mid + 1;
+    } else {
+      b = mid;
+    }
+  }
+  equal = std::memcmp(chunk[a].name, key, kRecordNameLength) == 0;
+  std::uint32_t before = 0;  // the slots of the chunks before this one
+  for (std::size_t i = lo; i > 0; i -= i & (~i + 1)) before += static_cast<std::uint32_t>(tree_[i]);
+  return before + static_cast<std::uint32_t>(a) + 1;
+}
+
 bool IndexArray::Matches(lists::List l) const {
   if (!lists::layout::Live(l)) return false;
   const lists::layout::Header& h = *lists::layout::H(l);
@@ -186,11 +214,6 @@ IndexEntry EntryOfNode(platform::Address node) {
 
 int CompareKey(text::CharsView key, const char* name) {
   return NameCompare(key, text::CharsView(name, kRecordNameLength));
-}
-
-int ComparePadded(const char* key, const char* name) {
-  const int c = std::memcmp(key, name, kRecordNameLength);
-  return (c > 0) - (c < 0);
 }
 
 // The search shared by both ways: compareAt(i) compares the name with entry i and leaves the
@@ -349,10 +372,19 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
   std::uint16_t last = 0;
   lists::layout::Header& h = *lists::layout::H(f->index);
   std::uint16_t at = 0;
-  if (NamesCompareByteWise()) {
+  if (NamesCompareByteWise() && key.Len() > 0) {
+    // The index holds distinct names in descending order (the open checks it, every edit
+    // keeps it), free entries with empty names behind them. So every comparison of the
+    // search follows from where the name stands, found in one search over the chunks; the
+    // search then runs on those answers and leaves the cursor where it always does.
     char padded[kRecordNameLength] = {};
     std::memcpy(padded, key.data, key.Len());
-    auto compareAt = [&](std::uint16_t i) { return ComparePadded(padded, a.At(i).name); };
+    bool equal = false;
+    const std::uint32_t stands = a.FirstNotAbove(padded, equal);
+    auto compareAt = [&](std::uint16_t i) {
+      if (i == stands && equal) return 0;
+      return i < stands ? -1 : 1;
+    };
     at = Search(h.count, h.curIndex, compareAt, insertAt, last);
   } else {
     auto compareAt = [&](std::uint16_t i) { return CompareKey(key, a.At(i).name); };

@@ -29,6 +29,10 @@ class IndexArray {
   Slot& At(std::uint32_t pos);
   void InsertAt(std::uint32_t pos, const Slot& s);
   void EraseAt(std::uint32_t pos);
+  // With the names zero-padded and descending: the position of the first slot whose name
+  // is not greater than key (memcmp), Size() + 1 when there is none; equal tells whether
+  // that name is key. A search over the chunks' last names, then inside one chunk.
+  std::uint32_t FirstNotAbove(const char* key, bool& equal) const;
 
  private:
   // The slots lie in chunks of kChunk to 2 * kChunk; a Fenwick tree over the chunk sizes finds
