@@ -91,6 +91,7 @@ const IndexArray::Slot& IndexArray::At(std::uint32_t pos) const {
 }
 
 IndexArray::Slot& IndexArray::At(std::uint32_t pos) {
+  last_.valid = false;  // the slot may be changed through the reference
   std::uint32_t c = 0, off = 0;
   Locate(pos, c, off);
   return chunks_[c][off];
@@ -110,6 +111,7 @@ void IndexArray::InsertAt(std::uint32_t pos, const Slot& s) {
   }
   chunks_[c].insert(chunks_[c].begin() + off, s);
   ++size_;
+  last_.valid = false;
   if (chunks_[c].size() > 2 * kChunk) {
     std::vector<Slot> upper(chunks_[c].begin() + kChunk, chunks_[c].end());
     chunks_[c].resize(kChunk);
@@ -125,6 +127,7 @@ void IndexArray::EraseAt(std::uint32_t pos) {
   Locate(pos, c, off);
   chunks_[c].erase(chunks_[c].begin() + off);
   --size_;
+  last_.valid = false;
   if (chunks_[c].empty()) {
     chunks_.erase(chunks_.begin() + c);
     Recount();
@@ -134,6 +137,19 @@ void IndexArray::EraseAt(std::uint32_t pos) {
 }
 
 std::uint32_t IndexArray::FirstNotAbove(const char* key, bool& equal) const {
+  if (last_.valid && std::memcmp(last_.key, key, kRecordNameLength) == 0) {
+    equal = last_.equal;
+    return last_.stands;
+  }
+  const std::uint32_t stands = Find(key, equal);
+  last_.valid = true;
+  std::memcpy(last_.key, key, kRecordNameLength);
+  last_.stands = stands;
+  last_.equal = equal;
+  return stands;
+}
+
+std::uint32_t IndexArray::Find(const char* key, bool& equal) const {
   equal = false;
   std::size_t lo = 0, hi = chunks_.size();  // the first chunk whose last name is not above key
   while (lo < hi) {
@@ -172,6 +188,7 @@ void IndexArray::Rebuild(lists::List l) {
   chunks_.clear();
   tree_.assign(1, 0);
   size_ = 0;
+  last_.valid = false;
   if (!lists::layout::Live(l)) return;
   std::vector<Slot> chunk;
   for (platform::Address a = lists::layout::H(l)->first; a != 0;
@@ -365,8 +382,8 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
     capacity = 1;
     return false;
   }
-  IndexArray& a = *ArrayOf(f);
-  if (!a.Matches(f->index)) a.Rebuild(f->index);
+  if (!ArrayOf(f)->Matches(f->index)) f->fast->Rebuild(f->index);
+  const IndexArray& a = *f->fast;  // read only: its remembered answer stays good
   text::CharsView key = Key(name);
   std::uint16_t insertAt = 1;
   std::uint16_t last = 0;

@@ -38,6 +38,7 @@ class IndexArray {
   // The slots lie in chunks of kChunk to 2 * kChunk; a Fenwick tree over the chunk sizes finds
   // the chunk of a position and keeps the counts in O(log n).
   static constexpr std::uint32_t kChunk = 512;
+  std::uint32_t Find(const char* key, bool& equal) const;
   void Locate(std::uint32_t pos, std::uint32_t& chunk, std::uint32_t& offset) const;
   void Count(std::uint32_t chunk, std::int32_t delta);
   void Recount();
@@ -45,6 +46,15 @@ class IndexArray {
   std::vector<std::vector<Slot>> chunks_;
   std::vector<std::int32_t> tree_ = {0};  // 1-based Fenwick tree of chunk sizes
   std::uint32_t size_ = 0;
+  // The last answer of FirstNotAbove, good until the slots change: a record stored after a
+  // lookup of its name (several searches for one name in a row) costs one search.
+  struct Remembered {
+    bool valid = false;
+    char key[kRecordNameLength];
+    std::uint32_t stands;
+    bool equal;
+  };
+  mutable Remembered last_;
 };
 
 // Entry pos of the index (1-based); moves the list's cursor there.

@@ -72,32 +72,39 @@ std::uint32_t Paras(std::uint32_t bytes) {
 
 bool IsFree(std::uint32_t para) { return ((heap.usedBits[para / 64] >> (para % 64)) & 1) == 0; }
 
+// The bits of count (at least 1) paragraphs from para: word by word, the masks of the first
+// and the last word, every word between them whole.
+struct BitRun {
+  std::uint32_t first, last;  // word indexes
+  std::uint64_t firstMask, lastMask;
+};
+
+BitRun Run(std::uint32_t para, std::uint32_t count) {
+  const std::uint32_t end = para + count - 1;
+  BitRun r{para / 64, end / 64, ~std::uint64_t{0} << (para % 64), ~std::uint64_t{0} >> (63 - end % 64)};
+  if (r.first == r.last) r.firstMask &= r.lastMask;
+  return r;
+}
+
 // Marks count paragraphs from para free or in use.
 void MarkFree(std::uint32_t para, std::uint32_t count, bool free) {
-  while (count > 0) {
-    std::uint32_t bit = para % 64;
-    std::uint32_t n = std::min<std::uint32_t>(64 - bit, count);
-    std::uint64_t mask = (n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1)) << bit;
-    if (free) {
-      heap.usedBits[para / 64] &= ~mask;
-    } else {
-      heap.usedBits[para / 64] |= mask;
-    }
-    para += n;
-    count -= n;
-  }
+  const BitRun r = Run(para, count);
+  std::uint64_t* w = heap.usedBits;
+  auto mark = [&](std::uint32_t i, std::uint64_t mask) { w[i] = free ? w[i] & ~mask : w[i] | mask; };
+  mark(r.first, r.firstMask);
+  if (r.first == r.last) return;
+  for (std::uint32_t i = r.first + 1; i < r.last; ++i) w[i] = free ? 0 : ~std::uint64_t{0};
+  mark(r.last, r.lastMask);
 }
 
 bool AnyFree(std::uint32_t para, std::uint32_t count) {
-  while (count > 0) {
-    std::uint32_t bit = para % 64;
-    std::uint32_t n = std::min<std::uint32_t>(64 - bit, count);
-    std::uint64_t mask = (n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1)) << bit;
-    if ((heap.usedBits[para / 64] & mask) != mask) return true;
-    para += n;
-    count -= n;
-  }
-  return false;
+  const BitRun r = Run(para, count);
+  const std::uint64_t* w = heap.usedBits;
+  if ((w[r.first] & r.firstMask) != r.firstMask) return true;
+  if (r.first == r.last) return false;
+  for (std::uint32_t i = r.first + 1; i < r.last; ++i)
+    if (w[i] != ~std::uint64_t{0}) return true;
+  return (w[r.last] & r.lastMask) != r.lastMask;
 }
 
 // ---- boundary tags (free memory stays poisoned under the address sanitizer) ----
