@@ -90,8 +90,10 @@ void NumberEntry(Entry& e, std::uint16_t column, std::uint16_t row, std::uint16_
   const bool isReal = e.record.Kind() == 'R';
   const text::KeySet exits = ExitSet();
   const std::uint16_t width = e.Width();
-  // A field that was blank stays blank while it holds only the "0" the entry put in.
-  const bool wasBlank = text::IsBlank(e.Text());
+  // A field that was blank stays blank while it holds only the "0" the entry put in. A
+  // REQUIRED field keeps that "0": it may not be left blank, and a "0" typed into it (which the
+  // numeric entry takes as the "0" already there) must count as a value.
+  const bool wasBlank = text::IsBlank(e.Text()) && e.record.bytes[frames::field::kRequired] == 0;
   char blank[sizeof e.segment.text];
   std::memcpy(blank, e.segment.text, sizeof blank);
   bool decimalMode = false;

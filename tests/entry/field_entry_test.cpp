@@ -40,9 +40,9 @@ class FieldEntryTest : public EntryTest {
     frm_.nextFrame = text::Chars<20>("ON");
     frm_.root = Compile({":ENTRY", std::string(20, '='), "FIELDS:{", "() 'NAME' STRING",
                          "() 'QTY' INTEGER [1..100]", "() 'PRICE' REAL [-1.25..99.5]",
-                         "() 'NOTES' EDITOR 2 LINES", "}", std::string(20, '-'),
-                         "Name:  #     #", "Qty:   #     #", "Price: #      #",
-                         "Notes: #          #", ""});
+                         "() 'NOTES' EDITOR 2 LINES", "() 'COUNT' INTEGER [0..9] REQUIRED",
+                         "}", std::string(20, '-'), "Name:  #     #", "Qty:   #     #",
+                         "Price: #      #", "Notes: #          #", "Count: #     #", ""});
     frames::FetchChildLists(frm_);
     frm_.left = 0;
     frm_.top = 0;
@@ -110,7 +110,8 @@ class FieldEntryTest : public EntryTest {
 
 struct NumberCase {
   const char* name;
-  std::uint16_t field;  // 2 INTEGER [1..100] width 5, 3 REAL [-1.25..99.5] width 6
+  std::uint16_t field;  // 2 INTEGER [1..100] width 5, 3 REAL [-1.25..99.5] width 6,
+                        // 5 INTEGER [0..9] REQUIRED width 5
   std::string start;
   std::string keys;
   std::string value;    // when the entry ended
@@ -140,9 +141,11 @@ TEST_F(FieldEntryTest, NumbersAreCheckedAgainstTheirRange) {
       {"real in range", 3, "      ", "4.5" + kEnter, "   4.5", 13, "CONTINUE", false, true},
       {"real below the range", 3, "      ", "-2" + kEnter + kEnter + kEsc, "  -2.0", 27, "BACK",
        true, true},
+      {"a required blank field keeps its 0", 5, "     ", "0" + kEnter, "    0", 13, "CONTINUE",
+       false, true},
   };
   for (const NumberCase& c : cases) {
-    SetValue(c.field == 2 ? "QTY" : "PRICE", c.start);
+    SetValue(c.field == 2 ? "QTY" : c.field == 3 ? "PRICE" : "COUNT", c.start);
     std::remove(dump_.c_str());
     // Keys the entry should not read: a fault then shows in the results instead of ending the
     // run at the end of the input.
