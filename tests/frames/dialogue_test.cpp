@@ -329,6 +329,26 @@ TEST_F(Dialogue, TheMemoryKeyShowsTheFreeMemoryAndTheDialogueGoesOn) {
   EXPECT_EQ(title, "Memory Status");
 }
 
+TEST_F(Dialogue, AMessageWindowLeavesTheEntryBoxOnTheFrame) {
+  // The box corner as each key reaches the function keys: F10 (the note follows), Esc.
+  static std::string corners;
+  corners.clear();
+  frames::FunctionKeys = [](frames::FrameRecord& frm, std::uint16_t& key, text::CharsRef command) {
+    if (frm.left == 9) corners += static_cast<char>(platform::VideoMemory()[(4 * 80 + 9) * 2]);
+    frames::DefaultFunctionKeys(frm, key, command);
+  };
+  Frame({"PARENTFRAME: UP", "WINDOW:{ POSITION: (10, 5, 50, 20) }", "FIELDS:{",
+         "() 'A' STRING REQUIRED", "}"},
+        {"", " #    #"});
+  ASSERT_NE(frm_->entryBox[0], frm_->exitBox[0]);
+  Keys(kF10 + kEnter + kEsc + "~");
+  EXPECT_EQ(Run(), "UP");
+  ASSERT_EQ(corners.size(), 2u);
+  EXPECT_EQ(corners[0], frm_->entryBox[0]);
+  EXPECT_EQ(corners[1], frm_->entryBox[0]);
+  EXPECT_EQ(Cell(10, 5), frm_->exitBox[0]);
+}
+
 TEST_F(Dialogue, GotoFieldWrapsAroundAndPassesDisplayFields) {
   Frame({"FIELDS:{", "() 'SHOWN' DISPLAY", "() 'A' STRING", "() 'B' STRING", "() 'END' DISPLAY",
          "}"},
