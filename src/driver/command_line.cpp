@@ -15,6 +15,25 @@ namespace {
 
 constexpr std::size_t kTailLength = 127;
 
+// The options after --run's two names: --output FILE once, --set FRAME.FIELD=VALUE any number
+// of times. Anything else, or an option without its word, makes the line not understood.
+void ParseRunOptions(int argc, const char* const* argv, CommandLine& cl) {
+  for (int i = 4; i < argc; i += 2) {
+    const char* option = argv[i];
+    const bool output = std::strcmp(option, "--output") == 0;
+    const bool set = std::strcmp(option, "--set") == 0;
+    if ((!output && !set) || i + 1 >= argc || (output && cl.output != nullptr)) {
+      cl.form = CommandForm::kBad;
+      cl.option = option;
+      return;
+    }
+    if (output)
+      cl.output = argv[i + 1];
+    else
+      cl.settings.push_back(argv[i + 1]);
+  }
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -26,10 +45,21 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   } else if (std::strcmp(first, "--version") == 0) {
     cl.form = CommandForm::kVersion;
   } else if (std::strcmp(first, "--run") == 0) {
-    if (argc == 4) {
+    if (argc >= 4) {
       cl.form = CommandForm::kRun;
       cl.file = argv[2];
       cl.entry = argv[3];
+      ParseRunOptions(argc, argv, cl);
+    } else {
+      cl.form = CommandForm::kBad;
+      cl.option = first;
+    }
+  } else if (std::strcmp(first, "--picture") == 0) {
+    if (argc == 5) {
+      cl.form = CommandForm::kPicture;
+      cl.file = argv[2];
+      cl.entry = argv[3];
+      cl.output = argv[4];
     } else {
       cl.form = CommandForm::kBad;
       cl.option = first;
@@ -64,9 +94,14 @@ void PrintUsage(std::FILE* out) {
       "  velbrick [SOURCE [DISPLAY]] /C    compile SOURCE.EDT into DISPLAY.DSP, a line per frame;\n"
       "                                    names left out are asked for on the console\n"
       "  velbrick --run FILE.DSP ENTRY     run the application in FILE.DSP from frame ENTRY\n"
+      "      [--output FILE]               and write the last command and the values of the\n"
+      "                                    frames' named fields to FILE as JSON\n"
+      "      [--set FRAME.FIELD=VALUE]...  fill a field before its frame is shown\n"
       "  velbrick --check FILE.DSP [ENTRY] list the names in FILE.DSP's frames that name no\n"
       "                                    frame; with ENTRY also the frames not reached from\n"
       "                                    it and help sequences that lead back\n"
+      "  velbrick --picture FILE.DSP FRAME OUT.svg\n"
+      "                                    draw FRAME as the run shows it first, as SVG\n"
       "  velbrick --help, -h               this text\n"
       "  velbrick --version                the program's and the display files' version\n"
       "\n"
@@ -79,11 +114,14 @@ void PrintUsage(std::FILE* out) {
       "  0    done\n"
       "  1    ended at an error question (any key but C) or by the exit key pressed twice\n"
       "  2    a frame failed to compile or to be stored, the source cannot be read, the\n"
-      "       display file or entry frame given to --run cannot be used, --check found\n"
-      "       something, or the command\n"
-      "       line is not understood\n"
+      "       display file or entry frame given to --run cannot be used, a --set cannot\n"
+      "       be made, the results or the picture cannot be written, --check found\n"
+      "       something, or the command line is not understood\n"
       "  3    the input ended while a question waited for its answer\n"
       "  130  interrupted (Ctrl-C)\n"
+      "\n"
+      "Environment: VB_MOUSE=off leaves the mouse to the terminal; VB_CURSOR=follow keeps\n"
+      "the terminal's cursor on the current field.\n"
       "\n"
       "The manual page velbrick(1) says more.\n",
       out);

@@ -1,8 +1,11 @@
-// The options that come before the DOS-style command tail: --help (-h), --version and
-// --run FILE.DSP ENTRY. Anything else is the tail of batch mode and the workbench.
+// The options that come before the DOS-style command tail: --help (-h), --version,
+// --run FILE.DSP ENTRY [--output FILE] [--set FRAME.FIELD=VALUE]..., --check FILE.DSP [ENTRY]
+// and --picture FILE.DSP FRAME OUT.svg. Anything else is the tail of batch mode and the
+// workbench.
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 namespace driver {
 
@@ -12,6 +15,7 @@ enum class CommandForm : unsigned char {
   kVersion,  // --version
   kRun,      // --run FILE.DSP ENTRY
   kCheck,    // --check FILE.DSP [ENTRY]
+  kPicture,  // --picture FILE.DSP FRAME OUT.svg
   kBad,      // an option not understood, or --run without its two names
   kTooLong,  // a tail longer than the 127 characters DOS gives it: cut, it would lose a name
 };
@@ -21,8 +25,11 @@ inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
   CommandForm form = CommandForm::kTail;
-  const char* file = nullptr;   // --run, --check: the display file
-  const char* entry = nullptr;  // --run: the entry frame; --check: the entry frame or null
+  const char* file = nullptr;   // --run, --check, --picture: the display file
+  const char* entry = nullptr;  // --run: the entry frame; --check: the entry frame or null;
+                                // --picture: the frame drawn
+  const char* output = nullptr;  // --run: the results file or null; --picture: the picture
+  std::vector<const char*> settings;  // --run: each --set's FRAME.FIELD=VALUE
   const char* option = nullptr;  // kBad: the word not understood
 };
 

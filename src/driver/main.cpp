@@ -7,6 +7,7 @@
 #include "driver/check_mode.h"
 #include "driver/command_line.h"
 #include "driver/driver_body.h"
+#include "driver/picture_mode.h"
 #include "driver/run_mode.h"
 #include "driver/start_up.h"
 
@@ -27,15 +28,24 @@ int main(int argc, char** argv) {
       std::fputs("velbrick: the command line is longer than 127 characters; give shorter names.\n",
                  stderr);
       return driver::kExitUsage;
-    case driver::CommandForm::kRun:
+    case driver::CommandForm::kRun: {
       driver::RunStartUp(argc, argv);
+      driver::RunOptions options;
+      options.output = cl.output;
+      options.settings = cl.settings;
       return driver::RunApplication(text::CharsView(cl.file, std::strlen(cl.file)),
-                                    text::CharsView(cl.entry, std::strlen(cl.entry)));
+                                    text::CharsView(cl.entry, std::strlen(cl.entry)), options);
+    }
     case driver::CommandForm::kCheck:
       driver::RunStartUp(argc, argv);
       return driver::CheckDisplayFile(
           text::CharsView(cl.file, std::strlen(cl.file)),
           cl.entry != nullptr ? text::CharsView(cl.entry, std::strlen(cl.entry)) : text::CharsView("", 0));
+    case driver::CommandForm::kPicture:
+      driver::RunStartUp(argc, argv);
+      return driver::DrawFramePicture(text::CharsView(cl.file, std::strlen(cl.file)),
+                                      text::CharsView(cl.entry, std::strlen(cl.entry)),
+                                      cl.output);
     case driver::CommandForm::kTail:
       break;
   }

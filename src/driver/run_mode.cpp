@@ -6,10 +6,12 @@
 #include <string>
 
 #include "driver/batch_questions.h"
+#include "driver/run_results.h"
 #include "files/record_file.h"
 #include "frames/display_file.h"
 #include "frames/frame.h"
 #include "frames/frame_run.h"
+#include "platform/file_replace.h"
 #include "support/error_report.h"
 #include "text/strings.h"
 
@@ -35,6 +37,13 @@ void NoteDamage(files::RecordFile&) { NoteByName("NdxDam"); }
 void NoteReport(text::CharsView message) {
   if (!openTrouble.empty()) openTrouble += "; ";
   openTrouble.append(message.data, message.Len());
+}
+
+void SettingsBeforeShow(frames::FrameRecord& frm, void* context) {
+  ApplySettings(frm, static_cast<RunResults*>(context)->settings);
+}
+void ValuesAfterRun(frames::FrameRecord& frm, text::CharsView, void* context) {
+  NoteFrameValues(frm, *static_cast<RunResults*>(context));
 }
 
 }  // namespace
@@ -69,26 +78,67 @@ bool OpenForRun(files::RecordFile& f, text::CharsView name) {
 }
 
 
-int RunApplication(text::CharsView file, text::CharsView entry) {
+bool OpenWithFrame(text::CharsView file, text::CharsView frame, files::RecordFile& f,
+                   text::Chars<frames::kFrameNameLength>& name) {
   // As on a batch command line, a name without an extension is a display file's.
-  text::Chars<kLongestFileName + 8> name;
-  text::Assign(file, name);
-  DefaultExtension(name, ".DSP");
-  if (file.Len() > kLongestFileName || name.Len() > kLongestFileName) {
+  text::Chars<kLongestFileName + 8> fileName;
+  text::Assign(file, fileName);
+  DefaultExtension(fileName, ".DSP");
+  if (file.Len() > kLongestFileName || fileName.Len() > kLongestFileName) {
     std::fprintf(stderr, "velbrick: the file name %.*s is too long.\n",
                  static_cast<int>(file.Len()), file.data);
-    return kRunFailed;
+    return false;
   }
-  file = name;
-  files::RecordFile f = nullptr;
-  if (!OpenForRun(f, file)) return kRunFailed;
-  text::Chars<frames::kFrameNameLength + 1> first(entry);
-  text::CompressBlanks(first);
-  if (entry.Len() > frames::kFrameNameLength || first.Len() == 0 ||
-      !frames::FrameExists(f, first)) {
+  file = fileName;
+  if (!OpenForRun(f, file)) return false;
+  text::Chars<frames::kFrameNameLength + 1> wanted(frame);
+  text::CompressBlanks(wanted);
+  if (frame.Len() > frames::kFrameNameLength || wanted.Len() == 0 ||
+      !frames::FrameExists(f, wanted)) {
     std::fprintf(stderr, "velbrick: %.*s is not a frame in file %.*s.\n",
-                 static_cast<int>(entry.Len()), entry.data, static_cast<int>(file.Len()),
+                 static_cast<int>(frame.Len()), frame.data, static_cast<int>(file.Len()),
                  file.data);
+    frames::CloseDisplayFile(f);
+    return false;
+  }
+  name = text::Chars<frames::kFrameNameLength>(wanted);
+  return true;
+}
+
+void DisposeRunFrame(frames::Frame& frm, files::RecordFile f) {
+  // The last frame's list is most often the file's current record, which the file's close
+  // disposes; a list of the frame's own (the copy kept over a help frame) goes with the frame.
+  if (lists::IsList(f->currentRecord) && lists::ListReaches(frm->root, f->currentRecord))
+    frm->sharedLists = true;
+  frames::DisposeFrame(frm);
+  frames::CloseDisplayFile(f);
+}
+
+int RunApplication(text::CharsView file, text::CharsView entry, const RunOptions& options) {
+  RunResults results;
+  bool settingsOk = true;
+  for (const char* given : options.settings) {
+    FieldSetting setting;
+    std::string why;
+    if (ParseSetting(given, setting, why)) {
+      results.settings.push_back(setting);
+    } else {
+      std::fprintf(stderr, "velbrick: --set %s: %s.\n", setting.given.c_str(), why.c_str());
+      settingsOk = false;
+    }
+  }
+  if (options.output != nullptr) {
+    std::string why;
+    if (!platform::CanReplaceFile(options.output, why)) {
+      std::fprintf(stderr, "velbrick: the results cannot be written to %s: %s.\n", options.output,
+                   why.c_str());
+      settingsOk = false;
+    }
+  }
+  files::RecordFile f = nullptr;
+  text::Chars<frames::kFrameNameLength> first;
+  if (!OpenWithFrame(file, entry, f, first)) return kRunFailed;
+  if (!CheckSettings(f, results.settings) || !settingsOk) {
     frames::CloseDisplayFile(f);
     return kRunFailed;
   }
@@ -100,14 +150,22 @@ int RunApplication(text::CharsView file, text::CharsView entry) {
   }
   frm->file = f;
   text::Chars<frames::kFrameNameLength> next(first);
-  frames::RunFrameSequence(*frm, next);
-  // The last frame's list is most often the file's current record, which the file's close
-  // disposes; a list of the frame's own (the copy kept over a help frame) goes with the frame.
-  if (lists::IsList(f->currentRecord) && lists::ListReaches(frm->root, f->currentRecord))
-    frm->sharedLists = true;
-  frames::DisposeFrame(frm);
-  frames::CloseDisplayFile(f);
-  return 0;
+  frames::SequenceWatch watch;
+  watch.context = &results;
+  if (!results.settings.empty()) watch.loaded = SettingsBeforeShow;
+  if (options.output != nullptr) watch.left = ValuesAfterRun;
+  frames::RunFrameSequence(*frm, next, &watch);
+  int status = 0;
+  if (options.output != nullptr) {
+    std::string why;
+    if (!platform::ReplaceFile(options.output, ResultsJson(results, next), why)) {
+      std::fprintf(stderr, "velbrick: the results cannot be written to %s: %s.\n", options.output,
+                   why.c_str());
+      status = kRunFailed;
+    }
+  }
+  DisposeRunFrame(frm, f);
+  return status;
 }
 
 }  // namespace driver

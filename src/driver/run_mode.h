@@ -2,7 +2,10 @@
 // frame in one frame record, as the workbench's "Running an application" does.
 #pragma once
 
+#include <vector>
+
 #include "files/record_file.h"
+#include "frames/frame.h"
 #include "text/chars.h"
 
 namespace driver {
@@ -18,7 +21,25 @@ inline constexpr int kRunFailed = 2;  // the display file or the entry frame can
 // shown on the screen: false, the file closed and the reason on standard error, when it cannot
 // be used.
 bool OpenForRun(files::RecordFile& f, text::CharsView name);
+// The display file named file (".DSP" added to a name without an extension) opened for a run
+// and frame (runs of blanks squeezed) looked up in it: false, the file closed and the reason on
+// standard error, when either cannot be used; otherwise name := the frame's name.
+bool OpenWithFrame(text::CharsView file, text::CharsView frame, files::RecordFile& f,
+                   text::Chars<frames::kFrameNameLength>& name);
+// Releases a frame record that ran frames of f, then closes f.
+void DisposeRunFrame(frames::Frame& frm, files::RecordFile f);
 
-int RunApplication(text::CharsView file, text::CharsView entry);
+// What the calling program asks of a run: the file the results go to (null: none) and the
+// settings FRAME.FIELD=VALUE made before each frame is shown.
+struct RunOptions {
+  const char* output = nullptr;
+  std::vector<const char*> settings;
+};
+
+// Settings that cannot be made and an output file that cannot be written are named on standard
+// error before anything is shown, and the result is kRunFailed. The results are written when
+// the sequence ends; a run ended otherwise (the exit key pressed twice, the input's end, an
+// interruption) writes none.
+int RunApplication(text::CharsView file, text::CharsView entry, const RunOptions& options = {});
 
 }  // namespace driver

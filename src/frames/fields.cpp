@@ -44,7 +44,7 @@ void PutFieldRecord(const FieldRecord& record, FrameRecord& frm, std::uint16_t f
     lists::ReplaceBlock(record.bytes, sizeof record.bytes, kRecordKind, frm.fields, field);
 }
 
-std::uint16_t FieldIndex(FrameRecord& frm, text::CharsView fieldName) {
+std::uint16_t FindField(FrameRecord& frm, text::CharsView fieldName) {
   text::Chars<field::kNameLength> wanted(fieldName);
   // Blanks go before the cut, so "first name" of any length compares as FIRSTNAME.
   text::Chars<256> squeezed(fieldName);
@@ -59,10 +59,16 @@ std::uint16_t FieldIndex(FrameRecord& frm, text::CharsView fieldName) {
     // could otherwise never be found.
     text::Chars<field::kNameLength> stored(record.Name());
     text::RemoveChar(' ', stored);
-    if (text::Equal(stored, wanted)) {
-      frm.currentField = n;
-      return n;
-    }
+    if (text::Equal(stored, wanted)) return n;
+  }
+  return 0;
+}
+
+std::uint16_t FieldIndex(FrameRecord& frm, text::CharsView fieldName) {
+  const std::uint16_t found = FindField(frm, fieldName);
+  if (found != 0) {
+    frm.currentField = found;
+    return found;
   }
   text::Chars<256> message(fieldName);
   text::Append(message, " is not a field in frame ");

@@ -14,6 +14,9 @@ namespace frames {
 // The first field whose name, without blanks, equals fieldName upper-cased without blanks;
 // it becomes the current field. 0, and a report through support::ReportError, when there is none.
 std::uint16_t FieldIndex(FrameRecord& frm, text::CharsView fieldName);
+// The same search without a report and without changing the current field: 0 when no field
+// has that name.
+std::uint16_t FindField(FrameRecord& frm, text::CharsView fieldName);
 // value := the field's text. Nothing is read when there is no such field.
 void GetFieldValue(FrameRecord& frm, text::CharsView fieldName, text::CharsRef value);
 // Sets the field's text and its changed flag. With rightJustify the text keeps its length:

@@ -15,13 +15,16 @@ namespace frames {
 namespace {
 
 // Loads, shows and runs one frame of frm's display file; the command goes into name.
-void LoadAndRun(FrameRecord& frm, text::CharsRef name, std::uint16_t startField) {
+void LoadAndRun(FrameRecord& frm, text::CharsRef name, std::uint16_t startField,
+                const SequenceWatch* watch = nullptr) {
   const text::Chars<kFrameNameLength> wanted(name);
   files::RecordFile file = frm.file;
   LoadFrame(file, frm, wanted);
+  if (watch != nullptr && watch->loaded != nullptr) watch->loaded(frm, watch->context);
   ShowFrame(frm, 0, 0, 0, 0);
   Command command;
   ControlFrame(frm, startField, "", false, command);
+  if (watch != nullptr && watch->left != nullptr) watch->left(frm, command, watch->context);
   text::Assign(command, name);
 }
 
@@ -48,9 +51,9 @@ void RunFrameChain(lists::List cache, FrameRecord& frm, text::CharsRef name, cha
   }
 }
 
-void RunFrameSequence(FrameRecord& frm, text::CharsRef name) {
+void RunFrameSequence(FrameRecord& frm, text::CharsRef name, const SequenceWatch* watch) {
   for (;;) {
-    RunFrame(frm, name);
+    LoadAndRun(frm, name, 1, watch);
     if (text::Equal(name, "0") || text::IsBlank(name) || !FrameExists(frm.file, name)) return;
   }
 }

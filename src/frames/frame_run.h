@@ -18,11 +18,20 @@ void PresentFrame(FrameRecord& frm, text::CharsView name);
 // current field's selector. Returns at once, name unchanged, when name is not cached.
 void RunFrameChain(lists::List cache, FrameRecord& frm, text::CharsRef name, char& lastSelector,
                    text::CharsRef lastFrame);
+// What a caller of the frame sequence sees of each frame: loaded is called after the frame is
+// loaded and before it is shown, left after its dialogue with its command, the frame still in
+// frm. Either may be null.
+struct SequenceWatch {
+  void (*loaded)(FrameRecord& frm, void* context) = nullptr;
+  void (*left)(FrameRecord& frm, text::CharsView command, void* context) = nullptr;
+  void* context = nullptr;
+};
 // An application's frames one after the other in frm, which holds the display file: each is
 // loaded, shown in its stored rectangle and run from field 1; its command names the next, until
 // the command is "0" or names no frame of the file. name holds the first frame on entry and the
 // last command on return.
-void RunFrameSequence(FrameRecord& frm, text::CharsRef name);
+void RunFrameSequence(FrameRecord& frm, text::CharsRef name,
+                      const SequenceWatch* watch = nullptr);
 
 // Help over frm: its state is saved, the help sequence from frame name runs in frm's record
 // (each frame's command names the next; "0" ends it, a command naming the frame it began with

@@ -1,0 +1,88 @@
+// Whole files written through a temporary file and a rename.
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+bool CanReplaceFile(const char* path, std::string& why) {
+  struct stat st{};
+  if (path[0] == 0) {
+    why = "the name is empty";
+    return false;
+  }
+  if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+    why = "it is a directory";
+    return false;
+  }
+  const std::string dir = DirectoryOf(path);
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    why = "its directory does not exist";
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK) != 0) {
+    why = "its directory may not be written";
+    return false;
+  }
+  return true;
+}
+
+bool ReplaceFile(const char* path, const std::string& bytes, std::string& why) {
+  std::string name = std::string(path) + ".XXXXXX";
+  std::vector<char> temp(name.begin(), name.end());
+  temp.push_back(0);
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  // mkstemp makes the file private; a result file gets the usual permissions.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = n < 0 ? std::strerror(errno) : "the disk is full";
+      ok = false;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (ok && ::fsync(fd) != 0) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (ok && ::rename(temp.data(), path) != 0) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(temp.data());
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Results for the calling program without a terminal: `--run ... --output FILE` writes the last
+# command and the named fields of every frame shown as JSON (EDITOR fields as lines, a CHOICE
+# group as its chosen field, code page 437 as UTF-8, escapes where JSON needs them); `--set`
+# fills fields before their frame is shown, and a setting that cannot be made stops the run
+# before anything is shown, with status 2.
+set -euo pipefail
+source "$(dirname "$0")/batch_common.bash"
+src=$2
+export LC_ALL=C.UTF-8
+
+cp "$src/examples/orders.edt" ORDERS.EDT
+run "" ORDERS ORDERS /C
+expect_status 0
+
+tab='\t' down='\0P' right='\0M' f2='\0<' f10='\0D'
+# go KEYS ARG...: the run from MAIN with the keys; leaves status, out and err.
+go() {
+  local keys=$1
+  shift
+  set +e
+  printf '%b' "$keys" | "$prog" --run ORDERS.DSP MAIN "$@" >out 2>err
+  status=$?
+  set -e
+}
+# The JSON file, checked to be JSON, in a stable form.
+json() { python3 -c 'import json, sys; print(json.dumps(json.load(open(sys.argv[1])), ensure_ascii=False, sort_keys=True))' "$1"; }
+expect_json() {
+  local got want
+  got=$(json "$1") || fail "$1 is not JSON: $(cat "$1")"
+  want=$(python3 -c 'import json, sys; print(json.dumps(json.loads(sys.argv[1]), ensure_ascii=False, sort_keys=True))' "$2")
+  [ "$got" = "$want" ] || fail "the results differ:
+--- got
+$got
+--- wanted
+$want"
+}
+
+# The order form: a customer with a quote, a backslash and an umlaut typed as code page 437
+# (\x81 is ü), 12 typed after the quantity's 7 from outside, the size group moved to LARGE,
+# then F10 to the order list, any key back to the menu, the More menu's About, Enter back to
+# the menu, Q. The settings fill the price, the notes and the quantity.
+go "nA\"n\\\\n \x81 ${tab}12${tab}${tab}${right}${right}${f10}xm${down}${down}\r\rq" \
+  --output res.json --set ORDER.PRICE=3.5 --set 'ORDER.NOTES=first line
+second "line"' --set 'ORDER . qty=7'
+expect_status 0
+expect_json res.json '{"command": "", "frames": {
+  "MAIN": {},
+  "ORDER": {"CUSTOMER": "A\"n\\n ü", "QTY": "712", "PRICE": "3.5", "SMALL": "LARGE",
+            "NOTES": ["first line", "second \"line\""], "TOTAL": "__________"},
+  "ORDERLIST": {},
+  "MORE": {"CATALOGUE": "ABOUT"}, "ABOUT": {}}}'
+
+# A frame shown twice keeps its first place and the values of its last showing; a choice set
+# from outside is the one chosen.
+go "m\r\033n\033q" --output res.json --set MORE.WHERE=x 2>/dev/null || true
+expect_status 2
+expect_err_has "--set MORE.WHERE=x: WHERE is not a field in frame MORE."
+# MORE: the set ABOUT, Up to CUSTOMER, Esc; the order form, Esc; MORE again, loaded afresh
+# with the setting, Esc; Q.
+go "m\0H\033n\033m\033q" --output res.json --set MORE.CATALOGUE=about
+expect_status 0
+expect_json res.json '{"command": "", "frames": {"MAIN": {}, "MORE": {"CATALOGUE": "ABOUT"},
+  "ORDER": {"CUSTOMER": "", "QTY": "", "PRICE": "", "SMALL": "SMALL", "NOTES": [], "TOTAL": "__________"}}}'
+order=$(python3 -c 'import json, sys; print(" ".join(json.load(open(sys.argv[1]))["frames"]))' res.json)
+[ "$order" = "MAIN MORE ORDER" ] || fail "the frames are not in the order first shown: $order"
+go "m\0H\033q" --output res.json --set MORE.CATALOGUE=about
+expect_status 0
+expect_json res.json '{"command": "", "frames": {"MAIN": {}, "MORE": {"CATALOGUE": "CUSTOMER"}}}'
+
+# The menu's F10 ends the run with its empty next frame; the field values are as the frame
+# was loaded, numbers without their blanks.
+go "m${f10}" --output res.json --set CUSTOMER.CREDIT=250
+expect_status 0
+expect_json res.json '{"command": "", "frames": {"MAIN": {}, "MORE": {"CATALOGUE": "CATALOGUE"}}}'
+
+# The exit key twice ends the program: no results are written, and a file of an earlier run
+# stays as it was.
+echo '{"earlier": true}' >res.json
+go "${f2}${f2}" --output res.json
+expect_status 1
+[ "$(cat res.json)" = '{"earlier": true}' ] || fail "the results of an abandoned run were written"
+go "n" --output res.json
+expect_status 3
+[ "$(cat res.json)" = '{"earlier": true}' ] || fail "the results were written when the input ended"
+ls res.json.* >/dev/null 2>&1 && fail "a temporary file was left behind: $(ls res.json.*)"
+
+# Settings that cannot be made: each is named, nothing is shown, no results are written.
+rm -f res.json
+go "q" --output res.json --set ORDER.QTY=5000 --set NOPE.X=1 --set ORDER.NOSUCH=1 \
+  --set ORDER.SMALL=HUGE --set ORDER.FINISH=x --set bad --set "ORDER.CUSTOMER=$(printf 'x%.0s' {1..31})" \
+  --set ORDER.CUSTOMER=€ --set ORDER.PRICE=100000 --set 'ORDER.CUSTOMER=a	b' --set "ORDER.NOTES=$(seq 21)"
+expect_status 2
+for line in \
+  "--set ORDER.QTY=5000: the value is not a whole number from 1 to 999." \
+  "--set NOPE.X=1: NOPE is not a frame in file ORDERS.DSP." \
+  "--set ORDER.NOSUCH=1: NOSUCH is not a field in frame ORDER." \
+  "--set ORDER.SMALL=HUGE: the value names no choice of the group (SMALL, MEDIUM, LARGE)." \
+  "--set ORDER.FINISH=x: FINISH leads to another frame and holds no value." \
+  "--set bad: a setting is written FRAME.FIELD=VALUE." \
+  "--set ORDER.CUSTOMER=$(printf 'x%.0s' {1..31}): the value is longer than the field's 30 characters." \
+  "--set ORDER.CUSTOMER=€: the value is not UTF-8 or holds a character that code page 437 lacks." \
+  "--set ORDER.PRICE=100000: the value is not a number from 0.01 to 99999.99." \
+  "--set ORDER.CUSTOMER=a	b: the value holds a control character." \
+  "--set ORDER.NOTES=1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10\\n11\\n12\\n13\\n14\\n15\\n16\\n17\\n18\\n19\\n20\\n21: the value has 21 lines; the field takes at most 20."; do
+  expect_err_has "velbrick: $line"
+done
+[ "$(grep -c . err)" = 11 ] || fail "not one line per bad setting: $(cat err)"
+[ -e res.json ] && fail "results were written after bad settings"
+# An output file that cannot be made stops the run before it starts as well.
+go "q" --output nodir/res.json
+expect_status 2
+expect_err_has "velbrick: the results cannot be written to nodir/res.json: its directory does not exist."
+go "q" --output
+expect_status 2
+expect_err_has "--output is not understood here."
+echo "run results: passed"
