@@ -5,6 +5,7 @@
 #include "frames/display.h"
 #include "frames/field_kinds.h"
 #include "frames/frame_builders.h"
+#include "platform/video_output.h"
 #include "support/error_report.h"
 #include "support/keyboard_ops.h"
 #include "text/strings.h"
@@ -93,6 +94,15 @@ void HitAnyKey(FrameRecord& frm, text::CharsRef command) {
   if (HasExitBox(frm)) DrawFrameBox(frm, false);
 }
 
+// With VB_CURSOR=follow the hidden cursor stands on the pointer bar's first cell while the
+// dialogue waits at a CHOICE or GOTO field (the entries put it at the editing position
+// themselves).
+void CursorToField(FrameRecord& frm, std::uint16_t field) {
+  if (!platform::CursorFollowsFocus() || !FieldVisible(frm, field)) return;
+  screen::ScreenInterface.setCursor(frm.window, FieldScreenColumn(frm, field),
+                                    FieldScreenRow(frm, field));
+}
+
 // One round of the field's handler: a key for CHOICE and GOTO fields, the field entry for the
 // others.
 void RunHandler(FrameRecord& frm, const text::KeySet& keys, std::uint16_t& key,
@@ -102,6 +112,7 @@ void RunHandler(FrameRecord& frm, const text::KeySet& keys, std::uint16_t& key,
   switch (info.kind) {
     case 'C':
     case 'J':
+      CursorToField(frm, current);
       key = support::ReadKey(keys);
       FunctionKeys(frm, key, command);
       break;

@@ -254,6 +254,11 @@ void Renderer::PaintCursor(const VideoCursor& cursor, std::uint8_t mode, std::st
   if (!visible) {
     if (cursorVisible_ != 0) out += "\x1b[?25l";
     cursorVisible_ = 0;
+    if (followHidden_ && inside) {
+      AppendMove(curCol_, curRow_, cursor.col, cursor.row, out);
+      curCol_ = cursor.col;
+      curRow_ = cursor.row;
+    }
     return;
   }
   AppendMove(curCol_, curRow_, cursor.col, cursor.row, out);

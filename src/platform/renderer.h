@@ -37,6 +37,9 @@ class Renderer {
   void Paint(const std::uint8_t* cells, const VideoCursor& cursor, std::uint8_t mode,
              std::string& out);
 
+  // With follow, the terminal's cursor is moved to the screen's cursor position even while it
+  // is hidden, so that screen readers and magnifiers that track it see where the work is.
+  void FollowHiddenCursor(bool follow) { followHidden_ = follow; }
   // Is the terminal smaller than the screen in either direction?
   bool Clipped() const;
 
@@ -60,6 +63,7 @@ class Renderer {
   int cursorVisible_ = -1;            // 0 hidden, 1 shown, -1 not known
   int cursorShape_ = -1;              // DECSCUSR number last sent
   bool clear_ = true;
+  bool followHidden_ = false;
 };
 
 }  // namespace platform

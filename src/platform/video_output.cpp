@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,7 @@ struct Session {
   std::uint16_t sinkCols = 80, sinkRows = 25;
   std::string dumpFile;
   unsigned long keyCount = 0;
+  bool followCursor = false;
 };
 
 Session session;
@@ -114,6 +116,7 @@ void Start() {
     ttyFdForSignal = session.fd;
   }
   session.renderer.Reset(VideoColumns(), VideoRows(), tc, tr);
+  session.renderer.FollowHiddenCursor(session.followCursor);
   session.started = true;
   shownForSignal = 1;
   Emit(kStart, sizeof kStart - 1);
@@ -239,7 +242,11 @@ void InitVideoOutput() {
   resizePending = 0;
   const char* dump = std::getenv("VB_SCREEN_DUMP");
   if (dump != nullptr) session.dumpFile = dump;
+  const char* cursor = std::getenv("VB_CURSOR");
+  session.followCursor = cursor != nullptr && ::strcasecmp(cursor, "follow") == 0;
 }
+
+bool CursorFollowsFocus() { return session.followCursor; }
 
 void SetTerminalSink(TerminalSink sink, std::uint16_t termCols, std::uint16_t termRows) {
   session.sink = sink;

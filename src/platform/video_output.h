@@ -44,7 +44,12 @@ void RestoreVideoTerminal();
 // The same from a crash signal: only async-signal-safe calls, no flush.
 void EmergencyRestoreVideoTerminal();
 
-// Forgets any session (without restoring) and reads VB_SCREEN_DUMP again.
+// VB_CURSOR=follow: the terminal's cursor stands where the screen's cursor is even while the
+// system hides it, and the dialogue puts it on the current field.
+bool CursorFollowsFocus();
+
+// Forgets any session (without restoring) and reads VB_SCREEN_DUMP, VB_CURSOR and VB_MOUSE
+// again.
 void InitVideoOutput();
 
 // Tests: the terminal becomes a sink of termCols x termRows that receives every byte the
