@@ -178,9 +178,12 @@ void EditText(lists::List& text, EditParams& params) {
   DrawStatusLine(s);
   SetCursorShape(s);
 
+  // Every key, and the mouse.
+  text::KeySet keys = support::AnyKey;
+  text::InclElement(keys, frames::key::kMouse);
   while (!s.leave) {
     PlaceCursor(s);
-    std::uint16_t key = support::ReadKey(support::AnyKey);
+    std::uint16_t key = support::ReadKey(keys);
     if (params.frame != nullptr) {
       SaveCursor(s);
       WriteFieldState(params);

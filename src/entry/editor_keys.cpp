@@ -8,6 +8,7 @@
 #include "frames/dialogue.h"
 #include "lists/text_lines.h"
 #include "lists/text_reflow.h"
+#include "platform/keyboard.h"
 #include "text/sets.h"
 
 namespace entry {
@@ -121,6 +122,29 @@ void PageDown(EditSession& s, std::uint16_t key) {
     return MoveToLine(s, static_cast<std::uint16_t>(std::min<std::uint32_t>(bottomLine, last)));
   MoveToLine(s, static_cast<std::uint16_t>(
                     std::min<std::uint32_t>(static_cast<std::uint32_t>(s.line) + s.height, last)));
+}
+
+// The mouse: the wheel moves the cursor three lines, the window following it; a click in the
+// text area puts the cursor on that cell; a click elsewhere leaves a field for the dialogue,
+// which makes the field under it current.
+void Mouse(EditSession& s, std::uint16_t key) {
+  platform::MouseEvent e;
+  if (!platform::LastMouseEvent(e)) return;
+  using Kind = platform::MouseEvent::Kind;
+  if (e.kind != Kind::kPress) {
+    constexpr std::uint16_t kWheelLines = 3;
+    const std::uint32_t line = s.line;
+    if (e.kind == Kind::kWheelDown)
+      return MoveToLine(s, static_cast<std::uint16_t>(std::min<std::uint32_t>(line + kWheelLines, s.Lines())));
+    return MoveToLine(s, static_cast<std::uint16_t>(line > kWheelLines ? line - kWheelLines : 1));
+  }
+  if (e.col >= s.areaLeft && e.col <= s.areaRight && e.row >= s.areaTop && e.row <= s.areaBottom) {
+    const std::uint32_t line = static_cast<std::uint32_t>(s.topLine) + (e.row - s.areaTop);
+    MoveToLine(s, static_cast<std::uint16_t>(std::min<std::uint32_t>(line, s.Lines())));
+    s.column = static_cast<std::uint16_t>(s.leftColumn + (e.col - s.areaLeft));
+    return;
+  }
+  if (LeavesField(key)) Leave(s, key);
 }
 
 // --- Changing -------------------------------------------------------------------------------
@@ -321,6 +345,8 @@ void HandleKey(EditSession& s, std::uint16_t key) {
   if (key == frames::FinishKey || key == frames::CancelKey || key == frames::ExitKey)
     return Leave(s, key);
   switch (key) {
+    case frames::key::kMouse:
+      return Mouse(s, key);
     case frames::key::kUp:
       return Up(s, key);
     case frames::key::kDown:

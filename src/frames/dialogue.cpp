@@ -22,6 +22,7 @@ inline constexpr std::uint8_t kNoteWindow = 7;  // bottom right
 // cases).
 void FrameKeySet(FrameRecord& frm, text::KeySet& keys) {
   text::SetUnion(FunctionKeySet, NavigationKeys, keys);
+  text::InclElement(keys, key::kMouse);
   const std::uint16_t count = Count(frm.fields);
   for (std::uint16_t f = 1; f <= count; ++f) {
     const FieldInfo info(frm, f);

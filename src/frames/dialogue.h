@@ -46,6 +46,8 @@ inline constexpr std::uint16_t kCtrlLeft = 371;
 inline constexpr std::uint16_t kCtrlRight = 372;
 inline constexpr std::uint16_t kCtrlPgDn = 374;
 inline constexpr std::uint16_t kCtrlPgUp = 388;
+// A mouse report: the keyboard holds its event (platform::LastMouseEvent).
+inline constexpr std::uint16_t kMouse = 510;
 // Set by the dialogue after a required field stopped it: no key at all.
 inline constexpr std::uint16_t kNoKey = 65535;
 }  // namespace key
@@ -113,6 +115,13 @@ std::uint16_t FindNearestField(FrameRecord& frm, std::uint16_t from, std::uint16
 // Handles a key a handler left with "CONTINUE": moves between fields and groups, or sets
 // command to a linked frame, a GOTO target, a choice's name or nextFrame.
 void NavigateByKey(FrameRecord& frm, std::uint16_t key, text::CharsRef command);
+// The mouse key the handler left: a click on an input field makes it current and chooses a
+// GOTO field or a choice as Enter does; the wheel scrolls the view three lines.
+void MouseNavigation(FrameRecord& frm, text::CharsRef command);
+// The view row three lines up or down from the present one, as far as the text goes.
+std::uint16_t WheelRow(FrameRecord& frm, bool down);
+// Was the last mouse key a turn of the wheel, and which way?
+bool WheelEvent(bool& down);
 // The keys of a frame without tab stops: they scroll the view; Enter sets command := nextFrame.
 void ScrollByKey(FrameRecord& frm, std::uint16_t key, text::CharsRef command);
 

@@ -42,6 +42,8 @@ void InitDialogue() {
   text::AppendSet(NavigationKeys, "{13, 9, 271, 328, 336, 329, 331, 333, 337, 374, 388}");
   text::AppendSet(FieldExitKeys, "{13, 9, 271, 328, 336, 329, 331, 333, 337, 374, 388}");
   text::AppendSet(FieldExitKeys, "{27, 317, 324}");
+  // No key of the keyboard has this code: a click or the wheel leaves a field as a move does.
+  text::InclElement(FieldExitKeys, key::kMouse);
   text::AppendSet(EditKeys, "{8, ' '..'~', 128..175, 224..253}");
   text::AppendSet(EditKeys, "{274, 288, 338, 339, 327, 335, 371, 372}");
   FunctionKeys = DefaultFunctionKeys;

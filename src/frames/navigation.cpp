@@ -383,6 +383,8 @@ void NavigateByKey(FrameRecord& frm, std::uint16_t key, text::CharsRef command) 
     } else {
       GotoField(frm, NextStop(frm));
     }
+  } else if (key == key::kMouse) {
+    MouseNavigation(frm, command);
   } else {
     const std::uint16_t field = SelectorField(frm, key);
     if (field == 0) return;
@@ -415,6 +417,12 @@ void ScrollByKey(FrameRecord& frm, std::uint16_t key, text::CharsRef command) {
     case key::kTab: col = static_cast<std::uint16_t>(col + least(8, right())); break;
     case key::kShiftTab: col = static_cast<std::uint16_t>(col - least(8, col)); break;
     case key::kEnter: text::Assign(frm.nextFrame, command); return;
+    case key::kMouse: {
+      bool wheelDown = false;
+      if (!WheelEvent(wheelDown)) return;
+      row = WheelRow(frm, wheelDown);
+      break;
+    }
     default: return;
   }
   ScrollView(frm, row, oldRow, col, oldCol);

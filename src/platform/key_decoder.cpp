@@ -259,9 +259,39 @@ bool KeyDecoder::InSequence(std::uint8_t b, std::string& out) {
   return Ground(b, out);
 }
 
+void KeyDecoder::Mouse(char f, std::string& out) {
+  int p[4];
+  int count = 0;
+  if (seqOverflow_ || !ParseParams(seq_ + 1, seqLen_ - 1, p, count) || count != 3 || p[0] < 0 ||
+      p[1] < 1 || p[2] < 1 || f != 'M') {
+    return;  // a release, or not a report: swallowed
+  }
+  // The low bits name the button, 32 marks motion, 64 the wheel; Shift, Alt and Ctrl (4, 8,
+  // 16) do not change what a click or a turn of the wheel does.
+  const int button = p[0] & ~(4 | 8 | 16);
+  MouseEvent e;
+  if (button == 0) {
+    e.kind = MouseEvent::Kind::kPress;
+  } else if (button == 64) {
+    e.kind = MouseEvent::Kind::kWheelUp;
+  } else if (button == 65) {
+    e.kind = MouseEvent::Kind::kWheelDown;
+  } else {
+    return;
+  }
+  e.col = static_cast<std::uint16_t>(p[1] > 65535 ? 65535 : p[1]);
+  e.row = static_cast<std::uint16_t>(p[2] > 65535 ? 65535 : p[2]);
+  mouse_.push_back(e);
+  PutScan(kMouseScan, out);
+}
+
 bool KeyDecoder::Finish(char f, std::string& out) {
   const bool csi = state_ == State::kCsi;
   state_ = State::kGround;
+  if (csi && seqLen_ > 0 && seq_[0] == '<') {
+    Mouse(f, out);
+    return true;
+  }
   int p[4];
   int count = 0;
   if (seqOverflow_ || !ParseParams(seq_, seqLen_, p, count)) return true;  // swallowed

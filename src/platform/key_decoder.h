@@ -9,11 +9,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace platform {
 
 inline constexpr std::uint64_t kEscapeTimeoutMs = 50;
+
+// A mouse report (xterm's SGR form, "ESC [ < b ; x ; y M") is delivered as the extended key
+// 0, kMouseScan, and the event itself is queued beside the key bytes, one per such key.
+inline constexpr std::uint8_t kMouseScan = 0xFE;
+struct MouseEvent {
+  enum class Kind : std::uint8_t { kPress, kWheelUp, kWheelDown };
+  Kind kind = Kind::kPress;
+  std::uint16_t col = 0, row = 0;  // the terminal cell, from 1
+  bool operator==(const MouseEvent&) const = default;
+};
 
 class KeyDecoder {
  public:
@@ -31,6 +42,9 @@ class KeyDecoder {
   int WaitMs(std::uint64_t nowMs) const;
 
   void Reset() { *this = KeyDecoder(); }
+  // The mouse events decoded so far, oldest first: a press of the first button and the wheel.
+  // Releases, motion and the other buttons are swallowed.
+  std::deque<MouseEvent>& MouseEvents() { return mouse_; }
 
  private:
   enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFn };
@@ -40,6 +54,7 @@ class KeyDecoder {
   bool AfterEscape(std::uint8_t b, std::string& out);
   bool InSequence(std::uint8_t b, std::string& out);
   bool Finish(char final, std::string& out);
+  void Mouse(char final, std::string& out);
   void GiveUp(std::string& out);
 
   State state_ = State::kGround;
@@ -52,6 +67,7 @@ class KeyDecoder {
   bool seqOverflow_ = false;
   char32_t utf8_ = 0;            // a UTF-8 character being collected
   int utf8Need_ = 0;
+  std::deque<MouseEvent> mouse_;
 };
 
 }  // namespace platform

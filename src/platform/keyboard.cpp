@@ -26,6 +26,9 @@ struct KeyboardState {
   std::deque<std::uint8_t> line;    // the rest of a line that did not fit into the last read
   bool lastCr = false;              // the last line byte handed on was CR (a CR LF stays)
   bool scanNext = false;            // the next key byte is the scan code of an extended key
+  std::deque<MouseEvent> mouse;     // one event per mouse key still in keys
+  MouseEvent lastMouse;
+  bool lastMouseValid = false;
 };
 
 KeyboardState kb;
@@ -59,6 +62,14 @@ ssize_t ReadInput(std::uint8_t* buf, std::size_t n) {
   }
 }
 
+// Decoded key bytes go into the queue, the mouse events that came with them beside it.
+void QueueDecoded(const std::string& out) {
+  kb.keys.insert(kb.keys.end(), out.begin(), out.end());
+  std::deque<MouseEvent>& events = kb.decoder.MouseEvents();
+  kb.mouse.insert(kb.mouse.end(), events.begin(), events.end());
+  events.clear();
+}
+
 // Appends at least one key byte to the queue.
 void FillKeys() {
   std::uint8_t buf[256];
@@ -89,7 +100,7 @@ void FillKeys() {
     if (r == 0) InputEnded();
     if (!kb.decoder.Feed(buf, static_cast<std::size_t>(r), NowMs(), out)) Exit(kExitInterrupted);
   }
-  kb.keys.insert(kb.keys.end(), out.begin(), out.end());
+  QueueDecoded(out);
 }
 
 // The next line of input, LF turned into CR LF, appended to kb.line.
@@ -100,7 +111,9 @@ void FillLine() {
       std::uint8_t c = kb.keys.front();
       kb.keys.pop_front();
       if (kb.terminal && c == 0 && !kb.keys.empty()) {
-        kb.keys.pop_front();  // an extended key has no place in a line
+        // An extended key has no place in a line, nor has a click.
+        if (kb.keys.front() == kMouseScan && !kb.mouse.empty()) kb.mouse.pop_front();
+        kb.keys.pop_front();
         continue;
       }
       if (c == '\n' && !kb.lastCr) kb.line.push_back('\r');
@@ -127,7 +140,7 @@ void FillLine() {
     // The terminal's line is UTF-8 and may hold the sequences of keys pressed while typing it.
     std::string out;
     if (!kb.decoder.Feed(buf, static_cast<std::size_t>(r), NowMs(), out)) Exit(kExitInterrupted);
-    kb.keys.insert(kb.keys.end(), out.begin(), out.end());
+    QueueDecoded(out);
   }
 }
 
@@ -147,8 +160,21 @@ std::uint8_t DosReadChar() {
     c = kb.keys.front();
     kb.keys.pop_front();
   }
+  if (kb.scanNext && c == kMouseScan) {
+    kb.lastMouseValid = kb.terminal && !kb.mouse.empty();
+    if (kb.lastMouseValid) {
+      kb.lastMouse = kb.mouse.front();
+      kb.mouse.pop_front();
+    }
+  }
   kb.scanNext = !kb.scanNext && c == 0;
   return c;
+}
+
+bool LastMouseEvent(MouseEvent& event) {
+  if (!kb.lastMouseValid) return false;
+  event = kb.lastMouse;
+  return true;
 }
 
 std::uint32_t ReadConsoleLine(char* data, std::uint32_t count) {

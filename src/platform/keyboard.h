@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/key_decoder.h"
+
 namespace platform {
 
 inline constexpr int kExitInputEnded = 3;
@@ -22,6 +24,9 @@ std::uint8_t DosReadChar();
 // for the next read. Never 0 for count > 0: at the end of the input the program ends.
 std::uint32_t ReadConsoleLine(char* data, std::uint32_t count);
 
+// The mouse event that came with the mouse key (0, kMouseScan) read last: false when that key
+// came without one (from a pipe).
+bool LastMouseEvent(MouseEvent& event);
 // Reads keys from fd (standard input at start-up; tests pass a pipe) and forgets queued input.
 void InitKeyboard(int fd = 0);
 

@@ -27,7 +27,12 @@ constexpr char kStart[] = "\x1b[?1049h\x1b[?7l";
 // Attributes, cursor shape and visibility, autowrap, main screen.
 constexpr char kRestore[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 
+// Mouse reports of presses, releases and the wheel, in the SGR form; and off again.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
 volatile std::sig_atomic_t resizePending = 0;
+volatile std::sig_atomic_t mouseForSignal = 0;
 volatile std::sig_atomic_t ttyFdForSignal = -1;
 volatile std::sig_atomic_t shownForSignal = 0;
 
@@ -44,6 +49,8 @@ struct Session {
   std::string dumpFile;
   unsigned long keyCount = 0;
   bool followCursor = false;
+  bool mouseWanted = true;  // VB_MOUSE is not "off"
+  bool mouseOn = false;     // the terminal was asked for mouse reports
 };
 
 Session session;
@@ -120,6 +127,12 @@ void Start() {
   session.started = true;
   shownForSignal = 1;
   Emit(kStart, sizeof kStart - 1);
+  // The mouse is asked for only from a terminal the keys are read from.
+  if (session.mouseWanted && session.terminal == Session::Terminal::kTty) {
+    session.mouseOn = true;
+    mouseForSignal = 1;
+    Emit(kMouseOn, sizeof kMouseOn - 1);
+  }
 }
 
 void AppendSnapshot() {
@@ -217,6 +230,9 @@ void RestoreVideoTerminal() {
   FlushVideo();
   session.restored = true;
   shownForSignal = 0;
+  if (session.mouseOn) Emit(kMouseOff, sizeof kMouseOff - 1);
+  session.mouseOn = false;
+  mouseForSignal = 0;
   Emit(kRestore, sizeof kRestore - 1);
   for (auto& [fd, text] : session.held) WriteAll(fd, text.data(), text.size());
   session.held.clear();
@@ -225,6 +241,8 @@ void RestoreVideoTerminal() {
 void EmergencyRestoreVideoTerminal() {
   if (!shownForSignal || ttyFdForSignal < 0) return;
   shownForSignal = 0;
+  if (mouseForSignal) WriteAll(ttyFdForSignal, kMouseOff, sizeof kMouseOff - 1);
+  mouseForSignal = 0;
   WriteAll(ttyFdForSignal, kRestore, sizeof kRestore - 1);
 }
 
@@ -238,12 +256,15 @@ void InitVideoOutput() {
   session.sinkRows = sr;
   if (sink != nullptr) session.terminal = Session::Terminal::kSink;
   shownForSignal = 0;
+  mouseForSignal = 0;
   ttyFdForSignal = -1;
   resizePending = 0;
   const char* dump = std::getenv("VB_SCREEN_DUMP");
   if (dump != nullptr) session.dumpFile = dump;
   const char* cursor = std::getenv("VB_CURSOR");
   session.followCursor = cursor != nullptr && ::strcasecmp(cursor, "follow") == 0;
+  const char* mouse = std::getenv("VB_MOUSE");
+  session.mouseWanted = mouse == nullptr || ::strcasecmp(mouse, "off") != 0;
 }
 
 bool CursorFollowsFocus() { return session.followCursor; }

@@ -176,3 +176,49 @@ TEST(KeyDecoder, TellsHowLongToWaitAndStopsAtCtrlC) {
 }
 
 }  // namespace
+
+namespace {
+
+using Mouse = platform::MouseEvent;
+using MouseKind = platform::MouseEvent::Kind;
+
+// xterm's SGR mouse reports: a press of the first button and the wheel become the mouse key
+// (510) with their event; releases, motion, the other buttons and broken reports are swallowed
+// and the keys around them stay as they are.
+TEST(KeyDecoder, MouseReportsInTheSgrForm) {
+  struct Case {
+    const char* what;
+    std::vector<Read> reads;
+    std::vector<int> codes;
+    std::vector<Mouse> events;
+  };
+  const Case cases[] = {
+      {"a click", {{"\x1b[<0;12;5M", 0}}, {510}, {{MouseKind::kPress, 12, 5}}},
+      {"its release", {{"\x1b[<0;12;5m", 0}}, {}, {}},
+      {"click and release in one read", {{"\x1b[<0;1;1M\x1b[<0;1;1m", 0}}, {510}, {{MouseKind::kPress, 1, 1}}},
+      {"the wheel up and down", {{"\x1b[<64;40;10M\x1b[<65;40;11M", 0}}, {510, 510},
+       {{MouseKind::kWheelUp, 40, 10}, {MouseKind::kWheelDown, 40, 11}}},
+      {"a click with Shift, Alt and Ctrl", {{"\x1b[<28;3;4M", 0}}, {510}, {{MouseKind::kPress, 3, 4}}},
+      {"the wheel with Ctrl", {{"\x1b[<81;3;4M", 0}}, {510}, {{MouseKind::kWheelDown, 3, 4}}},
+      {"the middle and right buttons", {{"\x1b[<1;3;4M\x1b[<2;3;4M", 0}}, {}, {}},
+      {"motion with the button held", {{"\x1b[<32;3;4M", 0}}, {}, {}},
+      {"a wide screen's column", {{"\x1b[<0;255;80M", 0}}, {510}, {{MouseKind::kPress, 255, 80}}},
+      {"split across reads in time", {{"\x1b[<0;1", 0}, {"2;5M", 10}}, {510}, {{MouseKind::kPress, 12, 5}}},
+      {"keys around a click", {{"a\x1b[<0;2;3Mb\x1b[B", 0}}, {'a', 510, 'b', 336}, {{MouseKind::kPress, 2, 3}}},
+      {"too few parameters", {{"\x1b[<0;12Mx", 0}}, {'x'}, {}},
+      {"a cell 0", {{"\x1b[<0;0;5Mx", 0}}, {'x'}, {}},
+      {"a parameter that is not a number", {{"\x1b[<0:1;2;5Mx", 0}}, {'x'}, {}},
+      {"four parameters", {{"\x1b[<0;1;1;1Mx", 0}}, {'x'}, {}},
+  };
+  for (const Case& c : cases) {
+    platform::KeyDecoder d;
+    std::string out;
+    for (const Read& r : c.reads) EXPECT_TRUE(d.Feed(r.bytes, r.atMs, out)) << c.what;
+    d.Expire(1000000, out);
+    EXPECT_EQ(Codes(out), c.codes) << c.what;
+    const std::vector<Mouse> events(d.MouseEvents().begin(), d.MouseEvents().end());
+    EXPECT_EQ(events, c.events) << c.what;
+  }
+}
+
+}  // namespace
