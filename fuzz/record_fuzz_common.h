@@ -112,12 +112,12 @@ inline std::string Values(files::RecordFile f) {
   return std::string(out.begin(), out.end());
 }
 
-// A string element (kind -2) of the block whose data do not end in a 0 byte.
+// A string element (kind -2) of the block whose data are not text and one 0 byte at its end.
 inline bool StringWithoutZero(const std::string& block) {
   const std::string begin("\xFD\x42\xFE\xFF", 4);
   for (std::size_t at = block.find(begin); at != std::string::npos; at = block.find(begin, at + 4)) {
     std::size_t end = block.find("\xFD\x45", at + 4);
-    if (end == std::string::npos || end == at + 4 || block[end - 1] != '\0') return true;
+    if (end == std::string::npos || end == at + 4 || block.find('\0', at + 4) != end - 1) return true;
   }
   return false;
 }
@@ -142,8 +142,8 @@ inline void ReadAll(files::RecordFile& f, const std::string& bytes, bool strict)
     std::string found(f->currentName.s, f->currentName.Len());
     FUZZ_CHECK(position >= 0 && position + used <= static_cast<std::int64_t>(bytes.size()));
     std::string block = bytes.substr(position, used);
-    // The list layer gives a string its 0 byte when the file's lacks one: such a block reads
-    // back with it.
+    // The list layer keeps a string up to its first 0 byte and gives it one when the file's
+    // lacks it: such a block reads back that way.
     if (!StringWithoutZero(block)) FUZZ_CHECK(Reencoded(f, found) == block);
   }
 }
