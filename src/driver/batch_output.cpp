@@ -11,6 +11,7 @@
 #include "frames/frame.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/dos_files.h"
 #include "platform/terminal.h"
 #include "screen/screen_interface.h"
 #include "support/error_report.h"
@@ -110,7 +111,9 @@ void WriteConsoleText(std::uint16_t handle, text::CharsView text) {
 }
 
 void WriteDiagnostic(Diagnostic kind, std::uint32_t line, text::CharsView text) {
-  std::string head(state.sourceFileName.s, state.sourceFileName.Len());
+  // The file as the host names it, so that an editor finds it: "orders" given for orders.edt
+  // is named orders.edt, not orders.EDT.
+  std::string head = platform::DosHostName(state.sourceFileName.s);
   head += ':' + std::to_string(line) + (kind == kError ? ": error: " : ": warning: ");
   std::uint32_t written = 0;
   platform::ConsoleWrite(support::kStdErr, head.data(), static_cast<std::uint32_t>(head.size()), written);

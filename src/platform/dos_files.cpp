@@ -347,6 +347,8 @@ DosCode DosCodeFromErrno(int error) {
   }
 }
 
+std::string DosHostName(const char* name) { return HostPath(name); }
+
 DosCode DosCreate(const char* name, std::uint8_t attribute, DosHandle& h) {
   h = 0;
   Fault f = Count(FileOp::kCreate);

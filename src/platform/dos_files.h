@@ -13,11 +13,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
 using DosHandle = std::uint16_t;
 using DosCode = std::uint8_t;
+
+// The host's path of a DOS name as the services below resolve it (drive dropped, backslashes made
+// slashes, each component matched without regard to case where it does not exist as written), so
+// that messages can name the file as the host knows it.
+std::string DosHostName(const char* name);
 
 // Function 3Ch: creates or truncates. attribute bit 0 makes the new file read-only.
 DosCode DosCreate(const char* name, std::uint8_t attribute, DosHandle& h);

@@ -31,6 +31,12 @@ cp ERR.EDT sub/ERR.EDT
 run '' sub/ERR sub/ERR /C
 expect_status 2
 grep -q '^sub/ERR.EDT:4: error: ' err || fail "the source's name is not as given: $(cat err)"
+# A name that finds its file only without regard to case names the file as the host has it,
+# so that an editor opens that file.
+mv sub/ERR.EDT sub/err.edt
+run '' sub/err sub/ERR /C
+expect_status 2
+grep -q '^sub/err.edt:4: error: ' err || fail "the source is not named as the host has it: $(cat err)"
 
 # A failed store: the frame's first line, then the error question (C goes on).
 source_file NONAME.EDT 'x' "$sep" "$end" 'nameless'
