@@ -61,6 +61,9 @@ TEST_F(ErrorsTest, FrameErrorsQuoteTheLineAndGiveItsNumber) {
        "FRAME= (1, 2) : Color statements must be of form := (number, number) attribute", 4},
       {{":F", kSep, "COLORS:{", "BORDER = (16, 1)"},
        "BORDER= (16, 1) : Colors must be valid name or number < 16:", 4},
+      // A word's first run of digits is its number.
+      {{":F", kSep, "COLORS:{", "BORDER = (A19, 1)"},
+       "BORDER= (A19, 1) : Colors must be valid name or number < 16:", 4},
       {{":F", kSep, "COLORS:{", "BORDER = (1, PURPLE)"},
        "BORDER= (1, PURPLE) : Colors must be valid name or number < 16:", 4},
       {{":F", kSep, "FIELDS:{", "'X' STRING"},
