@@ -83,6 +83,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     std::size_t length = 0;
     for (int i = 1; i < argc; ++i) length += std::strlen(argv[i]) + 1;
     if (length > kTailLength + 1) cl.form = CommandForm::kTooLong;
+    // Joined by blanks, "my dir/out" would become the two names "my" and "dir/out".
+    for (int i = 1; i < argc && cl.form == CommandForm::kTail; ++i) {
+      if (std::strpbrk(argv[i], " \t") != nullptr) {
+        cl.form = CommandForm::kBlankInName;
+        cl.option = argv[i];
+      }
+    }
   }
   return cl;
 }

@@ -24,6 +24,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "velbrick: %s is not understood here.\n", cl.option);
       driver::PrintUsage(stderr);
       return 2;
+    case driver::CommandForm::kBlankInName:
+      std::fprintf(stderr,
+                   "velbrick: \"%s\" holds a blank, which a name on this command line cannot; leave "
+                   "it out and give it when it is asked for.\n",
+                   cl.option);
+      return driver::kExitUsage;
     case driver::CommandForm::kTooLong:
       std::fputs("velbrick: the command line is longer than 127 characters; give shorter names.\n",
                  stderr);

@@ -33,6 +33,17 @@ run '' "$long" OUT /C
 expect_status 2
 expect_err_has 'longer than 127 characters'
 [ ! -e OUT.DSP ] || fail "a cut command line was run"
+# A name holding a blank would be split into two names at it: refused, nothing written.
+mkdir -p 'my dir'
+printf ':ONE\r\n--------------------\r\nx\r\n' >ONE.EDT
+run '' ONE 'my dir/out' /C
+expect_status 2
+expect_err_has '"my dir/out" holds a blank'
+[ ! -e my.DSP ] && [ ! -e 'my dir/out.DSP' ] || fail "a name holding a blank was split and used"
+# Given at the question, the whole line is the name.
+run 'ONE\nmy dir/out\n' /C
+expect_status 0
+[ -s 'my dir/out.DSP' ] || fail "a name holding a blank given at the question was not used"
 
 # The manual page: no warning from groff, and every section the program's users look for.
 if command -v groff >/dev/null; then
