@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/batch_questions.h"
+#include "driver/batch_source.h"
 #include "driver/driver_state.h"
 #include "files/compact.h"
 #include "frames/display_file.h"
@@ -113,7 +114,8 @@ void WriteConsoleText(std::uint16_t handle, text::CharsView text) {
 void WriteDiagnostic(Diagnostic kind, std::uint32_t line, text::CharsView text) {
   // The file as the host names it, so that an editor finds it: "orders" given for orders.edt
   // is named orders.edt, not orders.EDT.
-  std::string head = platform::DosHostName(state.sourceFileName.s);
+  const char* opened = OpenedSourceName();
+  std::string head = platform::DosHostName(*opened != 0 ? opened : state.sourceFileName.s);
   head += ':' + std::to_string(line) + (kind == kError ? ": error: " : ": warning: ");
   std::uint32_t written = 0;
   platform::ConsoleWrite(support::kStdErr, head.data(), static_cast<std::uint32_t>(head.size()), written);

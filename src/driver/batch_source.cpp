@@ -2,6 +2,7 @@
 #include "driver/batch_source.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "driver/batch_output.h"
@@ -51,6 +52,7 @@ struct SourceFile {
 };
 
 SourceFile sourceFile;
+std::string openedName;
 SourceReader reader;
 
 support::ResultCode ReadSource(void* context, char* buffer, std::uint16_t n, std::uint16_t& got) {
@@ -118,6 +120,7 @@ bool OpenSource() {
     lists::DisposeList(state.source);
   }
   CloseSource();
+  openedName.clear();
   for (;;) {
     if (!AskString("EdtName", state.rememberedFileName, state.sourceFileName)) return false;
     state.rememberedFileName = state.sourceFileName;
@@ -127,6 +130,8 @@ bool OpenSource() {
     support::FileHandle h = 0;
     support::ResultCode code = support::OpenSearch(h, path, "PATH");
     if (code == support::kOk) {
+      // Found along the search path, the file is not the one the name given points at.
+      openedName.assign(path.s, path.Len());
       sourceFile.handle = h;
       sourceFile.open = true;
       code = reader.Start(ByteSource{ReadSource, RewindSource, &sourceFile}, SourceWarning);
@@ -152,6 +157,8 @@ bool OpenSource() {
     }
   }
 }
+
+const char* OpenedSourceName() { return openedName.c_str(); }
 
 bool NextBatchFrame(lists::List& frameLines, std::uint32_t& firstLine) {
   if (!sourceFile.open) return false;

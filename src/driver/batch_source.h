@@ -17,6 +17,9 @@ enum class FrameStart { kNone, kHeader, kSeparator };
 // a new source; the name is then asked again. A file that is there but cannot be read is
 // named with the reason and the program ends with status 2. False when no name is given.
 bool OpenSource();
+// The name under which OpenSource found the file it opened: the name given, or where the
+// search found it; empty before a source is opened. Diagnostics name this file.
+const char* OpenedSourceName();
 // The next frame of the source that OpenSource opened, with the line in the file where it
 // begins; false at the end of the source. A read failure on the way is reported and ends the
 // program with status 2.

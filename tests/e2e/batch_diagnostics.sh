@@ -37,6 +37,11 @@ mv sub/ERR.EDT sub/err.edt
 run '' sub/err sub/ERR /C
 expect_status 2
 grep -q '^sub/err.edt:4: error: ' err || fail "the source is not named as the host has it: $(cat err)"
+# A source not where its name points, found by the search in the current directory: the
+# diagnostics name the file that was read.
+run '' nosuch/ERR ERR /C
+expect_status 2
+grep -q '^ERR.EDT:4: error: ' err || fail "the source found by the search is not named: $(cat err)"
 
 # A failed store: the frame's first line, then the error question (C goes on).
 source_file NONAME.EDT 'x' "$sep" "$end" 'nameless'
