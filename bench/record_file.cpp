@@ -363,6 +363,7 @@ int main() {
   std::string summary[2];
   Phases conventional[2];
   double perRecord[2][3] = {};
+  double floorPerRecord[2][2] = {};  // the pread floor's own, for comparison
   for (int run = 0; run < 2; ++run) {
     std::size_t n = kSizes[run];
     Data d = MakeData(n, 42 + unsigned(n));
@@ -406,6 +407,8 @@ int main() {
     perRecord[run][0] = ours.write / double(n);
     perRecord[run][1] = ours.readRandom / double(n);
     perRecord[run][2] = ours.readOrdered / double(n);
+    floorPerRecord[run][0] = floor.readRandom / double(n);
+    floorPerRecord[run][1] = floor.readOrdered / double(n);
   }
   IndexSearch(1000, (dir / "i1.dsp").string());
   IndexSearch(50000, (dir / "i2.dsp").string());
@@ -417,7 +420,8 @@ int main() {
   const double gw = perRecord[1][0] / perRecord[0][0], gr = perRecord[1][1] / perRecord[0][1],
                go = perRecord[1][2] / perRecord[0][2];
   std::printf("cost per record at 50,000 / at 1,000: write %.2f %s, read random %.2f %s, read ordered %.2f %s"
-              " (target <= 1.5)\n",
-              gw, Verdict(gw, 1.5), gr, Verdict(gr, 1.5), go, Verdict(go, 1.5));
+              " (target <= 1.5; the pread floor's own: read random %.2f, read ordered %.2f)\n",
+              gw, Verdict(gw, 1.5), gr, Verdict(gr, 1.5), go, Verdict(go, 1.5),
+              floorPerRecord[1][0] / floorPerRecord[0][0], floorPerRecord[1][1] / floorPerRecord[0][1]);
   return 0;
 }
