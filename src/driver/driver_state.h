@@ -31,6 +31,7 @@ struct DriverState {
   lists::List compiledFrame = 0;  // the last compiled frame, until it is stored
   lists::List frameCache = 0;     // the workbench's preloaded frames
   bool tabExpanded = false;       // tabs were expanded in the source after reading it
+  bool sourceChanged = false;     // the workbench changed the source since it was read or written
 };
 
 extern DriverState state;

@@ -66,6 +66,9 @@ bool LookUpFrame(text::CharsView name, lists::List& lines) {
   if (start == 0) return false;
   std::uint16_t counter = start;
   NextFrameSource(state.source, lines, counter);
+  // The frame lines are another frame's now: a frame compiled from the old ones is no longer
+  // the current frame.
+  if (&lines == &state.frameLines) lists::DisposeList(state.compiledFrame);
   return true;
 }
 
@@ -78,6 +81,7 @@ void ReplaceFrame(text::CharsView name, lists::List lines) {
     lists::Delete(state.source, start, FrameLength(state.source, start));
   }
   lists::CopyLines(lines, 1, 65535, state.source, start);
+  state.sourceChanged = true;
 }
 
 void HeaderName(lists::List lines, text::CharsRef name) {

@@ -6,6 +6,7 @@
 #include "driver/driver_state.h"
 #include "driver/workbench_menus.h"
 #include "driver/workbench_questions.h"
+#include "driver/workbench_work.h"
 #include "frames/dialogue.h"
 #include "frames/display.h"
 #include "frames/display_file.h"
@@ -51,13 +52,22 @@ void Start() {
   frames::StatusLineEnabled = true;
 }
 
+// Leaving with changes to the source that are not in its file yet asks whether to write them
+// first; Esc at the question, or a write that fails, stays in the workbench.
+bool MayLeave() {
+  if (!lists::IsList(state.source) || !state.sourceChanged) return true;
+  const Answer answer = AskYesNoFrame("SaveEdt");
+  if (answer == Answer::kCancelled) return false;
+  return answer == Answer::kNo || WriteSource();
+}
+
 // One pass of the menu loop; false when the user leaves.
 bool MenuPass() {
   frames::Command command("TopMenu");
   char selector = 0;
   text::Chars<frames::kFrameNameLength> lastFrame;
   frames::RunFrameChain(state.frameCache, DialogueFrame(), command, selector, lastFrame);
-  if (text::Equal(command, "0")) return false;
+  if (text::Equal(command, "0")) return !MayLeave();
   const char upper = static_cast<char>(support::CapKey(static_cast<unsigned char>(selector)));
   if (text::Equal(lastFrame, "FileMenu")) {
     FileMenuAction(upper);
@@ -70,7 +80,7 @@ bool MenuPass() {
   } else if (text::Equal(lastFrame, "TopMenu")) {
     if (text::Equal(command, "Banner")) return true;
     if (upper == 'R') RunApplicationAction();
-    if (upper == 'X') return false;
+    if (upper == 'X') return !MayLeave();
   } else {
     support::ReportError("Error in TopMenu loop logic");
   }

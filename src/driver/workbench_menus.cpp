@@ -96,7 +96,9 @@ void EditWholeSource() {
   if (!lists::IsList(state.source) && !OpenWorkbenchSource()) return;
   entry::EditParams params;
   WholeScreenParams(params);
-  if (EditLines(state.source, params) && AskYes("SaveQ")) WriteSource();
+  if (!EditLines(state.source, params)) return;
+  state.sourceChanged = true;
+  if (AskYes("SaveQ")) WriteSource();
 }
 
 void EditOneFrame() {
@@ -172,6 +174,7 @@ void CompileWholeSource() {
             lists::CopyLines(state.frameLines, 1, 65535, state.source, first);
             counter = static_cast<std::uint16_t>(first + lists::ListLength(state.frameLines));
             changed = true;
+            state.sourceChanged = true;
           }
         } else {
           again = true;

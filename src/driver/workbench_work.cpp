@@ -37,7 +37,10 @@ bool WriteSource() {
     if (!AskString("EdtName", state.rememberedFileName, state.sourceFileName)) return false;
     DefaultExtension(state.sourceFileName, ".EDT");
   }
-  if (lists::WriteTextFile(state.sourceFileName, state.source) == support::kOk) return true;
+  if (lists::WriteTextFile(state.sourceFileName, state.source) == support::kOk) {
+    state.sourceChanged = false;
+    return true;
+  }
   ShowMessageFrame("FileError");
   return false;
 }
@@ -62,6 +65,7 @@ bool OpenWorkbenchSource() {
                                                state.tabExpanded);
     if (code == support::kOk) {
       state.sourceLineCounter = 1;
+      state.sourceChanged = false;
       return true;
     }
     if (code == kFileNotFound && AskYes("CreateQ")) {
@@ -71,6 +75,7 @@ bool OpenWorkbenchSource() {
       if (!lists::IsList(state.source)) lists::NewList(state.source);
       if (lists::ListLength(state.source) == 0) AddSourceTemplate(state.source);
       state.sourceLineCounter = 1;
+      state.sourceChanged = true;
       return true;
     }
     if (code != kFileNotFound) ShowMessageFrame("FileError");
@@ -90,6 +95,8 @@ bool EditLines(lists::List& lines, entry::EditParams& params) {
   text::SetDifference(frames::FieldExitKeys, state.movementKeys, frames::FieldExitKeys);
   entry::Edit(lines, params);
   text::SetUnion(frames::FieldExitKeys, state.movementKeys, frames::FieldExitKeys);
+  // Edited frame lines are no longer the frame compiled from them.
+  if (params.modified && &lines == &state.frameLines) lists::DisposeList(state.compiledFrame);
   return params.modified;
 }
 

@@ -73,6 +73,25 @@ lines APP.EDT | head -n "$(lines original.edt | wc -l)" | cmp -s - <(lines origi
   fail "the frames already in the source changed"
 lines APP.EDT | tail -n 2 | head -1 | grep -qx ':NEWONE' || fail "the new frame is not at the end: $(lines APP.EDT | tail -4)"
 
+# A frame mended at its compile error is mended in memory only: leaving asks to write the
+# source first.
+sed 's/^FIELDS:{$/BOGUS\nFIELDS:{/' original.edt >APP.EDT
+play "${open}cs${altd}MAIN\r"' y'"$altd$f10"'xy' APP
+expect_status 0
+dumped 'Write it to its file first?' 'leaving with a mended frame'
+lines APP.EDT | cmp -s - <(lines original.edt) || fail "leaving did not write the mended source"
+
+# The current frame is the one last looked up or edited: DONE, compiled before and not stored
+# (its status line says "Press Any Key To Continue."), is not shown for MAIN looked up after
+# it, nor for DONE's lines edited without their HITANYKEY.
+cp original.edt APP.EDT
+play "${open}cs${altd}DONE\r"'n'"es${altd}MAIN\r$f10"'dc'"$esc"'x' APP
+expect_status 0
+never 'Press Any Key To Continue.' 'showing the current frame MAIN'
+play "${open}cs${altd}DONE\r"'nef'"$down$down$altd$f10"'nndc'"$esc"'xn' APP
+expect_status 0
+never 'Press Any Key To Continue.' 'showing the edited frame DONE'
+
 # F2 twice leaves at once with status 1; X leaves with 0.
 play "\r$f2$f2" APP
 expect_status 1

@@ -29,9 +29,10 @@ keys+="${down}${down}BOGUS\r$f10" # a line above WINDOW, F10 ends the editing
 keys+='y'                         # try it out: the error box
 keys+='c'                         # a key closes the box
 keys+='n'                         # not saved
-keys+='x'
+keys+='xn'                        # leaving: not written either
 play "$keys" ORDERS
 expect_status 0
+dumped 'Write it to its file first?' 'leaving with a changed source'
 dumped 'unrecognized command' 'the error box'
 dumped 'Frame: ORDERLIST,   Line:' 'the error box'
 dumped '3.BOGUS : unrecognized command' 'the error box'

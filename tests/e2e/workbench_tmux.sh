@@ -50,7 +50,7 @@ wait_for 'Try it out\?'
 keys y
 wait_for 'unrecognized command'
 keys c
-wait_for 'Write it to its file\?'
+wait_for 'edited text to its file\?'
 keys n
 menu
 
@@ -63,7 +63,7 @@ wait_for 'Try it out\?'
 keys y
 wait_for 'No orders have been stored yet'
 keys Space
-wait_for 'Write it to its file\?'
+wait_for 'edited text to its file\?'
 keys y
 menu
 keys C C
