@@ -116,7 +116,9 @@ void WriteDiagnostic(Diagnostic kind, std::uint32_t line, text::CharsView text) 
   // is named orders.edt, not orders.EDT.
   const char* opened = OpenedSourceName();
   std::string head = platform::DosHostName(*opened != 0 ? opened : state.sourceFileName.s);
-  head += ':' + std::to_string(line) + (kind == kError ? ": error: " : ": warning: ");
+  // Line 0: the text is of no line the file holds (a frame not in the source yet).
+  if (line > 0) head += ':' + std::to_string(line);
+  head += kind == kError ? ": error: " : ": warning: ";
   std::uint32_t written = 0;
   platform::ConsoleWrite(support::kStdErr, head.data(), static_cast<std::uint32_t>(head.size()), written);
   WriteConsoleText(support::kStdErr, text);

@@ -128,14 +128,19 @@ void DesignCurrentFrame() {
   if (lists::ListLength(state.frameLines) == 0) AddSourceTemplate(state.frameLines);
   entry::EditParams params;
   WholeScreenParams(params);
+  Name placed;  // the name under which this action last put the frame into the source
   for (;;) {
     if (EditLines(state.frameLines, params)) {
       // The frame takes the place of the one its header names; a new name enters the source as
-      // a new frame at its end, so no other frame is overwritten.
+      // a new frame at its end, so no other frame is overwritten. A frame renamed while it is
+      // designed keeps the one place this action gave it.
       Name name;
       HeaderName(state.frameLines, name);
-      ReplaceFrame(text::Length(name) > 0 ? text::CharsView(name) : text::CharsView(state.lastFrameName),
-                   state.frameLines);
+      if (text::Length(name) == 0) name = state.lastFrameName;
+      const bool renamed =
+          text::Length(placed) > 0 && FindFrameStart(state.source, name) == 0;
+      ReplaceFrame(renamed ? text::CharsView(placed) : text::CharsView(name), state.frameLines);
+      placed = name;
     }
     if (!AskYes("DisplayQ")) break;
     if (CompileFrameLines()) TryOutFrame(*frm);

@@ -92,6 +92,15 @@ play "${open}cs${altd}DONE\r"'nef'"$down$down$altd$f10"'nndc'"$esc"'xn' APP
 expect_status 0
 never 'Press Any Key To Continue.' 'showing the edited frame DONE'
 
+# Designed in two rounds, named only in the second: the frame keeps the one place the first
+# round gave it. Its error, of no line of the file yet, names the file alone.
+cp original.edt APP.EDT
+play "${open}ef"'\0Ox'"$f10"'y '"$down$altd$home"':NEWONE\r'"$f10"'ny''x' APP
+expect_status 0
+grep -q 'insert name here' APP.EDT && fail "the first round's frame stayed in the source: $(lines APP.EDT | tail -6)"
+lines APP.EDT | tail -n 2 | head -1 | grep -qx ':NEWONE' || fail "the new frame is not at the end: $(lines APP.EDT | tail -4)"
+expect_err_has 'APP.EDT: error: Frame: Unknown,   Line: 2.'
+
 # F2 twice leaves at once with status 1; X leaves with 0.
 play "\r$f2$f2" APP
 expect_status 1
