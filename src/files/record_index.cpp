@@ -2,6 +2,7 @@
 #include "files/record_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "files/record_io.h"
@@ -44,6 +45,32 @@ void PadName(char (&name)[kRecordNameLength]) {
     auto at = static_cast<std::size_t>(static_cast<const char*>(end) - name);
     std::memset(name + at, 0, kRecordNameLength - at);
   }
+}
+
+// Unsigned bytes of a key in the order memcmp gives them, read as one number.
+template <typename Word>
+Word KeyWord(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof w == 8) {
+      w = __builtin_bswap64(w);
+    } else {
+      w = __builtin_bswap32(w);
+    }
+  }
+  return w;
+}
+
+// memcmp's order of two padded keys (-1, 0, 1), in three word comparisons.
+int ComparePadded(const char* a, const char* b) {
+  static_assert(kRecordNameLength == 20);
+  for (std::size_t at : {0u, 8u}) {
+    const auto x = KeyWord<std::uint64_t>(a + at), y = KeyWord<std::uint64_t>(b + at);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  const auto x = KeyWord<std::uint32_t>(a + 16), y = KeyWord<std::uint32_t>(b + 16);
+  return x == y ? 0 : (x < y ? -1 : 1);
 }
 
 }  // namespace
@@ -137,7 +164,7 @@ void IndexArray::EraseAt(std::uint32_t pos) {
 }
 
 std::uint32_t IndexArray::FirstNotAbove(const char* key, bool& equal) const {
-  if (last_.valid && std::memcmp(last_.key, key, kRecordNameLength) == 0) {
+  if (last_.valid && ComparePadded(last_.key, key) == 0) {
     equal = last_.equal;
     return last_.stands;
   }
@@ -154,7 +181,7 @@ std::uint32_t IndexArray::Find(const char* key, bool& equal) const {
   std::size_t lo = 0, hi = chunks_.size();  // the first chunk whose last name is not above key
   while (lo < hi) {
     std::size_t mid = (lo + hi) / 2;
-    if (std::memcmp(chunks_[mid].back().name, key, kRecordNameLength) > 0) {
+    if (ComparePadded(chunks_[mid].back().name, key) > 0) {
       lo = mid + 1;
     } else {
       hi = mid;
@@ -165,13 +192,13 @@ std::uint32_t IndexArray::Find(const char* key, bool& equal) const {
   std::size_t a = 0, b = chunk.size();
   while (a < b) {
     std::size_t mid = (a + b) / 2;
-    if (std::memcmp(chunk[mid].name, key, kRecordNameLength) > 0) {
+    if (ComparePadded(chunk[mid].name, key) > 0) {
       a = mid + 1;
     } else {
       b = mid;
     }
   }
-  equal = std::memcmp(chunk[a].name, key, kRecordNameLength) == 0;
+  equal = ComparePadded(chunk[a].name, key) == 0;
   std::uint32_t before = 0;  // the slots of the chunks before this one
   for (std::size_t i = lo; i > 0; i -= i & (~i + 1)) before += static_cast<std::uint32_t>(tree_[i]);
   return before + static_cast<std::uint32_t>(a) + 1;

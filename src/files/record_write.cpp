@@ -341,6 +341,10 @@ void CloseRecordFile(RecordFile& f) {
 text::Chars<kRecordNameLength> NormaliseName(text::CharsView name) {
   char work[256];
   std::size_t n = text::Length(text::CharsView(name.data, std::min<std::size_t>(name.cap, 255)));
+  // A name without blanks and tabs is its own normal form.
+  bool plain = true;
+  for (std::size_t i = 0; i < n && plain; ++i) plain = name.data[i] != ' ' && name.data[i] != '\t';
+  if (plain) return text::Chars<kRecordNameLength>(text::CharsView(name.data, n));
   std::memcpy(work, name.data, n);
   work[n] = 0;
   text::CompressBlanks(work);  // tabs expand: the whole buffer is room

@@ -81,7 +81,8 @@ struct BitRun {
 
 BitRun Run(std::uint32_t para, std::uint32_t count) {
   const std::uint32_t end = para + count - 1;
-  BitRun r{para / 64, end / 64, ~std::uint64_t{0} << (para % 64), ~std::uint64_t{0} >> (63 - end % 64)};
+  constexpr std::uint64_t kAll = ~std::uint64_t{0};
+  BitRun r{para / 64, end / 64, kAll << (para % 64), kAll >> (63 - end % 64)};
   if (r.first == r.last) r.firstMask &= r.lastMask;
   return r;
 }
@@ -90,7 +91,9 @@ BitRun Run(std::uint32_t para, std::uint32_t count) {
 void MarkFree(std::uint32_t para, std::uint32_t count, bool free) {
   const BitRun r = Run(para, count);
   std::uint64_t* w = heap.usedBits;
-  auto mark = [&](std::uint32_t i, std::uint64_t mask) { w[i] = free ? w[i] & ~mask : w[i] | mask; };
+  auto mark = [&](std::uint32_t i, std::uint64_t mask) {
+    w[i] = free ? w[i] & ~mask : w[i] | mask;
+  };
   mark(r.first, r.firstMask);
   if (r.first == r.last) return;
   for (std::uint32_t i = r.first + 1; i < r.last; ++i) w[i] = free ? 0 : ~std::uint64_t{0};

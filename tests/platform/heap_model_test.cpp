@@ -17,7 +17,9 @@ namespace {
 using platform::Address;
 using platform::kParagraph;
 
-std::uint32_t ParasOf(std::uint32_t bytes) { return bytes == 0 ? 1 : (bytes + kParagraph - 1) / kParagraph; }
+std::uint32_t ParasOf(std::uint32_t bytes) {
+  return bytes == 0 ? 1 : (bytes + kParagraph - 1) / kParagraph;
+}
 
 struct Block {
   std::uint32_t size;  // bytes asked for

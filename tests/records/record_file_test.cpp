@@ -159,7 +159,8 @@ TEST_F(RecordFileTest, NamesAreNormalisedCutAndCaseSensitive) {
   ASSERT_TRUE(files::OpenRecordFile(f, V(Path("names.dsp"))));
   struct Case {
     std::string name, value;
-  } cases[] = {{"Main Menu", "1"},        {" Main  Menu", "1"}, {"ABCDEFGHIJKLMNOPQRST", "2"},
+  } cases[] = {{"Main Menu", "1"},    {" Main  Menu", "1"},
+               {"Main\tMenu", "1"},   {"ABCDEFGHIJKLMNOPQRST", "2"},
                {"ABCDEFGHIJKLMNOPQRSTXYZ", "2"}, {"menu", "3"}, {"MENU", "4"},
                {"Menu", "<missing>"}};
   for (const Case& c : cases) EXPECT_EQ(Load(f, c.name), c.value) << c.name;
