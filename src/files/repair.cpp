@@ -312,9 +312,11 @@ class Scan {
 
   // A signature found while looking for the next record is a record start only at top level:
   // a list nested in a record may begin the same way (a link "ORDER"). Not at top level is a
-  // block right after the opening of a list, or one followed, once it closes, by an end marker
-  // (its enclosing list closes), by an element that is no list, or by a list that is no
-  // record. 0 when s may be a record start; otherwise where the search goes on.
+  // block right after the opening of a list, or one followed, once it closes (and past any
+  // further record signatures), by an end marker (its enclosing list closes) or by an element
+  // that is no list. Anything else, a damaged record too, leaves it a record start: a record
+  // is never passed over for want of proof. 0 when s may be a record start; otherwise where
+  // the search goes on.
   std::int32_t NestedUntil(std::int32_t s) {
     if (s >= 4 && b_.Match(s - 4, kSignature, 4)) return s + 1;
     std::int32_t at = s;
@@ -326,7 +328,8 @@ class Scan {
       int t = b_.At(e + 1);
       if (t == kEndTag) return e + 2;
       if (t != kBeginTag) return 0;
-      if (!b_.Match(e, kSignature, 4) || !IsSignature(e)) return e;
+      if (!b_.Match(e, kSignature, 4)) return e;  // an element that is no list
+      if (!IsSignature(e)) return 0;
       at = e;
     }
     return 0;

@@ -247,6 +247,16 @@ TEST_F(DamagedFilesTest, EveryIntactRecordSurvivesARunOverTheDamage) {
          b[10] = 'G';
        },
        {"D"}},
+      // The record found behind a damaged one is followed by a record whose opening is
+      // damaged too: it stays a record start.
+      {"record between two damaged ones",
+       [](std::string& b) {
+         std::size_t d = BlockAt(b, "D");
+         b[d + Le(b, EntryAt(b, "D") + 24, 2) - 1] = 'D';  // D never closes
+         b[BlockAt(b, "F") + 4] = '\x06';                  // F's name element loses its opening
+         b[10] = 'G';
+       },
+       {"D", "F"}},
       {"nested lists starting with O and G, damaged record",
        [](std::string& b) {
          std::size_t at = b.find("n1", BlockAt(b, "N"));
