@@ -1,6 +1,8 @@
 // Running frames from a display file or a frame cache, and the help sequence.
 #include "frames/frame_run.h"
 
+#include <vector>
+
 #include "frames/dialogue.h"
 #include "frames/display.h"
 #include "frames/display_file.h"
@@ -28,6 +30,30 @@ void LoadAndRun(FrameRecord& frm, text::CharsRef name, std::uint16_t startField,
   text::Assign(command, name);
 }
 
+// A DISPLAYONLY frame reads no key: a sequence that came back to one of the display-only
+// frames run one after the other would go round for ever without the user being asked.
+class KeylessFrames {
+ public:
+  // After frm ran with the command next: TRUE, and "CircSeq" shown, when next names one of the
+  // display-only frames run in a row up to frm.
+  bool LeadBack(const FrameRecord& frm, text::CharsView next) {
+    if (frm.kind != 'D') {
+      names_.clear();
+      return false;
+    }
+    names_.emplace_back(frm.name);
+    for (const auto& n : names_) {
+      if (!text::Equal(n, next)) continue;
+      ShowFrameMessage("CircSeq");
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<text::Chars<kFrameNameLength>> names_;
+};
+
 }  // namespace
 
 void RunFrame(FrameRecord& frm, text::CharsRef name) { LoadAndRun(frm, name, 1); }
@@ -39,6 +65,7 @@ void PresentFrame(FrameRecord& frm, text::CharsView name) {
 
 void RunFrameChain(lists::List cache, FrameRecord& frm, text::CharsRef name, char& lastSelector,
                    text::CharsRef lastFrame) {
+  KeylessFrames keyless;
   for (;;) {
     const text::Chars<kFrameNameLength> wanted(name);
     if (!GetCachedFrame(cache, wanted, frm)) return;
@@ -48,13 +75,16 @@ void RunFrameChain(lists::List cache, FrameRecord& frm, text::CharsRef name, cha
     ControlFrame(frm, frm.currentField, "", false, command);
     text::Assign(command, name);
     lastSelector = CurrentSelector(frm);
+    if (keyless.LeadBack(frm, name)) return;
   }
 }
 
 void RunFrameSequence(FrameRecord& frm, text::CharsRef name, const SequenceWatch* watch) {
+  KeylessFrames keyless;
   for (;;) {
     LoadAndRun(frm, name, 1, watch);
     if (text::Equal(name, "0") || text::IsBlank(name) || !FrameExists(frm.file, name)) return;
+    if (keyless.LeadBack(frm, name)) return;
   }
 }
 
@@ -73,6 +103,7 @@ void ShowHelpFrame(FrameRecord& frm, text::CharsView name) {
   screen::ScreenInterface.setCursorSize(frm.window, 0);
   const text::Chars<kFrameNameLength> start(frm.name);
   Command next(name);
+  KeylessFrames keyless;
   for (;;) {
     LoadAndRun(frm, next, 0);
     if (text::Equal(next, "0")) break;
@@ -81,6 +112,7 @@ void ShowHelpFrame(FrameRecord& frm, text::CharsView name) {
       break;
     }
     if (text::IsBlank(next) || !FrameExists(frm.file, next)) break;
+    if (keyless.LeadBack(frm, next)) break;
   }
   PopColours(frm);
   PopCursor(frm);

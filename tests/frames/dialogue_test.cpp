@@ -439,6 +439,46 @@ TEST_F(HelpSequence, ACircularSequenceShowsCircSeq) {
   EXPECT_TRUE(Unread('~'));
 }
 
+// DISPLAYONLY frames read no key: a sequence of them that comes back to one of them stops
+// with "CircSeq" instead of going round for ever; a frame that reads a key in between starts
+// the count again.
+TEST_F(HelpSequence, DisplayOnlyFramesLeadingBackStopTheSequence) {
+  Store({{":MAIN", kSep, "PARENTFRAME: UP", "HELP:{", "D1 }", "FIELDS:{", "() 'A' STRING", "}",
+          kEnd, " #____#"},
+         {":D1", kSep, "DISPLAYONLY", "NORMALNEXT: D2", kEnd, " One."},
+         {":D2", kSep, "DISPLAYONLY", "NORMALNEXT: D1", kEnd, " Two."},
+         {":SELF", kSep, "DISPLAYONLY", "NORMALNEXT: SELF", kEnd, " Self."},
+         {":E1", kSep, "DISPLAYONLY", "NORMALNEXT: W", kEnd, " Shown."},
+         {":W", kSep, "HITANYKEY", "PARENTFRAME: 0", "NORMALNEXT: E1", kEnd, " Key."}});
+  struct Case {
+    std::string start, keys, command;
+    std::vector<std::string> messages;
+  } cases[] = {{"SELF", "", "SELF", {"CircSeq"}},
+               {"D1", "", "D1", {"CircSeq"}},
+               {"E1", "x" + kEsc, "0", {}},
+               {"MAIN", kF1 + kEsc, "UP", {"CircSeq"}}};  // the help sequence
+  for (const Case& c : cases) {
+    messages.clear();
+    text::Chars<20> name(text::CharsView(c.start.c_str(), c.start.size() + 1));
+    Keys(c.keys + "~");
+    frames::RunFrameSequence(*frm_, name);
+    EXPECT_EQ(Str(name), c.command) << c.start;
+    EXPECT_EQ(messages, c.messages) << c.start;
+    EXPECT_TRUE(Unread('~')) << c.start;
+  }
+  lists::List cache = 0;
+  frames::PreloadFrames(file_, "D1", cache);
+  frames::PreloadFrames(file_, "D2", cache);
+  text::Chars<20> name("D1"), last;
+  char selector = 0;
+  messages.clear();
+  frames::RunFrameChain(cache, *frm_, name, selector, last);
+  EXPECT_EQ(Str(name), "D1");
+  EXPECT_EQ(messages, (std::vector<std::string>{"CircSeq"}));
+  frm_->root = 0;  // the cache's own list
+  lists::DisposeList(cache);
+}
+
 // A chain of cached frames: each frame's command names the next; a frame keeps its current
 // field, and what is entered after a help frame stays in the cache.
 TEST_F(HelpSequence, ARunFrameChainGoesFromCachedFrameToCachedFrame) {
