@@ -46,14 +46,18 @@ bool EditAtErrorLine() {
   return EditLines(state.frameLines, params);
 }
 
-// After the frame lines were compiled: store on success when asked ("StoreQ"); after an error
-// offer to edit them at the error's line and put them back into the source when changed.
-void AfterCompile(bool compiled) {
-  if (compiled) {
+// The frame lines compiled: stored on success when asked ("StoreQ"); after an error offered
+// to be edited at the error's line and put back into the source when changed. A frame whose
+// header the compiler could not read goes back under the name it was known by before.
+void CompileAndAfter() {
+  const Name before = state.lastFrameName;
+  if (CompileFrameLines()) {
     if (AskYes("StoreQ")) StoreFrame(state.displayFile, state.compiledFrame, state.frameName);
     return;
   }
-  if (AskYes("EditQ") && EditAtErrorLine()) ReplaceFrame(state.lastFrameName, state.frameLines);
+  const text::CharsView name =
+      text::Length(state.lastFrameName) > 0 ? text::CharsView(state.lastFrameName) : text::CharsView(before);
+  if (AskYes("EditQ") && EditAtErrorLine()) ReplaceFrame(name, state.frameLines);
 }
 
 void DeleteStoredFrame() {
@@ -195,7 +199,7 @@ void CompileOneFrame() {
   Name name;
   if (!AskFrameName(name)) return;
   if (!LookUpFrame(name, state.frameLines)) return;
-  AfterCompile(CompileFrameLines());
+  CompileAndAfter();
 }
 
 void CompileCurrentFrame() {
@@ -203,7 +207,7 @@ void CompileCurrentFrame() {
     ShowMessageFrame("NoCurrent");
     return;
   }
-  AfterCompile(CompileFrameLines());
+  CompileAndAfter();
 }
 
 // ListBox with a GOTO field for every record of the display file's index, at row i + 1.

@@ -81,6 +81,13 @@ expect_status 0
 dumped 'Write it to its file first?' 'leaving with a mended frame'
 lines APP.EDT | cmp -s - <(lines original.edt) || fail "leaving did not write the mended source"
 
+# A frame whose header the compiler refuses, mended at its error, replaces itself in the source.
+{ printf '%s\n' '====================' ':[insert name here]' '--------------------'; cat original.edt; } >APP.EDT
+play "${open}cs${altd}[insert\r"' y'"$altd"':FIXED\r'"$f10"'xy' APP
+expect_status 0
+grep -q 'insert name here' APP.EDT && fail "the refused frame stayed in the source: $(lines APP.EDT | head -4)"
+[ "$(grep -c '^:FIXED' APP.EDT)" = 1 ] || fail "the mended frame is not in the source once: $(lines APP.EDT | grep -n FIXED)"
+
 # The current frame is the one last looked up or edited: DONE, compiled before and not stored
 # (its status line says "Press Any Key To Continue."), is not shown for MAIN looked up after
 # it, nor for DONE's lines edited without their HITANYKEY.
