@@ -40,3 +40,9 @@ $want"
 expect_err_has() { grep -qF -- "$1" err || fail "standard error lacks '$1': $(cat err)"; }
 expect_file() { [ -f "$1" ] || fail "no file $1 (files: $(ls))"; }
 progress() { printf '%20s added to %s.' "$1" "$2"; }
+# The example application compiled into ORDERS.DSP here; $1 is the source directory.
+compile_example() {
+  cp "$1/examples/orders.edt" ORDERS.EDT
+  run "" ORDERS ORDERS /C
+  expect_status 0
+}

@@ -5,10 +5,8 @@
 # it the hidden cursor stays where the drawing left it.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-src=$2
 source "$(dirname "$0")/tmux_common.bash" run
-cp "$src/examples/orders.edt" "$tmp/ORDERS.EDT"
-(cd "$tmp" && "$build/velbrick" ORDERS ORDERS /C </dev/null >/dev/null)
+compile_example "$2"
 
 cursor() { tmux -L "$sock" display -p '#{cursor_x},#{cursor_y}'; }
 # Waits until the cursor (0-based column,row) is at $1, after $2.

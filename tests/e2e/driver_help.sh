@@ -10,7 +10,8 @@ for opt in --help -h; do
   run '' "$opt"
   expect_status 0
   for form in 'velbrick [SOURCE [DISPLAY]] /C' 'velbrick --run FILE.DSP ENTRY' 'velbrick --help, -h' \
-    'velbrick --version' 'Exit status:' '  1    ended at an error question' '  2    a frame failed' \
+    'velbrick --version' '[--output FILE]' '[--set FRAME.FIELD=VALUE]...' \
+    'velbrick --picture FILE.DSP FRAME OUT.svg' 'VB_MOUSE=off' 'VB_CURSOR=follow' 'Exit status:' '  1    ended at an error question' '  2    a frame failed' \
     '  3    the input ended' '  130  interrupted'; do
     grep -qF -- "$form" out || fail "$opt does not list '$form'"
   done
@@ -50,7 +51,8 @@ if command -v groff >/dev/null; then
   groff -man -Tutf8 -ww -z "$src/docs/velbrick.1" 2>warn || fail "groff failed: $(cat warn)"
   [ ! -s warn ] || fail "the manual page has warnings: $(cat warn)"
   text=$(groff -man -Tutf8 -ww "$src/docs/velbrick.1" 2>/dev/null | sed 's/.\x08//g')
-  for section in SYNOPSIS MODES OPTIONS ENVIRONMENT "EXIT STATUS" FILES EXAMPLES VB_SCREEN VB_MEMORY VB_SCREEN_DUMP VB_EMS_PAGES; do
+  for section in SYNOPSIS MODES OPTIONS ENVIRONMENT "EXIT STATUS" FILES EXAMPLES VB_SCREEN VB_MEMORY VB_SCREEN_DUMP VB_EMS_PAGES \
+    VB_MOUSE VB_CURSOR --output --set --picture; do
     grep -qF -- "$section" <<<"$text" || fail "the manual page lacks $section"
   done
 fi

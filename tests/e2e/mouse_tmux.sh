@@ -6,10 +6,8 @@
 # runs and off after every way out; VB_MOUSE=off leaves it off.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-src=$2
 source "$(dirname "$0")/tmux_common.bash" run
-cp "$src/examples/orders.edt" "$tmp/ORDERS.EDT"
-(cd "$tmp" && "$build/velbrick" ORDERS ORDERS /C </dev/null >/dev/null)
+compile_example "$2"
 
 # click COL ROW and wheel up|down COL ROW (screen cells from 1), as the terminal reports them.
 click() { keys -l $'\e'"[<0;$1;$2M"$'\e'"[<0;$1;$2m"; }
@@ -48,6 +46,16 @@ click 40 7
 wait_for 'Notes'
 wait_cells 37 7 9 "$(printf '13,1 %.0s' {1..8})13,1"
 [ "$(cells 14 7 9)" = "$(printf '7,1 %.0s' {1..8})7,1" ] || fail "small is still selected: $(cells 14 7 9)"
+# The notes' text (three rows from row 8, columns 14 on): five lines typed leave the last
+# three in view; the wheel moves three lines up and the text follows; a click puts the cursor
+# on a character; a click outside leaves the editor for the field clicked.
+keys a Enter b Enter c Enter d Enter e
+wait_for '│Notes: +c +│'
+wheel up 20 8
+wait_for '│Notes: +b +│'
+click 15 9
+keys X
+wait_for '│ +cX +│'
 # Back to the customer field, typed into, then F10.
 click 14 5
 wait_for 'Who places the order'
@@ -86,6 +94,8 @@ keys q
 restored 0 "the run"
 [ "$(mouse_flags)" = 00 ] || fail "mouse reporting is still on after the run: $(mouse_flags)"
 grep -q '"SMALL": "LARGE"' "$tmp/res.json" || fail "the clicked choice is not in the results: $(cat "$tmp/res.json")"
+grep -q '"NOTES": \["a", "b", "cX", "d", "e"\]' "$tmp/res.json" ||
+  fail "the notes are not as edited with the mouse: $(cat "$tmp/res.json")"
 grep -q '"CUSTOMER": "Zed"' "$tmp/res.json" || fail "the clicked field was not typed into: $(cat "$tmp/res.json")"
 
 # Every way out switches mouse reporting off: F2 twice and SIGTERM.

@@ -8,10 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/batch_common.bash"
 src=$2
 export LC_ALL=C.UTF-8
-
-cp "$src/examples/orders.edt" ORDERS.EDT
-run "" ORDERS ORDERS /C
-expect_status 0
+compile_example "$src"
 
 tab='\t' down='\0P' right='\0M' f2='\0<' f10='\0D'
 # go KEYS ARG...: the run from MAIN with the keys; leaves status, out and err.

@@ -4,10 +4,8 @@
 # as it was afterwards.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-src=$2
 source "$(dirname "$0")/tmux_common.bash" run
-cp "$src/examples/orders.edt" "$tmp/ORDERS.EDT"
-(cd "$tmp" && "$build/velbrick" ORDERS ORDERS /C </dev/null >/dev/null)
+compile_example "$2"
 
 launch "$build/velbrick --run ORDERS.DSP MAIN --output res.json --set ORDER.QTY=5 --set MORE.CATALOGUE=main"
 wait_for 'F1 shows help'

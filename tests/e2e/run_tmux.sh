@@ -4,10 +4,8 @@
 # the terminal as it was after every way out (the run's end, F2 twice, Ctrl-C, SIGTERM).
 set -euo pipefail
 build=$(cd "$1" && pwd)
-src=$2
 source "$(dirname "$0")/tmux_common.bash" run
-cp "$src/examples/orders.edt" "$tmp/ORDERS.EDT"
-(cd "$tmp" && "$build/velbrick" ORDERS ORDERS /C </dev/null >/dev/null)
+compile_example "$2"
 
 # The colours ("fg,bg" in PC numbers) of n cells from column col of row row.
 cells() { tmux -L "$sock" capture-pane -p -e | "$build/pane_cells" "$1" "$2" "$3"; }

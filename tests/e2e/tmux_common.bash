@@ -66,3 +66,8 @@ restored() {
 # The pid of the program the pane runs.
 program_pid() { ps -o pid= --ppid "$(tmux -L "$sock" display -p '#{pane_pid}')" | tr -d ' '; }
 [ "$(tmux -L "$sock" display -p '#{pane_width}x#{pane_height}')" = 80x25 ] || fail "the pane is not 80x25"
+# The example application compiled into $tmp/ORDERS.DSP; $1 is the source directory.
+compile_example() {
+  cp "$1/examples/orders.edt" "$tmp/ORDERS.EDT"
+  (cd "$tmp" && "$build/velbrick" ORDERS ORDERS /C </dev/null >/dev/null)
+}
