@@ -50,10 +50,11 @@ std::string ScreenPicture(const std::uint8_t* cells, std::uint16_t cols, std::ui
   for (int r = 0; r < rows; ++r) {
     const std::uint8_t* row = cells + static_cast<std::size_t>(r) * cols * 2;
     // The backgrounds: one rectangle per run of cells of one background colour.
+    const auto background = [row](int c) { return (row[c * 2 + 1] >> 4) & 7; };
     for (int c = 0; c < cols;) {
-      const int bg = (row[c * 2 + 1] >> 4) & 7;
-      int end = c;
-      while (end < cols && ((row[end * 2 + 1] >> 4) & 7) == bg) ++end;
+      const int bg = background(c);
+      int end = c + 1;
+      while (end < cols && background(end) == bg) ++end;
       if (bg != 0) {
         out += "<rect x=\"";
         AppendNumber(c * kPictureCellWidth, out);
@@ -74,7 +75,7 @@ std::string ScreenPicture(const std::uint8_t* cells, std::uint16_t cols, std::ui
       const std::uint8_t attr = row[c * 2 + 1];
       int end = c;
       bool blank = true;
-      while (end < cols && row[end * 2 + 1] == attr) {
+      while (end < cols && (end == c || row[end * 2 + 1] == attr)) {
         const std::uint8_t ch = row[end * 2];
         if (ch != ' ' && ch != 0 && ch != 0xFF) blank = false;
         ++end;
