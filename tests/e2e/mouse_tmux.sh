@@ -53,9 +53,9 @@ keys a Enter b Enter c Enter d Enter e
 wait_for '│Notes: +c +│'
 wheel up 20 8
 wait_for '│Notes: +b +│'
-click 15 9
+click 14 9
 keys X
-wait_for '│ +cX +│'
+wait_for '│ +X +│'
 # Back to the customer field, typed into, then F10.
 click 14 5
 wait_for 'Who places the order'
@@ -94,7 +94,7 @@ keys q
 restored 0 "the run"
 [ "$(mouse_flags)" = 00 ] || fail "mouse reporting is still on after the run: $(mouse_flags)"
 grep -q '"SMALL": "LARGE"' "$tmp/res.json" || fail "the clicked choice is not in the results: $(cat "$tmp/res.json")"
-grep -q '"NOTES": \["a", "b", "cX", "d", "e"\]' "$tmp/res.json" ||
+grep -q '"NOTES": \["a", "b", "X", "d", "e"\]' "$tmp/res.json" ||
   fail "the notes are not as edited with the mouse: $(cat "$tmp/res.json")"
 grep -q '"CUSTOMER": "Zed"' "$tmp/res.json" || fail "the clicked field was not typed into: $(cat "$tmp/res.json")"
 
