@@ -41,4 +41,13 @@ want = {"command": "", "frames": {
 assert got == want, got
 assert list(got["frames"]) == ["MAIN", "ORDER", "ORDERLIST", "MORE"], list(got["frames"])
 PY
+# A picture drawn from a terminal leaves the terminal alone: not a byte of the screen goes to it.
+tmux -L "$sock" pipe-pane -o "cat >> $tmp/bytes"
+launch "$build/velbrick --picture ORDERS.DSP ORDER order.svg"
+restored 0 "the picture"
+tmux -L "$sock" pipe-pane
+[ -s "$tmp/order.svg" ] || fail "no picture was drawn"
+grep -q 'main-screen-mark' "$tmp/bytes" || fail "the terminal's bytes were not captured"
+grep -q $'\e\[?1049h' "$tmp/bytes" && fail "the picture mode took over the terminal"
+grep -q 'New order' "$tmp/bytes" && fail "the picture mode drew on the terminal"
 echo "run results tmux: passed"
