@@ -56,6 +56,8 @@ bool OpenWorkbenchSource() {
       }
     }
     lists::DisposeList(state.source);
+    // Closed, the source has no file: a source started later is not written over this one.
+    text::Assign("", state.sourceFileName);
   }
   for (;;) {
     if (!AskString("EdtName", state.rememberedFileName, state.sourceFileName)) return false;

@@ -108,6 +108,15 @@ grep -q 'insert name here' APP.EDT && fail "the first round's frame stayed in th
 lines APP.EDT | tail -n 2 | head -1 | grep -qx ':NEWONE' || fail "the new frame is not at the end: $(lines APP.EDT | tail -4)"
 expect_err_has 'APP.EDT: error: Frame: Unknown,   Line: 2.'
 
+# A source closed and none opened in its place: a frame designed then starts a new source,
+# which is saved under a name asked for, not over the closed one.
+cp original.edt APP.EDT
+rm -f NEW.EDT
+play "${open}fe"'n'"${esc}ef$down$altd$home"':NEWONE\r'"$f10"'ny'"${altd}NEW\r"'x' APP
+expect_status 0
+cmp -s APP.EDT original.edt || fail "the closed source was written over: $(lines APP.EDT | head -4)"
+grep -q '^:NEWONE' NEW.EDT || fail "the new source was not saved as NEW.EDT"
+
 # F2 twice leaves at once with status 1; X leaves with 0.
 play "\r$f2$f2" APP
 expect_status 1
