@@ -47,7 +47,10 @@ bool WriteSource() {
 
 bool OpenWorkbenchSource() {
   if (lists::IsList(state.source)) {
-    if (AskYes("SaveEdt")) {
+    // Esc keeps the loaded source: no other is opened.
+    const Answer save = AskYesNoFrame("SaveEdt");
+    if (save == Answer::kCancelled) return false;
+    if (save == Answer::kYes) {
       if (!AskString("EdtName", state.sourceFileName, state.sourceFileName)) return false;
       DefaultExtension(state.sourceFileName, ".EDT");
       if (lists::WriteTextFile(state.sourceFileName, state.source) != support::kOk) {

@@ -108,6 +108,12 @@ grep -q 'insert name here' APP.EDT && fail "the first round's frame stayed in th
 lines APP.EDT | tail -n 2 | head -1 | grep -qx ':NEWONE' || fail "the new frame is not at the end: $(lines APP.EDT | tail -4)"
 expect_err_has 'APP.EDT: error: Frame: Unknown,   Line: 2.'
 
+# Esc at "Save the source?" keeps the changed source loaded: leaving still offers to save it.
+cp original.edt APP.EDT
+play "${open}ee"'Q'"${f10}n"'fe'"$esc"'xy' APP
+expect_status 0
+[ "$(head -c 2 APP.EDT)" = 'Q:' ] || fail "the changed source was dropped: $(head -2 APP.EDT)"
+
 # A source closed and none opened in its place: a frame designed then starts a new source,
 # which is saved under a name asked for, not over the closed one.
 cp original.edt APP.EDT
