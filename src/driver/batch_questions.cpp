@@ -1,10 +1,14 @@
 // The console forms of the batch questions.
 #include "driver/batch_questions.h"
 
+#include <string>
+
 #include "driver/command_line.h"
 #include "driver/driver_state.h"
 #include "driver/workbench_questions.h"
+#include "platform/cp437.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 #include "support/dos_environment.h"
 #include "support/dos_file.h"
 #include "support/keyboard_ops.h"
@@ -13,6 +17,23 @@
 namespace driver {
 
 namespace {
+
+// A line typed at a terminal arrives in code page 437, as keys do; a file name is the host's,
+// in UTF-8, as it is on the command line. Piped answers are the host's bytes already.
+void TypedNameToHost(text::CharsRef name) {
+  std::string host;
+  const std::size_t n = name.Len();
+  for (std::size_t i = 0; i < n; ++i) {
+    char glyph[4];
+    const auto c = static_cast<std::uint8_t>(name[i]);
+    if (c < 0x80) {
+      host += static_cast<char>(c);
+    } else {
+      host.append(glyph, platform::Cp437ToUtf8(c, glyph));
+    }
+  }
+  text::AssignCut(text::CharsView(host.c_str(), host.size()), name);
+}
 
 bool EndsInSwitch(text::CharsView word) {
   const std::size_t n = word.Len();
@@ -44,6 +65,7 @@ bool AskString(text::CharsView question, text::CharsView defaultAnswer, text::Ch
   support::WriteStr(support::kStdOut, question);
   support::WriteStr(support::kStdOut, ":  ");
   support::ReadStr(support::kStdIn, answer);
+  if (platform::IsTerminal(support::kStdIn)) TypedNameToHost(answer);
   return text::Length(answer) > 0;
 }
 

@@ -43,4 +43,18 @@ pane | grep -q '^BAD.EDT:3: error: Frame: BAD,   Line: 3.BOGUS : unrecognized co
   fail "the diagnostic is not on the terminal afterwards"
 pane | grep -q '^Frame: BAD,   Line: 3.BOGUS :' || fail "the box's lines are not on the terminal afterwards"
 
+# A name typed with a character beyond ASCII names the host's file, written in UTF-8.
+cp "$tmp/BAD.EDT" "$tmp/café.EDT"
+keys "clear; $build/velbrick /C 2>err.txt; echo status=\$?" Enter
+wait_for '^EdtName:'
+keys -l 'café'
+keys Enter
+wait_for '^DspName:'
+keys -l 'café'
+keys Enter
+wait_for '^Terminal 60x20'
+keys x
+wait_for '^status=2$'
+[ -s "$tmp/café.DSP" ] || fail "the typed name did not name the host's file: $(cat "$tmp/err.txt")"
+
 echo "batch at a small terminal: all passed"
