@@ -118,6 +118,8 @@ bool CompileFrameLines() {
     const std::uint16_t start = FindFrameStart(state.source, state.frameName);
     const std::uint32_t fileLine = start > 0 ? start + state.errorLine - 1u : 0;
     ReportCompileError(state.frameName, state.errorText, state.errorLine, fileLine);
+    // What was compiled before the error is no frame to show or store.
+    lists::DisposeList(state.compiledFrame);
     return false;
   }
   return lists::IsList(state.compiledFrame);

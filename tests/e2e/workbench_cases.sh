@@ -81,6 +81,13 @@ expect_status 0
 dumped 'Write it to its file first?' 'leaving with a mended frame'
 lines APP.EDT | cmp -s - <(lines original.edt) || fail "leaving did not write the mended source"
 
+# A frame with an error is no current compiled frame: showing the current frame compiles it
+# again and reports the error again, instead of showing what was compiled before the error.
+sed 's/^FIELDS:{$/BOGUS\nFIELDS:{/' original.edt >APP.EDT
+play "${open}cs${altd}MAIN\r"' n''dc'"$esc"' x' APP
+expect_status 0
+[ "$(grep -c '^APP.EDT:3: error: ' err)" = 2 ] || fail "the current frame was shown without its error: $(cat err)"
+
 # A frame whose header the compiler refuses, mended at its error, replaces itself in the source.
 { printf '%s\n' '====================' ':[insert name here]' '--------------------'; cat original.edt; } >APP.EDT
 play "${open}cs${altd}[insert\r"' y'"$altd"':FIXED\r'"$f10"'xy' APP
