@@ -94,7 +94,7 @@ bool OpenOutputDisplayFile() {
   }
 }
 
-void WriteConsoleText(std::uint16_t handle, text::CharsView text) {
+std::string Cp437TextToUtf8(text::CharsView text) {
   std::string out;
   const std::size_t n = text.Len();
   for (std::size_t i = 0; i < n; ++i) {
@@ -107,6 +107,11 @@ void WriteConsoleText(std::uint16_t handle, text::CharsView text) {
     char glyph[4];
     out.append(glyph, platform::Cp437ToUtf8(c, glyph));
   }
+  return out;
+}
+
+void WriteConsoleText(std::uint16_t handle, text::CharsView text) {
+  const std::string out = Cp437TextToUtf8(text);
   std::uint32_t written = 0;
   platform::ConsoleWrite(handle, out.data(), static_cast<std::uint32_t>(out.size()), written);
 }

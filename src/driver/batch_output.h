@@ -1,6 +1,9 @@
 // The output side of batch compilation: the display file, storing frames, compile errors.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "files/record_file.h"
 #include "lists/gen_list.h"
 #include "text/chars.h"
@@ -15,11 +18,13 @@ inline constexpr Diagnostic kError = Diagnostic::kError;
 inline constexpr Diagnostic kWarning = Diagnostic::kWarning;
 
 // One unwrapped line on standard error for editors and build tools: the source's name as it
-// was given, ":", the line in the file, ": error: " or ": warning: ", and text (code page 437,
+// was given or where the search found it, as the host writes it, ":", the line in the file, ": error: " or ": warning: ", and text (code page 437,
 // written as UTF-8).
 void WriteDiagnostic(Diagnostic kind, std::uint32_t line, text::CharsView text);
 // Code page 437 text to standard output or standard error as UTF-8.
 void WriteConsoleText(std::uint16_t handle, text::CharsView text);
+// Text in code page 437 as UTF-8; bytes below 80h stay as they are.
+std::string Cp437TextToUtf8(text::CharsView text);
 
 // Asks for the display file (".DSP" by default) and opens it, or creates it with the version
 // record when it is missing or of another version (in batch mode without a question). The

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "driver/batch_output.h"
 #include "driver/command_line.h"
 #include "driver/driver_state.h"
 #include "driver/workbench_questions.h"
-#include "platform/cp437.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "support/dos_environment.h"
@@ -21,17 +21,7 @@ namespace {
 // A line typed at a terminal arrives in code page 437, as keys do; a file name is the host's,
 // in UTF-8, as it is on the command line. Piped answers are the host's bytes already.
 void TypedNameToHost(text::CharsRef name) {
-  std::string host;
-  const std::size_t n = name.Len();
-  for (std::size_t i = 0; i < n; ++i) {
-    char glyph[4];
-    const auto c = static_cast<std::uint8_t>(name[i]);
-    if (c < 0x80) {
-      host += static_cast<char>(c);
-    } else {
-      host.append(glyph, platform::Cp437ToUtf8(c, glyph));
-    }
-  }
+  const std::string host = Cp437TextToUtf8(name);
   text::AssignCut(text::CharsView(host.c_str(), host.size()), name);
 }
 
