@@ -12,8 +12,8 @@ printf '%s\r\n' ':MENU' '====================' 'PARENTFRAME: MAIN (* a (* nested
 # group of the character at line, column
 vim -u NONE -N -Es -i NONE \
   -c "set rtp^=$src/editors/vim" -c 'filetype on' -c 'syntax on' -c "runtime ftdetect/velbrick.vim" \
-  -c 'e MENU.EDT' \
-  -c 'let g:out = [&filetype, v:errmsg]' \
+  -c 'let g:fencs = &fileencodings | e MENU.EDT' \
+  -c 'let g:out = [&filetype, v:errmsg] | if &fileencodings != g:fencs | call add(g:out, "fileencodings left at " . &fileencodings) | endif' \
   -c 'for [l, c] in [[1, 2], [2, 1], [3, 1], [3, 22], [5, 9]] | call add(g:out, synIDattr(synID(l, c, 1), "name")) | endfor' \
   -c 'call writefile(g:out, "result")' -c 'qa!'
 want=$(printf '%s\n' velbrick '' velbrickHeader velbrickSeparator velbrickCommand velbrickComment velbrickField)
