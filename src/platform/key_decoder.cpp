@@ -230,6 +230,16 @@ bool KeyDecoder::AfterEscape(std::uint8_t b, std::string& out) {
 }
 
 bool KeyDecoder::InSequence(std::uint8_t b, std::string& out) {
+  if (state_ == State::kX10Mouse) {
+    // "ESC [ M" and three bytes, each 32 more than the button and the cell; a release is
+    // button 3.
+    seq_[seqLen_++] = static_cast<char>(b);
+    if (seqLen_ < 3) return true;
+    state_ = State::kGround;
+    const auto at = [this](int i) { return static_cast<std::uint8_t>(seq_[i]) - 32; };
+    if (at(0) >= 0 && at(1) >= 1 && at(2) >= 1) AddMouse(at(0), at(1), at(2), out);
+    return true;
+  }
   if (state_ == State::kLinuxFn) {
     state_ = State::kGround;
     if (b >= 'A' && b <= 'E') {
@@ -252,6 +262,10 @@ bool KeyDecoder::InSequence(std::uint8_t b, std::string& out) {
       state_ = State::kLinuxFn;  // "ESC [ [ A" is the Linux console's F1
       return true;
     }
+    if (state_ == State::kCsi && seqLen_ == 0 && b == 'M') {
+      state_ = State::kX10Mouse;  // three raw bytes follow, which must not become keys
+      return true;
+    }
     return Finish(static_cast<char>(b), out);
   }
   // A control byte cannot be part of a sequence: what came before it is dropped.
@@ -266,9 +280,13 @@ void KeyDecoder::Mouse(char f, std::string& out) {
       p[1] < 1 || p[2] < 1 || f != 'M') {
     return;  // a release, or not a report: swallowed
   }
+  AddMouse(p[0], p[1], p[2], out);
+}
+
+void KeyDecoder::AddMouse(int button, int col, int row, std::string& out) {
   // The low bits name the button, 32 marks motion, 64 the wheel; Shift, Alt and Ctrl (4, 8,
   // 16) do not change what a click or a turn of the wheel does.
-  const int button = p[0] & ~(4 | 8 | 16);
+  button &= ~(4 | 8 | 16);
   MouseEvent e;
   if (button == 0) {
     e.kind = MouseEvent::Kind::kPress;
@@ -279,8 +297,8 @@ void KeyDecoder::Mouse(char f, std::string& out) {
   } else {
     return;
   }
-  e.col = static_cast<std::uint16_t>(p[1] > 65535 ? 65535 : p[1]);
-  e.row = static_cast<std::uint16_t>(p[2] > 65535 ? 65535 : p[2]);
+  e.col = static_cast<std::uint16_t>(col > 65535 ? 65535 : col);
+  e.row = static_cast<std::uint16_t>(row > 65535 ? 65535 : row);
   mouse_.push_back(e);
   PutScan(kMouseScan, out);
 }
@@ -357,6 +375,7 @@ bool KeyDecoder::Finish(char f, std::string& out) {
 void KeyDecoder::GiveUp(std::string& out) {
   const State s = state_;
   state_ = State::kGround;
+  if (s == State::kX10Mouse) return;  // a report cut short: dropped
   if (s == State::kSs3 && seqLen_ == 0 && altCandidate_) {
     PutScan(AltScan('o'), out);
     return;

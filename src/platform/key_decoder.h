@@ -16,8 +16,9 @@ namespace platform {
 
 inline constexpr std::uint64_t kEscapeTimeoutMs = 50;
 
-// A mouse report (xterm's SGR form, "ESC [ < b ; x ; y M") is delivered as the extended key
-// 0, kMouseScan, and the event itself is queued beside the key bytes, one per such key.
+// A mouse report (xterm's SGR form, "ESC [ < b ; x ; y M", or the older "ESC [ M" and three
+// bytes of a terminal without it) is delivered as the extended key 0, kMouseScan, and the event
+// itself is queued beside the key bytes, one per such key.
 inline constexpr std::uint8_t kMouseScan = 0xFE;
 struct MouseEvent {
   enum class Kind : std::uint8_t { kPress, kWheelUp, kWheelDown };
@@ -47,7 +48,7 @@ class KeyDecoder {
   std::deque<MouseEvent>& MouseEvents() { return mouse_; }
 
  private:
-  enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFn };
+  enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFn, kX10Mouse };
 
   // Each returns false on Ctrl-C.
   bool Ground(std::uint8_t b, std::string& out);
@@ -55,6 +56,7 @@ class KeyDecoder {
   bool InSequence(std::uint8_t b, std::string& out);
   bool Finish(char final, std::string& out);
   void Mouse(char final, std::string& out);
+  void AddMouse(int button, int col, int row, std::string& out);
   void GiveUp(std::string& out);
 
   State state_ = State::kGround;

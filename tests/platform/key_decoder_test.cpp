@@ -182,10 +182,10 @@ namespace {
 using Mouse = platform::MouseEvent;
 using MouseKind = platform::MouseEvent::Kind;
 
-// xterm's SGR mouse reports: a press of the first button and the wheel become the mouse key
-// (510) with their event; releases, motion, the other buttons and broken reports are swallowed
+// Mouse reports: a press of the first button and the wheel become the mouse key (510) with
+// their event; releases, motion, the other buttons and broken reports are swallowed
 // and the keys around them stay as they are.
-TEST(KeyDecoder, MouseReportsInTheSgrForm) {
+TEST(KeyDecoder, MouseReportsInBothForms) {
   struct Case {
     const char* what;
     std::vector<Read> reads;
@@ -209,6 +209,12 @@ TEST(KeyDecoder, MouseReportsInTheSgrForm) {
       {"a cell 0", {{"\x1b[<0;0;5Mx", 0}}, {'x'}, {}},
       {"a parameter that is not a number", {{"\x1b[<0:1;2;5Mx", 0}}, {'x'}, {}},
       {"four parameters", {{"\x1b[<0;1;1;1Mx", 0}}, {'x'}, {}},
+      // The older form of a terminal without the SGR one: three bytes, each 32 more than the
+      // button, the column and the row; none of them becomes a key.
+      {"an old-form click", {{"\x1b[M ,%x", 0}}, {510, 'x'}, {{MouseKind::kPress, 12, 5}}},
+      {"an old-form release", {{"\x1b[M#,%x", 0}}, {'x'}, {}},
+      {"an old-form wheel far right", {{"\x1b[Ma\xe8%", 0}}, {510}, {{MouseKind::kWheelDown, 200, 5}}},
+      {"an old-form report cut short", {{"\x1b[M ,", 0}, {"x", 100}}, {'x'}, {}},
   };
   for (const Case& c : cases) {
     platform::KeyDecoder d;
