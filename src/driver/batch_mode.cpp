@@ -188,6 +188,13 @@ void RunBatch() {
   }
   if (!OpenSource()) return;
   if (!OpenOutputDisplayFile()) return;
+  // A word beyond the two names would otherwise be dropped without a word.
+  for (text::Chars<128> extra; NextNameParam(state.paramCounter, extra);) {
+    support::WriteStr(support::kStdErr, "velbrick: ");
+    support::WriteStr(support::kStdErr, extra);
+    support::WriteLine(support::kStdErr,
+                       " is not used: batch compilation takes a source and a display file");
+  }
   bool anyFailed = false;
   std::uint32_t frameCount = 0;
   std::set<std::string> seen;

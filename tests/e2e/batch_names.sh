@@ -15,6 +15,12 @@ for args in "SCREENS MENUS /C" "SCREENS MENUS /c" "SCREENS MENUS.DSP/C"; do
   expect_file MENUS.DSP
 done
 
+# A word beyond the two names is named as not used; the run goes on.
+run "" SCREENS MENUS EXTRA /C
+expect_status 0
+expect_out "$(progress MENU MENUS.DSP)"
+expect_err_has "velbrick: EXTRA is not used: batch compilation takes a source and a display file"
+
 # Only the last component's dot counts: a directory's dot is no extension.
 mkdir -p v1.0
 cp SCREENS.EDT v1.0/SCREENS.EDT
