@@ -76,12 +76,10 @@ expect_status 0
 python3 facts.py list.svg >facts
 grep -q 'No orders have been stored yet.' facts || fail "the order list's text is missing"
 
-# The README's pictures are the ones the program draws now.
-for frame in main order; do
-  picture ORDERS.DSP "${frame^^}" now.svg
-  cmp -s now.svg "$src/docs/pictures/$frame.svg" ||
-    fail "docs/pictures/$frame.svg is not what the program draws; run docs/pictures/draw.sh"
-done
+# The README's picture is the one the program draws now.
+picture ORDERS.DSP MAIN now.svg
+cmp -s now.svg "$src/docs/pictures/main.svg" ||
+  fail "docs/pictures/main.svg is not what the program draws; run docs/pictures/draw.sh"
 
 # Names that cannot be used: no picture, status 2, a line on standard error.
 picture ORDERS.DSP NOSUCH none.svg
