@@ -7,6 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/batch_common.bash"
 src=$2
 export LC_ALL=C.UTF-8
+unset VB_SCREEN
 compile_example "$src"
 
 # check.py SVG COLS ROWS: the picture's facts, one a line, for the shell to compare.
