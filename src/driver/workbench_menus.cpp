@@ -55,8 +55,9 @@ void CompileAndAfter() {
     if (AskYes("StoreQ")) StoreFrame(state.displayFile, state.compiledFrame, state.frameName);
     return;
   }
-  const text::CharsView name =
-      text::Length(state.lastFrameName) > 0 ? text::CharsView(state.lastFrameName) : text::CharsView(before);
+  const text::CharsView name = text::Length(state.lastFrameName) > 0
+                                   ? text::CharsView(state.lastFrameName)
+                                   : text::CharsView(before);
   if (AskYes("EditQ") && EditAtErrorLine()) ReplaceFrame(name, state.frameLines);
 }
 
@@ -141,8 +142,7 @@ void DesignCurrentFrame() {
       Name name;
       HeaderName(state.frameLines, name);
       if (text::Length(name) == 0) name = state.lastFrameName;
-      const bool renamed =
-          text::Length(placed) > 0 && FindFrameStart(state.source, name) == 0;
+      const bool renamed = text::Length(placed) > 0 && FindFrameStart(state.source, name) == 0;
       ReplaceFrame(renamed ? text::CharsView(placed) : text::CharsView(name), state.frameLines);
       placed = name;
     }
