@@ -80,10 +80,27 @@ std::uint16_t BlankRequiredField(FrameRecord& frm) {
 bool HasEntryBox(const FrameRecord& frm) { return frm.entryBox[0] != 0; }
 bool HasExitBox(const FrameRecord& frm) { return frm.exitBox[0] != 0; }
 
+// With VB_CURSOR=follow the hidden cursor stands on the pointer bar's first cell while the
+// dialogue waits at a CHOICE or GOTO field (the entries put it at the editing position
+// themselves).
+void CursorToField(FrameRecord& frm, std::uint16_t field) {
+  if (!platform::CursorFollowsFocus() || !FieldVisible(frm, field)) return;
+  screen::ScreenInterface.setCursor(frm.window, FieldScreenColumn(frm, field),
+                                    FieldScreenRow(frm, field));
+}
+// A frame without a field to stand on (one that waits for any key, a text that scrolls): the
+// cursor stands at the top left of its text.
+void CursorToText(FrameRecord& frm) {
+  if (!platform::CursorFollowsFocus()) return;
+  const Rect inner = InnerRect(frm);
+  screen::ScreenInterface.setCursor(frm.window, inner.left, inner.top);
+}
+
 // A HITANYKEY frame: any key ends it, the function keys do their work first.
 void HitAnyKey(FrameRecord& frm, text::CharsRef command) {
   if (StatusLineEnabled) StatusLineMessage(frm, kAnyKeyMessage);
   for (;;) {
+    CursorToText(frm);
     std::uint16_t key = support::ReadKey(support::AnyKey);
     if (!text::InSet(FunctionKeySet, key)) {
       text::Assign(frm.nextFrame, command);
@@ -93,15 +110,6 @@ void HitAnyKey(FrameRecord& frm, text::CharsRef command) {
     if (!text::Equal(command, kContinue)) break;
   }
   if (HasExitBox(frm)) DrawFrameBox(frm, false);
-}
-
-// With VB_CURSOR=follow the hidden cursor stands on the pointer bar's first cell while the
-// dialogue waits at a CHOICE or GOTO field (the entries put it at the editing position
-// themselves).
-void CursorToField(FrameRecord& frm, std::uint16_t field) {
-  if (!platform::CursorFollowsFocus() || !FieldVisible(frm, field)) return;
-  screen::ScreenInterface.setCursor(frm.window, FieldScreenColumn(frm, field),
-                                    FieldScreenRow(frm, field));
 }
 
 // One round of the field's handler: a key for CHOICE and GOTO fields, the field entry for the
@@ -177,6 +185,7 @@ void ControlFrame(FrameRecord& frm, std::uint16_t startField, text::CharsView me
       pending[0] = 0;
     }
     if (scrollOnly) {
+      CursorToText(frm);
       key = support::ReadKey(keys);
       FunctionKeys(frm, key, command);
       if (text::Equal(command, kContinue)) ScrollByKey(frm, key, command);

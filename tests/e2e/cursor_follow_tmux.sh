@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # VB_CURSOR=follow at a real terminal (tmux at 80x25): the terminal's cursor stands at the
 # current field after every move, on the pointer bar's first cell where the system hides the
-# cursor (menus, choices) and at the editing position in fields that are typed into; without
+# cursor (menus, choices), at the editing position in fields that are typed into and at the top
+# left of the text of a frame without fields; without
 # it the hidden cursor stays where the drawing left it.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -30,6 +31,14 @@ keys Down
 cursor_at 13,7 "Down twice"
 keys Up
 cursor_at 13,6 "Up"
+# A frame that waits for any key has no field: the cursor stands at the top left of its text
+# (the window from column 5, row 4 with its box).
+keys Enter
+wait_for 'No orders have been stored yet'
+cursor_at 5,4 "the order list"
+keys x
+wait_for 'Enter selects the highlighted choice'
+cursor_at 13,5 "back in the menu"
 # The order form: the customer field's editing position moves with the typing.
 keys n
 wait_for 'Who places the order'
