@@ -177,7 +177,7 @@ std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status, text::C
 
 bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l,
                     std::vector<std::uint8_t>* first) {
-  static std::vector<std::uint8_t> data;  // one element's unescaped bytes
+  static std::uint8_t data[kMaxBlock];  // one element's unescaped bytes
   static std::vector<lists::List> open;   // the lists being filled, innermost last
   open.assign(1, l);
   std::uint32_t i = 0;
@@ -207,7 +207,14 @@ bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l,
     // escape the bytes are taken where they lie.
     const std::uint8_t* start = p + i;
     bool escaped = false;
-    data.clear();
+    std::size_t kept = 0;  // bytes in data
+    // Appends p[from, to) to data; FALSE when the element grows past the largest block.
+    auto keep = [&](std::uint32_t from, std::uint32_t to) {
+      if (kept + (to - from) > kMaxBlock) return false;
+      std::memcpy(data + kept, p + from, to - from);
+      kept += to - from;
+      return true;
+    };
     for (;;) {
       const auto* mark =
           static_cast<const std::uint8_t*>(std::memchr(p + i, kMarkerLead, n - i));
@@ -215,18 +222,17 @@ bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l,
       std::uint32_t at = static_cast<std::uint32_t>(mark - p);
       if (at + 1 >= n) return false;
       if (p[at + 1] == kEndTag) {
-        if (escaped) data.insert(data.end(), p + i, p + at);
+        if (escaped && !keep(i, at)) return false;
         i = at + 2;
         break;
       }
       if (p[at + 1] != kEscapeTag) return false;
-      if (!escaped) data.assign(start, p + i);
       escaped = true;
-      data.insert(data.end(), p + i, p + at + 1);
+      if (!keep(i, at + 1)) return false;  // the 0FDh stays, its escape tag goes
       i = at + 2;
     }
-    const std::uint8_t* bytes = escaped ? data.data() : start;
-    std::size_t length = escaped ? data.size() : static_cast<std::size_t>(p + i - 2 - start);
+    const std::uint8_t* bytes = escaped ? data : start;
+    std::size_t length = escaped ? kept : static_cast<std::size_t>(p + i - 2 - start);
     if (length > kMaxBlock) return false;
     if (first != nullptr && open.size() == 1) {
       first->assign(bytes, bytes + length);
