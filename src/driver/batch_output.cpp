@@ -79,7 +79,9 @@ bool OpenOutputDisplayFile() {
     bool ready = Ready(state.displayFile);
     if (!ready) {
       if (state.batch && IsForeignFile(state.displayFileName)) {
-        text::Chars<128> message(state.displayFileName);
+        // The name is the host's; the message box shows code page 437.
+        const std::string name = platform::Utf8TextToCp437(state.displayFileName.s);
+        text::Chars<128> message(text::CharsView(name.c_str(), name.size()));
         text::Append(message, " is not a display file and is left as it is; give another name");
         support::ReportError(message);
         continue;

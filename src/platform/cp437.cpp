@@ -76,4 +76,29 @@ bool UnicodeToCp437(char32_t u, std::uint8_t& c) {
   return false;
 }
 
+std::string Utf8TextToCp437(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t n = b < 0xC2 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 1;
+    char32_t u = n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+    bool wellFormed = n > 1 && i + n <= text.size();
+    for (std::size_t k = 1; wellFormed && k < n; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      wellFormed = (c & 0xC0) == 0x80;
+      u = u << 6 | (c & 0x3F);
+    }
+    if (!wellFormed || u < 0x80) {  // an overlong form is no character either
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    std::uint8_t c = '?';
+    UnicodeToCp437(u, c);
+    out += static_cast<char>(c);
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace platform

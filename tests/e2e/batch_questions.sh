@@ -58,6 +58,14 @@ run 'C' GOOD OLD /C
 expect_status 0
 expect_out "$(progress MENU OLD.DSP)"
 
+# A file that is no display file given as the display file (a UTF-8 name): named as the host
+# writes it, left as it is, and the answer x aborts.
+cp GOOD.EDT café.EDT
+run 'x' GOOD café.EDT /C
+expect_status 1
+expect_err_has 'café.EDT is not a display'
+cmp -s GOOD.EDT café.EDT || fail "a file that is no display file was written over"
+
 # A source that is there but cannot be read: its reason, no CreateQ, status 2.
 mkdir DIR.EDT
 run '' DIR OUT /C
