@@ -1,12 +1,18 @@
 // The question and message frames of the workbench.
 #include "driver/workbench_questions.h"
 
+#include <string>
+
+#include "driver/batch_output.h"
 #include "driver/driver_state.h"
 #include "frames/dialogue.h"
 #include "frames/display.h"
 #include "frames/display_file.h"
 #include "frames/fields.h"
 #include "frames/frame_run.h"
+#include "platform/cp437.h"
+#include "platform/terminal.h"
+#include "support/dos_file.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -29,11 +35,27 @@ Answer AskYesNoFrame(text::CharsView question) {
 
 bool AskYesFrame(text::CharsView question) { return AskYesNoFrame(question) == Answer::kYes; }
 
+namespace {
+
+// The file-name questions. Their answers are the host's names, in UTF-8, while the field shows
+// and a terminal types code page 437; piped keys are the host's bytes already.
+bool AsksForFileName(text::CharsView question) {
+  return platform::IsTerminal(support::kStdIn) &&
+         (text::Equal(question, "EdtName") || text::Equal(question, "DspName") ||
+          text::Equal(question, "FileName"));
+}
+
+}  // namespace
+
 bool AskStringFrame(text::CharsView question, text::CharsView defaultAnswer,
                     text::CharsRef answer) {
   frames::FrameRecord& frm = DialogueFrame();
   frames::LoadFrame(state.toolDisplayFile, frm, question);
-  frames::SetFieldValue(frm, "TheStr", defaultAnswer, true);
+  const bool fileName = AsksForFileName(question);
+  const std::string shown =
+      fileName ? platform::Utf8TextToCp437(std::string(defaultAnswer.data, defaultAnswer.Len()))
+               : std::string(defaultAnswer.data, defaultAnswer.Len());
+  frames::SetFieldValue(frm, "TheStr", text::CharsView(shown.c_str(), shown.size()), true);
   frames::ShowFrame(frm, 0, 0, 0, 0);
   frames::Command command(frm.nextFrame);
   frames::ControlFrame(frm, 1, "", false, command);
@@ -41,7 +63,12 @@ bool AskStringFrame(text::CharsView question, text::CharsView defaultAnswer,
   text::Chars<frames::kSegmentTextLength + 1> value;
   frames::GetFieldValue(frm, "TheStr", value);
   text::CompressBlanks(value);
-  text::Assign(value, answer);
+  if (fileName) {
+    const std::string host = Cp437TextToUtf8(value);
+    text::AssignCut(text::CharsView(host.c_str(), host.size()), answer);
+  } else {
+    text::Assign(value, answer);
+  }
   // An empty answer asks for nothing: as on the console, it is a refusal.
   return text::Length(answer) > 0;
 }

@@ -125,4 +125,24 @@ keys Enter
 menu
 kill -TERM "$(program_pid)"
 restored 143 "SIGTERM"
+# Names beyond ASCII: the one offered from the command line is shown as written and opens the
+# host's UTF-8 file; a typed one names the host's file too.
+cp "$tmp/ORDERS.EDT" "$tmp/café.EDT"
+launch "$build/velbrick café"
+wait_for 'Press any key to begin'
+keys Enter
+menu
+keys F E
+wait_for 'Display source file'
+pane | grep -q 'café' || fail "the offered name is not shown as written"
+keys Enter
+menu
+keys C E
+name 'Display file \(.DSP\)' 'crème'
+wait_for 'Create it\?'
+keys y
+menu
+keys X
+restored 0 "X after names beyond ASCII"
+[ -s "$tmp/crème.DSP" ] || fail "the typed display file name did not name the host's file"
 echo "workbench tmux: passed"
