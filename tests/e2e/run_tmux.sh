@@ -7,40 +7,11 @@ build=$(cd "$1" && pwd)
 source "$(dirname "$0")/tmux_common.bash" run
 compile_example "$2"
 
-# The colours ("fg,bg" in PC numbers) of n cells from column col of row row.
-cells() { tmux -L "$sock" capture-pane -p -e | "$build/pane_cells" "$1" "$2" "$3"; }
-# n times the same colours.
-same() { local i out=""; for ((i = 0; i < $2; i++)); do out+="${out:+ }$1"; done; echo "$out"; }
-# Waits until the cells have the colours wanted, then checks them once more.
-wait_cells() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(cells "$1" "$2" "$3")" = "$4" ] && return 0
-    sleep 0.05
-  done
-  fail "cells $1..$(($1 + $3 - 1)) of row $2 are '$(cells "$1" "$2" "$3")', not '$4'"
-}
 start() {
-  tmux -L "$sock" send-keys "clear; cd $tmp; rm -f after; stty -g > before; echo main-screen-mark" Enter
-  wait_for '^main-screen-mark$'
-  tmux -L "$sock" send-keys "$build/velbrick --run ORDERS.DSP MAIN; echo status=\$?; stty -g > after" Enter
+  launch "$build/velbrick --run ORDERS.DSP MAIN"
   # The prompt on the status line is written after the frame.
   wait_for 'Enter selects the highlighted choice'
 }
-restored() {
-  wait_for '^status=[0-9]+$'
-  pane | grep -qx "status=$1" || fail "the exit status after $2 is not $1"
-  [ "$(tmux -L "$sock" display -p '#{alternate_on}')" = 0 ] || fail "still on the alternate screen after $2"
-  [ "$(tmux -L "$sock" display -p '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden after $2"
-  pane | grep -qx 'main-screen-mark' || fail "the former content is gone after $2"
-  pane | grep -q '[┌│╔]' && fail "box characters left on the main screen after $2"
-  local i
-  for ((i = 0; i < 600; i++)); do [ -s "$tmp/after" ] && break; sleep 0.05; done
-  cmp -s "$tmp/before" "$tmp/after" || fail "the terminal mode was not restored after $2"
-}
-
-[ "$(tmux -L "$sock" display -p '#{pane_width}x#{pane_height}')" = 80x25 ] || fail "the pane is not 80x25"
-
 # The menu: the pointer bar (BLACK on CYAN) on "New order", the other lines LIGHTGREY on BLUE
 # with their selector letter BRIGHTWHITE.
 start
@@ -102,7 +73,7 @@ for case in C-c:130 TERM:143; do
   if [ "$way" = C-c ]; then
     tmux -L "$sock" send-keys C-c
   else
-    pid=$(ps -o pid= --ppid "$(tmux -L "$sock" display -p '#{pane_pid}')" | tr -d ' ')
+    pid=$(program_pid)
     [ -n "$pid" ] || fail "the program's process is not found"
     kill -"$way" "$pid"
   fi
@@ -110,9 +81,7 @@ for case in C-c:130 TERM:143; do
 done
 # A file that cannot be run is named on standard error; the terminal is left alone, so the
 # text before it stays on the main screen and the terminal mode is as it was.
-tmux -L "$sock" send-keys "clear; rm -f after; stty -g > before; echo main-screen-mark" Enter
-wait_for '^main-screen-mark$'
-tmux -L "$sock" send-keys "$build/velbrick --run NOSUCH.DSP MAIN; echo status=\$?; stty -g > after" Enter
+launch "$build/velbrick --run NOSUCH.DSP MAIN"
 wait_for 'NOSUCH.DSP cannot be opened'
 restored 2 "a missing file"
 echo "run tmux: passed"

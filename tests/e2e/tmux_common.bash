@@ -35,6 +35,8 @@ wait_for() {
 }
 # The colours ("fg,bg" in PC numbers) of n cells from column col of row row.
 cells() { tmux -L "$sock" capture-pane -p -e | "$build/pane_cells" "$1" "$2" "$3"; }
+# n times the same colours.
+same() { local i out=""; for ((i = 0; i < $2; i++)); do out+="${out:+ }$1"; done; echo "$out"; }
 # Waits until the cells have the colours wanted.
 wait_cells() {
   local i

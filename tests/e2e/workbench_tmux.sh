@@ -12,8 +12,6 @@ cp "$src/examples/orders.edt" "$tmp/ORDERS.EDT"
 tr -d '\r' <"$tmp/ORDERS.EDT" >"$tmp/original.edt"
 wb="$build/velbrick ORDERS"
 
-# n times the same colours.
-same() { local i out=""; for ((i = 0; i < $2; i++)); do out+="${out:+ }$1"; done; echo "$out"; }
 menu() { wait_for '║ Velbrick workbench'; }
 # A name typed into a question (the offered one blanked first with Alt-D); without one, the
 # offered name is taken.
