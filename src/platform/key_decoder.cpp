@@ -375,7 +375,8 @@ bool KeyDecoder::Finish(char f, std::string& out) {
 void KeyDecoder::GiveUp(std::string& out) {
   const State s = state_;
   state_ = State::kGround;
-  if (s == State::kX10Mouse) return;  // a report cut short: dropped
+  // A mouse report cut short, in either form: dropped, none of its bytes is a key.
+  if (s == State::kX10Mouse || (s == State::kCsi && seqLen_ > 0 && seq_[0] == '<')) return;
   if (s == State::kSs3 && seqLen_ == 0 && altCandidate_) {
     PutScan(AltScan('o'), out);
     return;

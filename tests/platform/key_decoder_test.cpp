@@ -209,6 +209,11 @@ TEST(KeyDecoder, MouseReportsInBothForms) {
       {"a cell 0", {{"\x1b[<0;0;5Mx", 0}}, {'x'}, {}},
       {"a parameter that is not a number", {{"\x1b[<0:1;2;5Mx", 0}}, {'x'}, {}},
       {"four parameters", {{"\x1b[<0;1;1;1Mx", 0}}, {'x'}, {}},
+      {"a report cut short", {{"\x1b[<0;12", 0}, {"x", 100}}, {'x'}, {}},
+      {"a report cut short after its <", {{"\x1b[<", 0}, {"x", 100}}, {'x'}, {}},
+      {"a report broken by a control byte", {{"\x1b[<0;1\r", 0}}, {'\r'}, {}},
+      {"a cell beyond any screen", {{"\x1b[<0;999999999999;5Mx", 0}}, {510, 'x'}, {{MouseKind::kPress, 65535, 5}}},
+      {"an overlong report", {{"\x1b[<0;" + std::string(80, '1') + ";5Mx", 0}}, {'x'}, {}},
       // The older form of a terminal without the SGR one: three bytes, each 32 more than the
       // button, the column and the row; none of them becomes a key.
       {"an old-form click", {{"\x1b[M ,%x", 0}}, {510, 'x'}, {{MouseKind::kPress, 12, 5}}},
