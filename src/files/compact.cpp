@@ -101,6 +101,11 @@ void CompactRecordFile(RecordFile& f) {
     // move over a record already passed.
     w = std::max(w, e.position + e.used);
   }
+  // The data end moves right behind the last record that stood: its used bytes are checked
+  // first, as for a record moved behind it.
+  if (ok && !damaged && standing != nullptr && w < f->dataEnd)
+    damaged = ReadAt(f, standing->position, buf, standing->used) != support::kOk ||
+              !BlockMatches(buf, standing->used, standing->name);
   // After a failed write the file stays "G", so the next open rebuilds its index; until then
   // the index names the records where they are now, and free space that records were moved
   // over is forgotten. The same index stands when a block was not what its entry claims.

@@ -271,6 +271,16 @@ TEST_F(DamagedFilesTest, EveryIntactRecordSurvivesARunOverTheDamage) {
          b[10] = 'G';
        },
        {"N"}},
+      // The file's edges: cut inside the index, inside the trailer, inside the last record;
+      // a trailer that points past the file or at offset 0.
+      {"index cut inside an entry",
+       [](std::string& b) { b.resize(EntryAt(b, "C") + 10); }, {}},
+      {"trailer cut short", [](std::string& b) { b.resize(b.size() - 2); }, {}},
+      {"cut inside the last record",
+       [](std::string& b) { b.resize(BlockAt(b, "F") + 20); }, {"F"}},
+      {"data end past the file",
+       [](std::string& b) { PutLe(b, b.size() - 4, static_cast<std::uint32_t>(b.size()), 4); }, {}},
+      {"data end 0", [](std::string& b) { PutLe(b, b.size() - 4, 0, 4); }, {}},
       {"a record's last end marker changed, in a file closed cleanly",
        [](std::string& b) {
          b[BlockAt(b, "D") + Le(b, EntryAt(b, "D") + 24, 2) - 1] = 'D';  // FD 44
@@ -315,6 +325,28 @@ TEST_F(DamagedFilesTest, NamesAreEscapedInTheirBlocks) {
   files::CloseRecordFile(f);
   EXPECT_EQ(Bytes("n.dsp"), bytes);
   EXPECT_TRUE(Seen().reports.empty());
+}
+
+// Compaction of a file whose last record's used length is short of its block, with no record
+// read before: the record stands, and the data end is not put inside its block.
+TEST_F(DamagedFilesTest, CompactionChecksTheLastRecordBeforeTheDataEndMovesOverIt) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("s.dsp")), V(""));
+  for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(Store(f, name, std::string(50, name[0])));
+  files::CloseRecordFile(f);
+  std::string bytes = Bytes("s.dsp");
+  std::size_t entry = EntryAt(bytes, "C");
+  PutLe(bytes, entry + 24, Le(bytes, entry + 24, 2) - 2, 2);
+  dir.Put("s.dsp", bytes);
+  files::InitRepair();
+  files::RepairClock = FixedClock;
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("s.dsp"))));
+  files::CompactRecordFile(f);
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("s.dsp"))));
+  for (const char* name : {"A", "B", "C"}) EXPECT_EQ(Load(f, name), std::string(50, name[0])) << name;
+  f->dirty = false;
+  files::CloseRecordFile(f);
 }
 
 // The reader takes a record's block as whole only when it decodes and also ends with the end
