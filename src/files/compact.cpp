@@ -60,6 +60,10 @@ void CompactRecordFile(RecordFile& f) {
   // its used bytes, so they are checked before (a used length too short would let the moved
   // record run over its end).
   const IndexEntry* standing = nullptr;
+  // Reads r's block into buf: TRUE when it is not what r claims.
+  auto unreadable = [&](const IndexEntry& r) {
+    return ReadAt(f, r.position, buf, r.used) != support::kOk || !BlockMatches(buf, r.used, r.name);
+  };
   for (std::size_t k : byPosition) {
     IndexEntry& e = entries[k];
     if (e.name[0] == 0) {
@@ -68,12 +72,10 @@ void CompactRecordFile(RecordFile& f) {
     }
     if (ok && e.position > w) {
       if (standing != nullptr) {
-        damaged = ReadAt(f, standing->position, buf, standing->used) != support::kOk ||
-                  !BlockMatches(buf, standing->used, standing->name);
+        damaged = unreadable(*standing);
         standing = nullptr;
       }
-      damaged = damaged || ReadAt(f, e.position, buf, e.used) != support::kOk ||
-                !BlockMatches(buf, e.used, e.name);
+      damaged = damaged || unreadable(e);
       if (damaged) break;
       ok = MarkModified(f);
       if (ok && w + e.used > e.position) {
@@ -104,8 +106,7 @@ void CompactRecordFile(RecordFile& f) {
   // The data end moves right behind the last record that stood: its used bytes are checked
   // first, as for a record moved behind it.
   if (ok && !damaged && standing != nullptr && w < f->dataEnd)
-    damaged = ReadAt(f, standing->position, buf, standing->used) != support::kOk ||
-              !BlockMatches(buf, standing->used, standing->name);
+    damaged = unreadable(*standing);
   // After a failed write the file stays "G", so the next open rebuilds its index; until then
   // the index names the records where they are now, and free space that records were moved
   // over is forgotten. The same index stands when a block was not what its entry claims.
