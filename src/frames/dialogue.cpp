@@ -5,6 +5,7 @@
 #include "frames/display.h"
 #include "frames/field_kinds.h"
 #include "frames/frame_builders.h"
+#include "lists/text_lines.h"
 #include "platform/video_output.h"
 #include "support/error_report.h"
 #include "support/keyboard_ops.h"
@@ -48,15 +49,7 @@ bool AllDisplayFields(FrameRecord& frm) {
 // An EDITOR field is blank when no line of its text holds anything but blanks.
 bool EditorBlank(FrameRecord& frm, std::uint16_t field) {
   lists::List lines = 0;
-  if (!EditorTextList(frm, field, lines)) return true;
-  const std::uint16_t n = Count(lines);
-  for (std::uint16_t i = 1; i <= n; ++i) {
-    text::Chars<256> line;
-    std::int16_t kind = 0;
-    lists::GetElmt(lines, i, line, kind);
-    if (!text::IsBlank(line)) return false;
-  }
-  return true;
+  return !EditorTextList(frm, field, lines) || lists::IsBlankText(lines);
 }
 
 // The first REQUIRED input field left blank; 0 when there is none. A display field is never

@@ -8,6 +8,7 @@
 #include "frames/colours.h"
 #include "frames/display_parts.h"
 #include "frames/fields.h"
+#include "lists/text_lines.h"
 #include "screen/screen_interface.h"
 #include "text/strings.h"
 
@@ -165,11 +166,16 @@ void DrawEditorArea(FrameRecord& frm, std::uint16_t field, const Rect& clip, boo
     char line[256];
     std::memset(line, ' ', sizeof line);
     if (i < count) {
-      char stored[256] = {};
+      // Read in place: a line may be longer than any string element copied out.
+      const auto n = static_cast<std::uint16_t>(i + 1);
+      const std::size_t len = lists::LineLength(lines, n);
+      platform::Address addr = 0;
+      std::uint16_t size = 0;
       std::int16_t kind = 0;
-      lists::GetElmt(lines, static_cast<std::uint16_t>(i + 1), text::CharsRef(stored, 255), kind);
-      const std::size_t len = text::Length(text::CharsView(stored, 255));
-      std::memcpy(line, stored, len < static_cast<std::size_t>(width) ? len : width);
+      lists::GetElmtAddr(lines, n, addr, size, kind);
+      if (addr != 0 && kind == lists::kString)
+        std::memcpy(line, platform::PtrAs<const char>(addr),
+                    len < static_cast<std::size_t>(width) ? len : width);
     }
     WriteClipped(frm.window, left, row, line, width, bounds);
   }

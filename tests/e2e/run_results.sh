@@ -65,6 +65,16 @@ go "m\0H\033q" --output res.json --set MORE.CATALOGUE=about
 expect_status 0
 expect_json res.json '{"command": "", "frames": {"MAIN": {}, "MORE": {"CATALOGUE": "CUSTOMER"}}}'
 
+# A line longer than a string element's 255 characters, set and typed over: the field shows
+# its start, the results hold it whole.
+long=$(printf 'x%.0s' {1..300})
+go "n${tab}${tab}${tab}${tab}$(printf 'y%.0s' {1..260})${tab}\033q" --output res.json --set "ORDER.NOTES=$long
+b"
+expect_status 0
+expect_json res.json "{\"command\": \"\", \"frames\": {\"MAIN\": {}, \"ORDER\": {\"CUSTOMER\": \"\",
+  \"QTY\": \"\", \"PRICE\": \"\", \"SMALL\": \"SMALL\", \"NOTES\": [\"$(printf 'y%.0s' {1..260})${long:260}\", \"b\"],
+  \"TOTAL\": \"__________\"}}}"
+
 # The menu's F10 ends the run with its empty next frame; the field values are as the frame
 # was loaded, numbers without their blanks.
 go "m${f10}" --output res.json --set CUSTOMER.CREDIT=250

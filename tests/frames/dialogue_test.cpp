@@ -394,7 +394,9 @@ TEST_F(Dialogue, ARequiredEditorNeedsALineThatIsNotBlank) {
     lists::Insert("", lists::kString, lines, 1);
     lists::Insert("   ", lists::kString, lines, 1);
   }
-  lists::Insert("call back", lists::kString, lines, 2);
+  // A line longer than a string element holds, its text far to the right, is not blank.
+  const std::string far = std::string(300, ' ') + "call back";
+  lists::Insert(text::CharsView(far.data(), far.size()), lists::kString, lines, 2);
   Keys(kF10 + "~");
   EXPECT_EQ(Run(), "AFTER");
 }
