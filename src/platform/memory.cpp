@@ -334,15 +334,19 @@ void DosDealloc(Address& a, std::uint32_t size) {
   MarkFree(para, paras, true);
   std::uint32_t from = para;
   std::uint32_t n = paras;
+  // The tags of a neighbour merged with come to lie inside the new block and are wiped, so
+  // that only a free block's own head and foot are ever left in memory.
   if (IsFree(para - 1)) {  // paragraph 0 is never free
     const std::uint32_t before = ReadFoot(para - 1);
     from = para - before;
     RemoveFree(from, ReadHead(from));
+    WriteFoot(para - 1, 0);
     n += before;
   }
   if (para + paras < heap.paras && IsFree(para + paras)) {
     const FreeHead after = ReadHead(para + paras);
     RemoveFree(para + paras, after);
+    WriteHead(para + paras, FreeHead{});
     n += after.paras;
   }
   AddFree(from, n);

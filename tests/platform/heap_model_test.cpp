@@ -168,3 +168,94 @@ TEST(HeapModel, ASmallHeapRunsFullAndStillMatches) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::Address;
+using platform::kParagraph;
+
+bool AllZero(Address a, std::uint32_t bytes) {
+  const auto* p = platform::PtrAs<unsigned char>(a);
+  return std::all_of(p, p + bytes, [](unsigned char c) { return c == 0; });
+}
+
+// Memory no block has held reads as zero, even where the heap kept the size of a free block
+// that has since merged with a neighbour.
+TEST(HeapEdges, MemoryNeverHandedOutReadsAsZeroAfterMerges) {
+  platform::InitMemory(1024);
+  Address a = 0, b = 0, c = 0;
+  ASSERT_TRUE(platform::DosAlloc(a, 10 * kParagraph));  // the rest of the heap is free behind a
+  ASSERT_TRUE(platform::DosAlloc(b, 5 * kParagraph));
+  Address keepA = a;
+  platform::DosDealloc(a, 10 * kParagraph);  // a free block before b
+  platform::DosDealloc(b, 5 * kParagraph);   // merges with the block before and the one after
+  ASSERT_TRUE(platform::DosAlloc(c, 40 * kParagraph));
+  EXPECT_EQ(c, keepA);
+  // b's memory was handed out; what lies past it never was.
+  EXPECT_TRUE(AllZero(c + 15 * kParagraph, 25 * kParagraph));
+  platform::DosDealloc(c, 40 * kParagraph);
+  platform::InitMemory();
+}
+
+// Sizes at the edges of the size classes, 0 and 65535 bytes, the heap's first and last
+// paragraph, the smallest and a very large heap.
+TEST(HeapEdges, ClassBoundariesAndTheEndsOfTheHeap) {
+  for (std::uint32_t kib : {64u, 4000000u}) {
+    SCOPED_TRACE(kib);
+    platform::InitMemory(kib);
+    const std::uint32_t all = platform::ReservationSize() - kParagraph;
+    ASSERT_EQ(platform::FreeTotal(), all);
+    ASSERT_EQ(platform::LargestFree(), all);
+    // The whole heap in one block, and the first paragraph after it is released.
+    Address whole = 0;
+    ASSERT_TRUE(platform::DosAvail(all));
+    EXPECT_FALSE(platform::DosAvail(all + 1));
+    ASSERT_TRUE(platform::DosAlloc(whole, all));
+    EXPECT_EQ(whole, kParagraph);
+    EXPECT_EQ(platform::FreeTotal(), 0u);
+    EXPECT_EQ(platform::LargestFree(), 0u);
+    Address none = 0;
+    EXPECT_FALSE(platform::DosAlloc(none, 0));
+    EXPECT_EQ(none, 0u);
+    platform::DosDealloc(whole, all);
+    ASSERT_EQ(platform::FreeTotal(), all);
+    // Blocks of every size round the class boundary, from the heap's start on, then one that
+    // reaches its last paragraph; released in an order that merges from both sides.
+    // 65535 bytes do not fit into the smallest heap beside the others.
+    EXPECT_EQ(platform::DosAvail(65535), kib > 64);
+    std::vector<std::uint32_t> sizes = {0, 1, 16, 17, 255 * 16, 256 * 16 - 1, 256 * 16,
+                                        256 * 16 + 1, 257 * 16};
+    if (kib > 64) sizes.push_back(65535);
+    std::vector<std::pair<Address, std::uint32_t>> taken;
+    std::uint32_t used = 0;
+    for (std::uint32_t n : sizes) {
+      Address a = 0;
+      ASSERT_TRUE(platform::DosAlloc(a, n)) << n;
+      EXPECT_EQ(a, kParagraph + used) << n;
+      used += ParasOf(n) * kParagraph;
+      taken.push_back({a, n});
+    }
+    const std::uint32_t rest = all - used;
+    EXPECT_EQ(platform::LargestFree(), rest);
+    Address last = 0;
+    ASSERT_TRUE(platform::DosAlloc(last, rest));
+    EXPECT_EQ(last + rest, platform::ReservationSize());
+    taken.push_back({last, rest});
+    EXPECT_EQ(platform::FreeTotal(), 0u);
+    // The first and the last block, then every second one, then those between them.
+    std::vector<std::size_t> order = {0, taken.size() - 1};
+    for (std::size_t i = 2; i + 1 < taken.size(); i += 2) order.push_back(i);
+    for (std::size_t i = 1; i + 1 < taken.size(); i += 2) order.push_back(i);
+    for (std::size_t i : order) {
+      Address a = taken[i].first;
+      platform::DosDealloc(a, taken[i].second);
+      EXPECT_EQ(a, 0u);
+      ASSERT_LE(platform::LargestFree(), platform::FreeTotal());
+    }
+    EXPECT_EQ(platform::FreeTotal(), all);
+    EXPECT_EQ(platform::LargestFree(), all);
+  }
+  platform::InitMemory();
+}
+
+}  // namespace
