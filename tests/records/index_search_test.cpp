@@ -4,8 +4,10 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "files/record_index.h"
+#include "files/record_io.h"
 #include "records/record_fixture.h"
 
 namespace {
@@ -47,9 +49,10 @@ TEST_F(IndexSearchTest, FastSearchAnswersAsTheListSearch) {
   files::CreateRecordFile(f, V(Path("i.dsp")), V(""));
   std::mt19937 rng(20261221);
   auto randomName = [&] {
-    static const char alphabet[] = "abAB z";
+    // Bytes above 7Fh too: the keys are compared unsigned.
+    static const char alphabet[] = "abAB z\x80\xFD\xFF";
     std::string s(std::uniform_int_distribution<int>(0, 22)(rng), 'a');
-    for (char& c : s) c = alphabet[std::uniform_int_distribution<int>(0, 5)(rng)];
+    for (char& c : s) c = alphabet[std::uniform_int_distribution<int>(0, 8)(rng)];
     return s;
   };
   int found = 0, missed = 0;
@@ -93,6 +96,69 @@ TEST_F(IndexSearchTest, FastSearchAnswersAsTheListSearch) {
   EXPECT_GT(found, 500);
   EXPECT_GT(missed, 500);
   f->dirty = false;
+  files::CloseRecordFile(f);
+}
+
+// Names with blanks, tabs, lower case, 20 and more characters and 0FDh bytes, written,
+// found, read, deleted and read again after the file was closed and opened.
+TEST_F(IndexSearchTest, UnusualNamesGoThroughWritingReadingAndDeleting) {
+  struct Case {
+    std::string written, asked;  // asked: another spelling of the same name
+  };
+  const std::vector<Case> cases = {
+      {"plain", "plain"},
+      {"two words", "  two   words "},
+      {"tab\there", "tab here"},
+      {"lower case Name", "lower case Name"},
+      {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTUV"},
+      {"\xFD", "\xFD"},
+      {"a\xFD\xFD" "b\xFD", "a\xFD\xFD" "b\xFD"},
+      {"\xFF\xFE high", "\xFF\xFE high"},
+      {"\x80", "\x80"},
+      {"Z", "Z"},
+  };
+  auto value = [](std::size_t i) { return std::string(100 + i * 37, static_cast<char>('a' + i)); };
+  auto holds = [&](RecordFile& f, const std::string& name, std::size_t i) {
+    if (!files::GetRecord(f, V(name))) return false;
+    platform::Address a = 0;
+    std::uint16_t size = 0;
+    std::int16_t kind = 0;
+    lists::GetElmtAddr(f->currentRecord, 1, a, size, kind);
+    const std::string v = value(i);
+    return size == v.size() && std::memcmp(platform::Ptr(a), v.data(), size) == 0;
+  };
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("n.dsp")), V(""));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string v = value(i);
+    ASSERT_TRUE(files::PutField(f, V(cases[i].written), V("RECORD"), 7, v.data(),
+                                static_cast<std::uint16_t>(v.size())));
+    ASSERT_TRUE(files::WriteRecord(f, V(cases[i].written))) << i;
+  }
+  ASSERT_EQ(lists::ListLength(f->index), cases.size());
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "pass " << pass << ", name " << i);
+      EXPECT_TRUE(holds(f, cases[i].written, i));
+      EXPECT_TRUE(holds(f, cases[i].asked, i));
+      text::Chars<20> stored = files::NormaliseName(V(cases[i].written));
+      char name[21] = {};
+      std::memcpy(name, stored.s, stored.Len());
+      std::int32_t position = 0;
+      std::uint16_t used = 0, capacity = 0;
+      EXPECT_TRUE(files::FindRecord(f, text::CharsRef(name), position, used, capacity));
+    }
+    files::CloseRecordFile(f);
+    ASSERT_TRUE(files::OpenRecordFile(f, V(Path("n.dsp"))));
+  }
+  for (std::size_t i = 0; i < cases.size(); i += 2) EXPECT_TRUE(files::DeleteRecord(f, V(cases[i].asked))) << i;
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("n.dsp"))));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "after the deletions, name " << i);
+    EXPECT_EQ(holds(f, cases[i].written, i), i % 2 == 1);
+  }
+  EXPECT_TRUE(Seen().messages.empty()) << Seen().messages.front();
   files::CloseRecordFile(f);
 }
 
