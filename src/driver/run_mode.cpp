@@ -23,9 +23,15 @@ namespace {
 // being shown on the screen, so that a file that cannot be run leaves the terminal alone.
 std::string openTrouble;
 
+// Set once the index is found damaged: its records can no longer be looked up, so a version
+// record that is not found then says nothing about the compiler that made the file.
+bool indexDamaged = false;
+
 void NoteByName(text::CharsView name) {
-  if (!openTrouble.empty()) openTrouble += "; ";
   const std::string n(name.data, name.Len());
+  if (n == "RecompileDsp" && indexDamaged) return;
+  if (n == "NdxDam") indexDamaged = true;
+  if (!openTrouble.empty()) openTrouble += "; ";
   if (n == "RecompileDsp")
     openTrouble += "it was made by another version of the compiler and must be compiled again";
   else if (n == "NdxDam")
@@ -58,6 +64,7 @@ bool OpenForRun(files::RecordFile& f, text::CharsView name) {
   frames::FrameMessage = NoteByName;
   support::ReportError = NoteReport;
   openTrouble.clear();
+  indexDamaged = false;
   const bool opened = frames::OpenDisplayFile(f, name);
   files::RecordMessage = recordMessage;
   files::FileDamage = damage;

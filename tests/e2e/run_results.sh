@@ -121,4 +121,21 @@ expect_err_has "velbrick: the results cannot be written to nodir/res.json: its d
 go "q" --output
 expect_status 2
 expect_err_has "--output is not understood here."
+# A display file whose index is damaged is not run, and is left as it is: the message names
+# the damage alone (the file is of this version), with status 2.
+python3 - <<'PY'
+import struct
+b = bytearray(open('ORDERS.DSP', 'rb').read())
+end = struct.unpack('<i', b[-4:])[0]
+b[end + 2 + 26:end + 2 + 28] = b'\xff\xff'  # the first entry's capacity runs past the data
+open('DAMAGED.DSP', 'wb').write(b)
+PY
+cp DAMAGED.DSP damaged.before
+set +e
+"$prog" --run DAMAGED.DSP MAIN </dev/null >out 2>err
+status=$?
+set -e
+expect_status 2
+[ "$(cat err)" = "velbrick: DAMAGED.DSP cannot be run: its index is damaged." ] || fail "the damaged file's message: $(cat err)"
+cmp -s DAMAGED.DSP damaged.before || fail "the run changed the damaged file"
 echo "run results: passed"
