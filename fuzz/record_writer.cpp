@@ -2,7 +2,8 @@
 //
 // The input is a script and a file: two bytes giving the script's length, the script, and the
 // file's bytes. A file whose index or whose records do not check out is left alone (the damage
-// handler only counts). On every other file the script runs: Put (a record of up to 64 KB,
+// handler only counts). Every other file is opened again, and the script runs on it before any
+// of its records has been read: Put (a record of up to 64 KB,
 // replacing one of the file's records or a new one), Delete, Compact, Flush and Get (which must
 // read what the script last put). Then the file is closed and opened again: it must open
 // clean, name no record that was neither there nor put, read back every record the script put
@@ -69,11 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string values;
     if (Get(f, name, values)) before[name] = values;
   }
-  if (DamageCalls() != 0) {
-    f->dirty = false;
-    files::CloseRecordFile(f);
-    return 0;
-  }
+  f->dirty = false;
+  files::CloseRecordFile(f);
+  if (DamageCalls() != 0) return 0;
+  // The script runs on a file opened again, so that its writes, deletes and compactions
+  // meet every record before any read of it has been checked.
+  FUZZ_CHECK(files::OpenRecordFile(f, recordfuzz::ScratchName()));
+  FUZZ_CHECK(DamageCalls() == 0);
 
   Model model;
   std::size_t at = 0;
