@@ -13,6 +13,9 @@ namespace platform {
 
 namespace {
 
+// The temporary file's name: the file's own with this after it.
+constexpr char kTemporarySuffix[] = ".XXXXXX";
+
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -41,11 +44,20 @@ bool CanReplaceFile(const char* path, std::string& why) {
     why = "its directory may not be written";
     return false;
   }
+  // The temporary file beside it must fit the directory's names as well.
+  const std::string name(path);
+  const std::size_t slash = name.rfind('/');
+  const std::size_t length = name.size() - (slash == std::string::npos ? 0 : slash + 1);
+  const long longest = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (longest > 0 && length + sizeof kTemporarySuffix - 1 > static_cast<std::size_t>(longest)) {
+    why = "its name is too long";
+    return false;
+  }
   return true;
 }
 
 bool ReplaceFile(const char* path, const std::string& bytes, std::string& why) {
-  std::string name = std::string(path) + ".XXXXXX";
+  std::string name = std::string(path) + kTemporarySuffix;
   std::vector<char> temp(name.begin(), name.end());
   temp.push_back(0);
   const int fd = ::mkstemp(temp.data());

@@ -7,7 +7,7 @@
 namespace platform {
 
 // Can a file of that name be made (its directory exists and may be written, the name is not a
-// directory)? false with the reason in why.
+// directory and leaves room for the temporary file's)? false with the reason in why.
 bool CanReplaceFile(const char* path, std::string& why);
 // path := bytes, through a temporary file in the same directory, flushed to the disk and
 // renamed into place. false with the reason in why; an earlier file is then left as it was.

@@ -118,6 +118,10 @@ done
 go "q" --output nodir/res.json
 expect_status 2
 expect_err_has "velbrick: the results cannot be written to nodir/res.json: its directory does not exist."
+# A name that leaves no room for the temporary file beside it is refused before the run too.
+go "" --output "$(printf 'r%.0s' {1..250}).json"
+expect_status 2
+expect_err_has "velbrick: the results cannot be written to $(printf 'r%.0s' {1..250}).json: its name is too long."
 go "q" --output
 expect_status 2
 expect_err_has "--output is not understood here."
