@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/ems.h"
 #include "platform/memory.h"
 
 namespace {
@@ -255,6 +256,50 @@ TEST(HeapEdges, ClassBoundariesAndTheEndsOfTheHeap) {
     EXPECT_EQ(platform::FreeTotal(), all);
     EXPECT_EQ(platform::LargestFree(), all);
   }
+  platform::InitMemory();
+}
+
+// The heap's last block lies against the page frame: mapping and writing pages there leaves it
+// and the heap's accounts alone, and a release of an address in the frame is refused.
+TEST(HeapEdges, TheLastBlockAndThePageFrameStaySeparate) {
+  for (std::uint32_t kib : {64u, 100u}) {
+    SCOPED_TRACE(kib);
+    platform::InitMemory(kib);
+    platform::InitEms(64);
+    const std::uint32_t all = platform::ReservationSize() - kParagraph;
+    Address first = 0, last = 0;
+    ASSERT_TRUE(platform::DosAlloc(first, 100));
+    ASSERT_TRUE(platform::DosAlloc(last, all - 112));
+    EXPECT_EQ(last + all - 112, platform::ReservationSize());
+    std::memset(platform::Ptr(last), 0x5A, all - 112);
+    std::uint16_t h = 0;
+    ASSERT_EQ(platform::EmsAllocatePages(64, h), 0);
+    for (std::uint8_t p = 0; p < 4; ++p) {
+      ASSERT_EQ(platform::EmsMapPage(p, p, h), 0);
+      std::memset(platform::PtrAs<unsigned char>(platform::PageFrameArea()) + p * platform::kEmsPageSize,
+                  p + 1, platform::kEmsPageSize);
+    }
+    const auto* tail = platform::PtrAs<unsigned char>(last);
+    EXPECT_TRUE(std::all_of(tail, tail + all - 112, [](unsigned char c) { return c == 0x5A; }));
+    EXPECT_EQ(platform::FreeTotal(), 0u);
+#if !defined(VB_ASAN)
+    Address inFrame = platform::PageFrameArea();
+    platform::DosDealloc(inFrame, 16);
+    EXPECT_EQ(inFrame, 0u);
+    Address pastEnd = last;  // one paragraph more than taken, beyond the heap's end
+    platform::DosDealloc(pastEnd, all - 112 + kParagraph);
+    EXPECT_EQ(platform::FreeTotal(), 0u);
+#endif
+    platform::DosDealloc(last, all - 112);
+    EXPECT_EQ(platform::FreeTotal(), all - 112);
+    EXPECT_EQ(platform::LargestFree(), all - 112);
+    platform::DosDealloc(first, 100);
+    EXPECT_EQ(platform::LargestFree(), all);
+    ASSERT_EQ(platform::EmsMapPage(1, 5, h), 0);
+    EXPECT_EQ(platform::PtrAs<unsigned char>(platform::PageFrameArea())[0], 1);
+    ASSERT_EQ(platform::EmsDeallocatePages(h), 0);
+  }
+  platform::InitEms(0);
   platform::InitMemory();
 }
 
