@@ -128,6 +128,17 @@ struct LinkChecker::State {
     }
     return reached;
   }
+  // Does a command of a frame that the help sequence from help shows name the frame it was
+  // called from? (A frame may be its own help: that alone leads nowhere back.)
+  bool LeadsBack(const std::string& help, const std::string& from) const {
+    for (const std::string& shown : Reached(help, false)) {
+      const auto it = frames.find(shown);
+      if (it == frames.end()) continue;
+      for (const Edge& e : it->second.edges)
+        if (!e.help && e.target == from) return true;
+    }
+    return false;
+  }
 };
 
 LinkChecker::LinkChecker() : state_(new State) {}
@@ -160,7 +171,7 @@ std::size_t LinkChecker::Report(text::CharsView entry, LinkFindingProc report, v
   for (const auto& [name, frame] : check.frames) {
     if (reached.count(name) == 0) check.Report(name, "no chain of names reaches it from " + first);
     for (const Edge& e : frame.edges)
-      if (e.help && check.IsFrame(e.target) && check.Reached(e.target, false).count(name) != 0)
+      if (e.help && check.IsFrame(e.target) && check.LeadsBack(e.target, name))
         check.Report(name, "the help sequence from " + e.target + " leads back to " + name +
                                ", where the run-time stops it");
   }

@@ -43,6 +43,13 @@ HITANYKEY
 NORMALNEXT: LOOPHELP
 --------------------
   Back again.
+:SELF
+====================
+HITANYKEY
+HELP:{
+SELF }
+--------------------
+  Its own help, which leads nowhere back.
 :ALONE
 ====================
 HITANYKEY
@@ -67,7 +74,8 @@ expect_out \
   'BAD.DSP: MAIN: GOTO field GO names NOWHERE, which is no frame of the file' \
   'BAD.DSP: MAIN: help frame of field NAME names NOFIELDHELP, which is no frame of the file' \
   'BAD.DSP: ALONE: no chain of names reaches it from MAIN' \
-  'BAD.DSP: LOOPHELP: the help sequence from BACK leads back to LOOPHELP, where the run-time stops it'
+  'BAD.DSP: LOOPHELP: the help sequence from BACK leads back to LOOPHELP, where the run-time stops it' \
+  'BAD.DSP: SELF: no chain of names reaches it from MAIN'
 
 # A file that is no display file, and a command line without the file.
 echo 'no display file' >NOT.DSP
