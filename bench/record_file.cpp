@@ -36,6 +36,8 @@
 #include "support/dos_file.h"
 #include "support/error_report.h"
 
+#include "record_files_start.h"
+
 #ifdef VB_HAVE_SQLITE
 #include <sqlite3.h>
 #endif
@@ -298,24 +300,13 @@ Phases Best(int repeats, Run run) {
 
 int Repeats(std::size_t n) { return n < 10000 ? 5 : 2; }
 
-// The heap of 512 MiB, the lists and record files on it; virtual storage in expanded memory
-// when VB_EMS_PAGES gives some.
-void StartRecordFiles() {
-  lists::InitListStack(512 * 1024);
-  platform::InitDosFiles();
-  support::InitDosFile();
-  files::InitRecordFile();
-  files::InitRepair();
-  support::ReportError = Complain;
-  files::RecordMessage = Complain;
-}
 
 constexpr std::size_t kSizes[2] = {1000, 50000};
 
 // The same writes and reads with every record's lists in 64 MiB of expanded memory.
 void InExpandedMemory(const Phases (&conventional)[2], const std::filesystem::path& dir) {
   ::setenv("VB_EMS_PAGES", "4096", 1);
-  StartRecordFiles();
+  StartRecordFiles(Complain);
   if (!storage::UsesEMS()) {
     std::printf("expanded memory could not be set up; its figures are left out\n");
     return;
@@ -337,7 +328,7 @@ void InExpandedMemory(const Phases (&conventional)[2], const std::filesystem::pa
 
 int main() {
   ::unsetenv("VB_EMS_PAGES");
-  StartRecordFiles();
+  StartRecordFiles(Complain);
 
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("vb-bench-" + std::to_string(::getpid()));

@@ -22,6 +22,8 @@
 #include "support/dos_file.h"
 #include "support/error_report.h"
 
+#include "record_files_start.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -83,13 +85,7 @@ std::size_t IndexPass(const std::string& path, std::vector<files::IndexEntry>* o
 }  // namespace
 
 int main() {
-  lists::InitListStack(512 * 1024);
-  platform::InitDosFiles();
-  support::InitDosFile();
-  files::InitRecordFile();
-  files::InitRepair();
-  support::ReportError = Complain;
-  files::RecordMessage = Complain;
+  StartRecordFiles(Complain);
   std::string dir = (std::filesystem::temp_directory_path() / "vb-bench-open").string();
   std::filesystem::create_directories(dir);
   std::printf("%8s %10s %10s %10s %12s %12s\n", "records", "open ms", "pass ms", "check ms",
