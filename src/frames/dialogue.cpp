@@ -166,6 +166,8 @@ void ControlFrame(FrameRecord& frm, std::uint16_t startField, text::CharsView me
   frm.currentField = 0;
   if (startField == 0 && stops > 0) GotoField(frm, FirstInputField(frm));
   const bool scrollOnly = stops == 0 || AllDisplayFields(frm);
+  // A frame without a field to enter has no prompt: the last frame's must not stay behind.
+  if (scrollOnly) StatusLineMessage(frm, text::CharsView("", 0));
   std::uint16_t key = 0;
   // 6.
   for (;;) {

@@ -181,6 +181,13 @@ shows "Main menu"
 play "ma$esc"
 ended_by_input
 shows "║  About Orders             ║"
+# A frame without a field to enter leaves no prompt of the frame before it on the status line.
+play "m"
+ended_by_input
+shows "to change the highlighted choice"
+play "ma"
+ended_by_input
+lacks "to change the highlighted choice" "the frame without fields"
 
 # The exit key: once and another key goes on, twice ends the program with status 1.
 play "${f2}x$esc"
