@@ -12,6 +12,7 @@
 #include "driver/batch_questions.h"
 #include "driver/batch_source.h"
 #include "driver/driver_state.h"
+#include "driver/frame_lookup.h"
 #include "frames/field_record.h"
 #include "frames/frame.h"
 #include "frames/link_check.h"
@@ -24,26 +25,6 @@
 namespace driver {
 
 namespace {
-
-// The word written after ":" on the frame's first header line (uncut), for a frame the
-// compiler refused before it read the header, and to see whether the name was cut.
-std::uint32_t HeaderName(lists::List lines, text::CharsRef name) {
-  text::Assign("", name);
-  const std::uint16_t count = frames::Count(lines);
-  for (std::uint16_t i = 1; i <= count; ++i) {
-    text::Chars<256> line;
-    std::int16_t kind = 0;
-    lists::GetElmt(lines, i, line, kind);
-    if (line[0] != ':') continue;
-    text::Delete(line, 0, 1);
-    text::CompressBlanks(line);
-    const std::size_t blank = text::Pos(" ", line);
-    if (blank < line.kCapacity) text::SetLength(line, blank);
-    text::Assign(line, name);
-    return i;
-  }
-  return 0;
-}
 
 void ReportRefused(lists::List lines, std::uint32_t firstLine) {
   text::Chars<21> name;

@@ -84,17 +84,21 @@ void ReplaceFrame(text::CharsView name, lists::List lines) {
   state.sourceChanged = true;
 }
 
-void HeaderName(lists::List lines, text::CharsRef name) {
+std::uint16_t HeaderName(lists::List lines, text::CharsRef name) {
   text::Assign("", name);
   const std::uint16_t count = lists::IsList(lines) ? lists::ListLength(lines) : 0;
-  LineStart line;
   for (std::uint16_t i = 1; i <= count; ++i) {
-    Line(lines, i, line);
+    text::Chars<256> line;
+    lists::GetTextLine(lines, i, line);
     if (line[0] != ':') continue;
-    text::Assign(text::CharsView(line.s + 1, text::Length(line) - 1), name);
-    text::CompressBlanks(name);
-    return;
+    text::Delete(line, 0, 1);
+    text::CompressBlanks(line);
+    const std::size_t blank = text::Pos(" ", line);
+    if (blank < line.kCapacity) text::SetLength(line, blank);
+    text::Assign(line, name);
+    return i;
   }
+  return 0;
 }
 
 }  // namespace driver

@@ -24,8 +24,8 @@ bool LookUpFrame(text::CharsView name, lists::List& lines);
 // hold yet is added at its end (a new source list when none is loaded).
 void ReplaceFrame(text::CharsView name, lists::List lines);
 
-// The name on the first header line (":" in column 0) of lines, blanks compressed; "" when
-// there is none.
-void HeaderName(lists::List lines, text::CharsRef name);
+// The word written after ":" on the first header line (":" in column 0) of lines, uncut, and
+// that line's number; "" and 0 when there is none.
+std::uint16_t HeaderName(lists::List lines, text::CharsRef name);
 
 }  // namespace driver
