@@ -9,6 +9,7 @@
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
+#include "platform/dos_files.h"
 #include "storage/vstorage.h"
 #include "support/paths.h"
 #include "text/strings.h"
@@ -143,6 +144,7 @@ bool OpenRecordFile(RecordFile& f, text::CharsView name) {
     return false;
   }
   f->fileName = text::CharsView(path);
+  platform::DosMapFile(f->handle);  // its records are read and written in place
   bool damaged = false;
   if (!ReadHeader(f, damaged)) {
     support::CloseFile(f->handle);

@@ -137,6 +137,7 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
     f = nullptr;
     return;
   }
+  platform::DosMapFile(f->handle);  // its records are read and written in place
   f->dirty = true;
   lists::NewList(f->index);
   lists::NewList(f->structure);

@@ -17,6 +17,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_files_faults.h"
+#include "platform/file_mapping.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -410,6 +411,7 @@ DosCode DosClose(DosHandle h) {
   if (!Granted(h)) return kInvalidHandle;
   granted[h] = false;  // the descriptor is gone whatever close answers
   newEntries.erase(h);
+  Unmap(h);
   return ::close(h) == 0 ? 0 : DosCodeFromErrno(errno);
 }
 
@@ -417,6 +419,9 @@ DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got) 
   got = 0;
   if (IsConsole(h)) return StandardRead(h, buffer, n, got);
   if (!Granted(h)) return kInvalidHandle;
+  if (FileMapping* m = MappingOf(h)) {  // the host's end must be the file's end
+    if (int error = Settle(h, *m)) return DosCodeFromErrno(error);
+  }
   return HostRead(h, buffer, n, got);
 }
 
@@ -426,6 +431,7 @@ DosCode DosReadAt(DosHandle h, std::int32_t offset, void* buffer, std::uint16_t 
   if (IsConsole(h)) return kInvalidFunction;
   if (!Granted(h)) return kInvalidHandle;
   if (offset < 0) return kSeekError;
+  if (FileMapping* m = MappingOf(h); m != nullptr && MappedRead(h, *m, offset, buffer, n, got)) return 0;
   return HostRead(h, buffer, n, got, offset);
 }
 
@@ -445,6 +451,8 @@ DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t
         code = DosCodeFromErrno(errno);
       } else if (::ftruncate(h, at) != 0) {
         code = OpenedForReadingOnly(h) ? kAccessDenied : DosCodeFromErrno(errno);
+      } else if (FileMapping* m = MappingOf(h)) {
+        m->length = m->hostLength = at;
       }
     }
     Record(FileOp::kTruncate, h, at, nullptr, 0, code);
@@ -458,7 +466,12 @@ DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t
     return f.code;
   }
   std::uint16_t ask = f.cut && f.keep < n ? f.keep : n;
+  FileMapping* m = MappingOf(h);
+  if (m != nullptr) {  // the write goes where the file's end is
+    if (int error = Settle(h, *m)) return DosCodeFromErrno(error);
+  }
   DosCode code = ask > 0 ? HostWrite(h, buffer, ask, written) : 0;
+  if (m != nullptr && written > 0) NoteHostWrite(*m, CurrentOffset(h) - written, written);
   Record(FileOp::kWrite, h, at, buffer, written, code);
   if (f.stopAfter) Stop(inst.plan.exitStatus);
   return code;
@@ -476,7 +489,13 @@ DosCode DosWriteAt(DosHandle h, std::int32_t offset, const void* buffer, std::ui
     return code;
   }
   std::uint16_t ask = f.cut && f.keep < n ? f.keep : n;
-  code = ask > 0 ? HostWrite(h, buffer, ask, written, offset) : 0;
+  FileMapping* m = MappingOf(h);
+  if (m != nullptr && ask > 0 && MappedWrite(h, *m, offset, buffer, ask)) {
+    written = ask;
+  } else {
+    code = ask > 0 ? HostWrite(h, buffer, ask, written, offset) : 0;
+    if ((m = MappingOf(h)) != nullptr) NoteHostWrite(*m, offset, written);
+  }
   Record(FileOp::kWrite, h, offset, buffer, written, code);
   if (f.stopAfter) Stop(inst.plan.exitStatus);
   return code;
@@ -504,8 +523,17 @@ DosCode DosSeek(DosHandle h, std::uint8_t mode, std::int32_t offset, std::int32_
   off_t before = whence == SEEK_END ? ::lseek(h, 0, SEEK_CUR) : 0;
   Fault f = traced ? Count(FileOp::kSeek) : Fault{};
   DosCode code = f.fail ? f.code : 0;
-  if (!f.fail) {
-    off_t r = ::lseek(h, offset, whence);
+  // A mapped file may be longer on the host than it is: its end is the logical one.
+  FileMapping* m = traced ? MappingOf(h) : nullptr;
+  std::int64_t target = offset;
+  if (m != nullptr && whence == SEEK_END) {
+    whence = SEEK_SET;
+    target = m->length + offset;
+  }
+  if (!f.fail && whence == SEEK_SET && target < 0) {
+    code = kSeekError;
+  } else if (!f.fail) {
+    off_t r = ::lseek(h, static_cast<off_t>(target), whence);
     if (r < 0) {
       code = errno == EINVAL ? kSeekError : DosCodeFromErrno(errno);
     } else if (r > INT32_MAX) {
@@ -523,6 +551,7 @@ DosCode DosSeek(DosHandle h, std::uint8_t mode, std::int32_t offset, std::int32_
 DosCode DosDuplicate(DosHandle h, DosHandle& h2) {
   h2 = 0;
   if (!IsConsole(h) && !Granted(h)) return kInvalidHandle;
+  Unmap(h);  // two descriptors on one file share its end: both work through the host
   int fd = AboveStandardHandles(::fcntl(h, F_DUPFD_CLOEXEC, 3));
   if (fd < 0) return DosCodeFromErrno(errno);
   h2 = static_cast<DosHandle>(fd);
@@ -535,7 +564,9 @@ DosCode DosCommit(DosHandle h) {
   if (!Granted(h)) return kInvalidHandle;
   Fault f = Count(FileOp::kCommit);
   DosCode code = f.fail ? f.code : 0;
-  if (!f.fail && ::fsync(h) != 0 && errno != EINVAL && errno != EROFS) {
+  FileMapping* m = MappingOf(h);
+  if (!f.fail && m != nullptr) code = DosCodeFromErrno(Settle(h, *m));  // what is made durable is the file
+  if (!f.fail && code == 0 && ::fsync(h) != 0 && errno != EINVAL && errno != EROFS) {
     code = DosCodeFromErrno(errno);
   }
   auto entry = newEntries.find(h);
@@ -546,6 +577,13 @@ DosCode DosCommit(DosHandle h) {
   Record(FileOp::kCommit, h, CurrentOffset(h), nullptr, 0, code);
   if (f.stopAfter) Stop(inst.plan.exitStatus);
   return code;
+}
+
+DosCode DosMapFile(DosHandle h) {
+  if (IsConsole(h)) return 0;
+  if (!Granted(h)) return kInvalidHandle;
+  MapDescriptor(h);
+  return 0;
 }
 
 std::uint8_t DosCurrentDrive() { return 2; }

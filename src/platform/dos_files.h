@@ -60,6 +60,12 @@ DosCode DosDuplicate(DosHandle h, DosHandle& h2);
 // streams, and handles on things that cannot be synced, succeed without doing anything.
 DosCode DosCommit(DosHandle h);
 
+// Asks that the positioned reads and writes on h (DosReadAt, DosWriteAt) be copies to and from
+// a memory mapping of the file instead of system calls; they answer, count and trace exactly as
+// before. A handle that cannot be mapped (no regular file, opened for writing only, no address
+// space left) goes on as before. 0, or 6 for a handle that is not open.
+DosCode DosMapFile(DosHandle h);
+
 // Function 19h: the current drive, 0 for A. Always C (2).
 std::uint8_t DosCurrentDrive();
 // Function 47h: the current directory of a drive (0 default, 1 A, 2 B, ...), without drive and

@@ -1,11 +1,13 @@
 // Normal termination, the process exit handler and the signal handlers.
 #include "platform/process.h"
 
+#include <setjmp.h>
 #include <signal.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/terminal.h"
@@ -21,6 +23,10 @@ std::atomic<bool> exiting{false};
 volatile sig_atomic_t pendingSignal = 0;
 bool installed = false;
 struct sigaction previousAction[NSIG];
+bool crashHandler[NSIG] = {};  // our handler is in place for the signal
+
+// Where a bus error inside CopyGuarded returns to; null outside it.
+thread_local sigjmp_buf* volatile busGuard = nullptr;
 
 void RunExitSequence() {
   if (exitHook != nullptr) exitHook();
@@ -47,11 +53,23 @@ void OnDeferredSignal(int sig) {
 }
 
 void OnCrashSignal(int sig, siginfo_t* info, void*) {
+  if (sig == SIGBUS && busGuard != nullptr) siglongjmp(*busGuard, 1);
   EmergencyRestoreTerminal();
   sigaction(sig, &previousAction[sig], nullptr);
   // A fault repeats when the instruction runs again, now with the previous handler; a signal
   // that was sent has to be sent again.
   if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGQUIT || sig == SIGTRAP) raise(sig);
+}
+
+// Once per signal: installing it a second time would keep our own handler as the one to
+// fall back on.
+void InstallCrashHandler(int sig) {
+  if (crashHandler[sig]) return;
+  struct sigaction crash = {};
+  sigemptyset(&crash.sa_mask);
+  crash.sa_sigaction = OnCrashSignal;
+  crash.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  if (sigaction(sig, &crash, &previousAction[sig]) == 0) crashHandler[sig] = true;
 }
 
 // A stack overflow leaves no stack for the crash handler: it runs on its own, unless one is
@@ -72,11 +90,7 @@ void InstallHandlers() {
   sa.sa_flags = 0;  // no SA_RESTART: a waiting read must return to reach its safe point
   for (int sig : kDeferredSignals) sigaction(sig, &sa, nullptr);
 
-  struct sigaction crash = {};
-  sigemptyset(&crash.sa_mask);
-  crash.sa_sigaction = OnCrashSignal;
-  crash.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  for (int sig : kCrashSignals) sigaction(sig, &crash, &previousAction[sig]);
+  for (int sig : kCrashSignals) InstallCrashHandler(sig);
 }
 
 }  // namespace
@@ -116,6 +130,31 @@ void CheckSignals() {
     pendingSignal = 0;
     Exit(128 + sig);
   }
+}
+
+bool CopyGuarded(void* to, const void* from, std::size_t n, CopyProc copy) {
+  InstallCrashHandler(SIGBUS);  // also where no start-up installed the handlers
+  sigjmp_buf here;
+  // The signal mask is not saved (that would cost a system call on every copy): the handler
+  // returns here with SIGBUS blocked, and it is unblocked below.
+  if (sigsetjmp(here, 0) != 0) {
+    busGuard = nullptr;
+    sigset_t bus;
+    sigemptyset(&bus);
+    sigaddset(&bus, SIGBUS);
+    sigprocmask(SIG_UNBLOCK, &bus, nullptr);
+    return false;
+  }
+  busGuard = &here;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (copy != nullptr) {
+    copy(to, from, n);
+  } else {
+    std::memcpy(to, from, n);
+  }
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  busGuard = nullptr;
+  return true;
 }
 
 }  // namespace platform

@@ -12,6 +12,8 @@
 // this directory that reads a terminal or a pipe retries after CheckSignals.
 #pragma once
 
+#include <cstddef>
+
 namespace platform {
 
 inline constexpr int kExitInterrupted = 130;  // Ctrl-C
@@ -32,5 +34,12 @@ void InitProcess();
 
 // A safe point: ends the program by normal termination when a deferred signal has arrived.
 void CheckSignals();
+
+// Copies n bytes with copy (memcpy unless given), where either side may lie in a mapping of a
+// file. A bus error while copying (the file was cut shorter behind the program's back) answers
+// false instead of ending the process; what was copied by then is undefined. Any other crash
+// signal ends the program as always.
+using CopyProc = void* (*)(void*, const void*, std::size_t);
+bool CopyGuarded(void* to, const void* from, std::size_t n, CopyProc copy = nullptr);
 
 }  // namespace platform

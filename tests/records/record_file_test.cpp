@@ -36,6 +36,9 @@ TEST_F(RecordFileTest, ExampleFileIsByteForByte) {
   ASSERT_NE(f, nullptr);
   const std::string header = std::string("\x17\x00", 2) + "\xFD\x42\xFF\xFF\xFD\x42\xFE\xFF" +
                              "GSTRUCTURE" + std::string(1, '\0') + "\xFD\x45\xFD\x45";
+  // An open file is what the DOS services say it is; as on DOS, the host's copy is the same
+  // once it is committed (until then it may run on with zeros written ahead).
+  support::CommitFile(f->handle);
   EXPECT_EQ(Hex(Bytes("ex.dsp")), Hex(header + "\xFD\x58" + Le32(25)));
 
   ASSERT_TRUE(Store(f, "RepVers", "1.5a", -2));

@@ -1,0 +1,154 @@
+// Memory mappings of open files: mapping, lengthening ahead of the writes, the copies, and
+// making the host's length the logical one again.
+#include "platform/file_mapping.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace platform {
+namespace {
+
+// DOS offsets stay below 2 GiB, and one write is at most 64 KiB: a writable mapping reserves
+// that much address space once, so that it never has to move.
+constexpr std::uint64_t kWritableReserve = (std::uint64_t{1} << 31) + (std::uint64_t{1} << 16);
+// The file is lengthened by at least this much, or a quarter of its length when that is more,
+// so that a file written record by record is lengthened a few dozen times in all.
+constexpr std::int64_t kLengthenStep = std::int64_t{1} << 20;
+constexpr std::int64_t kLengthenAlign = std::int64_t{1} << 16;
+
+std::vector<FileMapping> mappings;  // by descriptor
+
+// Zeros to lengthen files with: in the zero-initialised data, so they cost no memory.
+char zeros[1 << 20];
+
+// Writes zeros from the host file's end up to at least need (more, by the step); false when
+// the file could not be made that long (a full disk): what was written is kept.
+bool Lengthen(int fd, FileMapping& m, std::int64_t need) {
+  std::int64_t target = std::max(need, m.hostLength + std::max(kLengthenStep, m.hostLength / 4));
+  target = (target + kLengthenAlign - 1) / kLengthenAlign * kLengthenAlign;
+  target = std::min<std::int64_t>(target, static_cast<std::int64_t>(m.reserved));
+  while (m.hostLength < target) {
+    std::size_t part = static_cast<std::size_t>(std::min<std::int64_t>(target - m.hostLength, sizeof zeros));
+    ssize_t r = ::pwrite(fd, zeros, part, static_cast<off_t>(m.hostLength));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    m.hostLength += r;
+  }
+  return m.hostLength >= need;
+}
+
+// A write into the mapping stores its bytes from the first to the last, as the host's write
+// call fills a file: a run killed in the middle of it leaves a prefix of the new bytes and
+// the old ones behind them, never new bytes behind old ones (memcpy may store in any order).
+// Each store is one instruction, which a kill never splits.
+void* CopyInOrder(void* to, const void* from, std::size_t n) {
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    unsigned char part[16];
+    std::memcpy(part, s + i, 16);
+    std::memcpy(d + i, part, 16);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // no store moves past the next
+  }
+  for (; i < n; ++i) {
+    d[i] = s[i];
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+  return to;
+}
+
+}  // namespace
+
+bool MapDescriptor(int fd) {
+  if (fd < 0) return false;
+  if (MappingOf(fd) != nullptr) return true;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  int access = ::fcntl(fd, F_GETFL);
+  if (access < 0) return false;
+  access &= O_ACCMODE;
+  if (access == O_WRONLY) return false;  // a mapping must be readable
+  FileMapping m;
+  m.writable = access == O_RDWR;
+  m.hostLength = m.length = st.st_size;
+  if (st.st_size > INT32_MAX) return false;
+  // A file opened for reading only is mapped as it is; reads past that fall back to the host,
+  // which sees whatever it has grown to since.
+  m.reserved = m.writable ? kWritableReserve : static_cast<std::uint64_t>(st.st_size);
+  if (m.reserved == 0) return false;
+  void* p = ::mmap(nullptr, m.reserved, m.writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) return false;
+  m.base = static_cast<char*>(p);
+  if (static_cast<std::size_t>(fd) >= mappings.size()) mappings.resize(static_cast<std::size_t>(fd) + 1);
+  mappings[static_cast<std::size_t>(fd)] = m;
+  return true;
+}
+
+FileMapping* MappingOf(int fd) {
+  if (fd < 0 || static_cast<std::size_t>(fd) >= mappings.size()) return nullptr;
+  FileMapping& m = mappings[static_cast<std::size_t>(fd)];
+  return m.base != nullptr ? &m : nullptr;
+}
+
+int Settle(int fd, FileMapping& m) {
+  if (m.hostLength == m.length) return 0;
+  while (::ftruncate(fd, static_cast<off_t>(m.length)) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  m.hostLength = m.length;
+  return 0;
+}
+
+void Unmap(int fd, bool settle) {
+  FileMapping* m = MappingOf(fd);
+  if (m == nullptr) return;
+  if (settle) Settle(fd, *m);
+  ::munmap(m->base, m->reserved);
+  *m = FileMapping{};
+}
+
+bool MappedRead(int fd, FileMapping& m, std::int64_t offset, void* buffer, std::uint16_t n,
+                std::uint16_t& got) {
+  got = 0;
+  std::int64_t end = offset + n;
+  if (!m.writable && end > m.length) return false;
+  if (end > m.length) end = std::max(offset, m.length);
+  if (end > m.hostLength) return false;
+  if (!CopyGuarded(buffer, m.base + offset, static_cast<std::size_t>(end - offset))) {
+    Unmap(fd, false);
+    return false;
+  }
+  got = static_cast<std::uint16_t>(end - offset);
+  return true;
+}
+
+bool MappedWrite(int fd, FileMapping& m, std::int64_t offset, const void* buffer, std::uint16_t n) {
+  std::int64_t end = offset + n;
+  if (!m.writable || static_cast<std::uint64_t>(end) > m.reserved) return false;
+  if (end > m.hostLength && !Lengthen(fd, m, end)) return false;
+  if (!CopyGuarded(m.base + offset, buffer, n, CopyInOrder)) {
+    Unmap(fd, false);
+    return false;
+  }
+  m.length = std::max(m.length, end);
+  return true;
+}
+
+void NoteHostWrite(FileMapping& m, std::int64_t offset, std::uint16_t n) {
+  std::int64_t end = offset + n;
+  m.length = std::max(m.length, end);
+  m.hostLength = std::max(m.hostLength, end);
+}
+
+}  // namespace platform
