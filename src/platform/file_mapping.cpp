@@ -83,8 +83,7 @@ bool MapDescriptor(int fd) {
   m.writable = access == O_RDWR;
   m.hostLength = m.length = st.st_size;
   if (st.st_size > INT32_MAX) return false;
-  // A file opened for reading only is mapped as it is; reads past that fall back to the host,
-  // which sees whatever it has grown to since.
+  // A file opened for reading only is mapped as it is; reads past that go to the host.
   m.reserved = m.writable ? kWritableReserve : static_cast<std::uint64_t>(st.st_size);
   if (m.reserved == 0) return false;
   void* p = ::mmap(nullptr, m.reserved, m.writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
@@ -122,9 +121,12 @@ bool MappedRead(int fd, FileMapping& m, std::int64_t offset, void* buffer, std::
                 std::uint16_t& got) {
   got = 0;
   std::int64_t end = offset + n;
-  if (!m.writable && end > m.length) return false;
-  if (end > m.length) end = std::max(offset, m.length);
-  if (end > m.hostLength) return false;
+  if (end > m.length) {
+    // Behind the logical end lie the zeros written ahead, which the file does not hold; where
+    // there are none, the host answers, and sees what another program may have added since.
+    if (m.hostLength <= m.length) return false;
+    end = std::max(offset, m.length);
+  }
   if (!CopyGuarded(buffer, m.base + offset, static_cast<std::size_t>(end - offset))) {
     Unmap(fd, false);
     return false;

@@ -135,6 +135,27 @@ TEST_F(MappedFiles, AFileCutShorterBehindTheMappingReadsShort) {
   }
 }
 
+TEST_F(MappedFiles, AFileLengthenedBehindTheMappingReadsWhole) {
+  for (bool mapped : {false, true}) {
+    std::string name = mapped ? "grown-mapped" : "grown-plain";
+    dir.Put(name, std::string(5000, 'a'));
+    DosHandle h = 0;
+    ASSERT_EQ(platform::DosOpen((dir.Path().string() + "/" + name).c_str(), 2, h), 0);
+    if (mapped) {
+      EXPECT_EQ(platform::DosMapFile(h), 0);
+    }
+    char buf[3000];
+    std::uint16_t n = 0;
+    EXPECT_EQ(platform::DosReadAt(h, 4000, buf, sizeof buf, n), 0);
+    EXPECT_EQ(n, 1000) << mapped;
+    dir.Put(name, std::string(5000, 'a') + std::string(5000, 'b'));  // another program adds to it
+    EXPECT_EQ(platform::DosReadAt(h, 4000, buf, sizeof buf, n), 0);
+    EXPECT_EQ(n, 3000) << mapped;
+    EXPECT_EQ(std::string(buf + 999, 2), "ab") << mapped;
+    EXPECT_EQ(platform::DosClose(h), 0);
+  }
+}
+
 // The written counts of a run that meets a full disk (a limit on the file size), in a child.
 std::vector<int> WritesOnAFullDisk(const std::string& path, bool mapped) {
   int fds[2];
