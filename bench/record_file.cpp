@@ -100,6 +100,7 @@ Phases RunRecordFile(const Data& d, const std::string& path) {
   Phases p;
   std::vector<char> sink(4096);
   files::RecordFile f = nullptr;
+  std::filesystem::remove(path);  // as for SQLite: no round pays for cutting the last one's file
   auto t0 = Clock::now();
   files::CreateRecordFile(f, V(path), V(""));
   for (std::size_t i = 0; i < d.names.size(); ++i) {

@@ -23,7 +23,7 @@ namespace {
 constexpr std::uint64_t kWritableReserve = (std::uint64_t{1} << 31) + (std::uint64_t{1} << 16);
 // The file is lengthened by at least this much, or a quarter of its length when that is more,
 // so that a file written record by record is lengthened a few dozen times in all.
-constexpr std::int64_t kLengthenStep = std::int64_t{1} << 20;
+constexpr std::int64_t kLengthenStep = std::int64_t{1} << 16;
 constexpr std::int64_t kLengthenAlign = std::int64_t{1} << 16;
 
 std::vector<FileMapping> mappings;  // by descriptor
