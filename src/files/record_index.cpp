@@ -168,12 +168,34 @@ std::uint32_t IndexArray::FirstNotAbove(const char* key, bool& equal) const {
     equal = last_.equal;
     return last_.stands;
   }
-  const std::uint32_t stands = Find(key, equal);
+  const std::uint32_t hash = PositionHints::Hash(key);
+  auto holds = [&](std::uint32_t pos) { return Holds(pos, key); };
+  std::uint32_t stands = hints_.Lookup(hash, holds);
+  equal = stands != 0;
+  if (!equal) {
+    stands = Find(key, equal);
+    if (equal && !hints_.Remember(hash, stands, holds)) Rehint(2 * size_);
+  }
   last_.valid = true;
   std::memcpy(last_.key, key, kRecordNameLength);
   last_.stands = stands;
   last_.equal = equal;
   return stands;
+}
+
+bool IndexArray::Holds(std::uint32_t pos, const char* key) const {
+  return pos <= size_ && ComparePadded(At(pos).name, key) == 0;
+}
+
+void IndexArray::Rehint(std::uint32_t expected) const {
+  hints_.Reset(expected);
+  std::uint32_t pos = 0;
+  for (const std::vector<Slot>& chunk : chunks_) {
+    for (const Slot& s : chunk) {
+      ++pos;
+      if (s.name[0] != 0) hints_.Add(PositionHints::Hash(s.name), pos);
+    }
+  }
 }
 
 std::uint32_t IndexArray::Find(const char* key, bool& equal) const {
@@ -208,7 +230,9 @@ bool IndexArray::Matches(lists::List l) const {
   if (!lists::layout::Live(l)) return false;
   const lists::layout::Header& h = *lists::layout::H(l);
   if (h.count != size_) return false;
-  return size_ == 0 || (h.first == At(1).node && h.last == At(size_).node);
+  // No chunk stays empty: the first and last slots are the ends of the first and last chunks.
+  return size_ == 0 ||
+         (h.first == chunks_.front().front().node && h.last == chunks_.back().back().node);
 }
 
 void IndexArray::Rebuild(lists::List l) {
@@ -216,6 +240,7 @@ void IndexArray::Rebuild(lists::List l) {
   tree_.assign(1, 0);
   size_ = 0;
   last_.valid = false;
+  hints_.Reset(0);
   if (!lists::layout::Live(l)) return;
   std::vector<Slot> chunk;
   for (platform::Address a = lists::layout::H(l)->first; a != 0;
@@ -236,6 +261,7 @@ void IndexArray::Rebuild(lists::List l) {
     chunks_.push_back(std::move(chunk));
   }
   Recount();
+  Rehint(size_);
 }
 
 // ---- entries ----
@@ -442,7 +468,8 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
     capacity = insertAt;
     return false;
   }
-  Deliver(EntryOfNode(a.At(at).node), name, position, used, capacity);
+  // A name found is the last one compared: the cursor's node is its entry.
+  Deliver(EntryOfNode(at == last ? h.cur : a.At(at).node), name, position, used, capacity);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/position_hints.h"
 #include "files/record_file.h"
 
 namespace files {
@@ -31,7 +32,8 @@ class IndexArray {
   void EraseAt(std::uint32_t pos);
   // With the names zero-padded and descending: the position of the first slot whose name
   // is not greater than key (memcmp), Size() + 1 when there is none; equal tells whether
-  // that name is key. A search over the chunks' last names, then inside one chunk.
+  // that name is key. A stored name is found through its hint; any other key by a search
+  // over the chunks' last names, then inside one chunk.
   std::uint32_t FirstNotAbove(const char* key, bool& equal) const;
 
  private:
@@ -39,6 +41,10 @@ class IndexArray {
   // the chunk of a position and keeps the counts in O(log n).
   static constexpr std::uint32_t kChunk = 512;
   std::uint32_t Find(const char* key, bool& equal) const;
+  // The slot at pos holds key.
+  bool Holds(std::uint32_t pos, const char* key) const;
+  // Hints for every named slot, with room for about expected names.
+  void Rehint(std::uint32_t expected) const;
   void Locate(std::uint32_t pos, std::uint32_t& chunk, std::uint32_t& offset) const;
   void Count(std::uint32_t chunk, std::int32_t delta);
   void Recount();
@@ -55,6 +61,7 @@ class IndexArray {
     bool equal;
   };
   mutable Remembered last_;
+  mutable PositionHints hints_;
 };
 
 // Entry pos of the index (1-based); moves the list's cursor there.

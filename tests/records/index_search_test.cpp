@@ -44,10 +44,22 @@ void PutCursor(RecordFile f, std::uint16_t at) {
 
 using IndexSearchTest = RecordTest;
 
-TEST_F(IndexSearchTest, FastSearchAnswersAsTheListSearch) {
-  RecordFile f = nullptr;
-  files::CreateRecordFile(f, V(Path("i.dsp")), V(""));
-  std::mt19937 rng(20261221);
+// One mix of random operations: how many names go in first (in descending order, so that
+// the array lies in many chunks), how many steps follow, and how often a step looks up a name
+// that is stored (found through its remembered position, which inserts and deletions before
+// it make stale).
+struct Mix {
+  int preload;
+  int steps;
+  int storedShare;  // percent of steps
+  unsigned seed;
+};
+
+// Every step asks both searches for a name, compares answers, insertion positions and
+// cursors, then changes the index: an insertion where the name was missing, a deletion, a
+// free entry, or a change behind the array's back that it must notice.
+void CompareSearches(RecordFile f, const Mix& mix) {
+  std::mt19937 rng(mix.seed);
   auto randomName = [&] {
     // Bytes above 7Fh too: the keys are compared unsigned.
     static const char alphabet[] = "abAB z\x80\xFD\xFF";
@@ -55,14 +67,19 @@ TEST_F(IndexSearchTest, FastSearchAnswersAsTheListSearch) {
     for (char& c : s) c = alphabet[std::uniform_int_distribution<int>(0, 8)(rng)];
     return s;
   };
+  for (int i = 0; i < mix.preload; ++i) {
+    files::IndexEntry e;
+    std::snprintf(e.name, sizeof e.name, "~%07d", mix.preload - i);
+    files::InsertIndexEntry(f, 0xFFFF, e);
+  }
   int found = 0, missed = 0;
-  for (int step = 0; step < 6000; ++step) {
+  for (int step = 0; step < mix.steps; ++step) {
     int op = std::uniform_int_distribution<int>(0, 99)(rng);
     std::uint16_t n = lists::ListLength(f->index);
     std::string key = randomName();
-    if (op < 15 && n > 0) {  // a name that is stored, by a random or the next position
-      std::uint16_t at = op < 8 ? std::uniform_int_distribution<std::uint16_t>(1, n)(rng)
-                                : static_cast<std::uint16_t>(lists::CurrentIndex(f->index) % n + 1);
+    if (op < mix.storedShare && n > 0) {  // a name that is stored, by a random or the next position
+      std::uint16_t at = op % 2 == 0 ? std::uniform_int_distribution<std::uint16_t>(1, n)(rng)
+                                     : static_cast<std::uint16_t>(lists::CurrentIndex(f->index) % n + 1);
       std::uint8_t b[28];
       std::int16_t kind = 0;
       lists::GetElmt(f->index, at, b, sizeof b, kind);
@@ -78,25 +95,39 @@ TEST_F(IndexSearchTest, FastSearchAnswersAsTheListSearch) {
     files::IndexEntry e;
     key.copy(e.name, 20);
     e.position = step;
-    if (op >= 15 && op < 70 && !literal.found && !key.empty()) {
+    op = std::uniform_int_distribution<int>(0, 99)(rng);
+    if (op < 55 && !literal.found && !key.empty()) {
       files::InsertIndexEntry(f, literal.capacity, e);
-    } else if (op >= 70 && op < 85 && n > 0) {
+    } else if (op >= 55 && op < 75 && n > 0) {
       files::DeleteIndexEntry(f, std::uniform_int_distribution<std::uint16_t>(1, n)(rng));
-    } else if (op >= 85 && op < 90) {
+    } else if (op >= 75 && op < 80) {
       files::IndexEntry free;
       files::InsertIndexEntry(f, files::FirstFreeEntry(f), free);
-    } else if (op >= 90 && op < 93 && n > 0) {
+    } else if (op >= 80 && op < 83 && n > 0) {
       // Changes behind the array's back: it must notice and rebuild.
       lists::Delete(f->index, n, 1);
-    } else if (op >= 93 && op < 95) {
+    } else if (op >= 83 && op < 85) {
       std::uint8_t b[28] = {};
       lists::InsertBlock(b, 28, files::kIndexEntryKind, f->index, 0xFFFF);
     }
   }
-  EXPECT_GT(found, 500);
-  EXPECT_GT(missed, 500);
-  f->dirty = false;
-  files::CloseRecordFile(f);
+  EXPECT_GT(found, mix.steps / 12);
+  EXPECT_GT(missed, mix.steps / 12);
+}
+
+TEST_F(IndexSearchTest, FastSearchAnswersAsTheListSearch) {
+  const Mix mixes[] = {
+      {0, 6000, 15, 20261221},     // a small index that grows from nothing
+      {2500, 4000, 60, 20261222},  // many chunks, mostly names that are stored
+  };
+  for (const Mix& mix : mixes) {
+    SCOPED_TRACE(testing::Message() << "preload " << mix.preload);
+    RecordFile f = nullptr;
+    files::CreateRecordFile(f, V(Path("i.dsp")), V(""));
+    CompareSearches(f, mix);
+    f->dirty = false;
+    files::CloseRecordFile(f);
+  }
 }
 
 // Names with blanks, tabs, lower case, 20 and more characters and 0FDh bytes, written,
