@@ -175,15 +175,92 @@ std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status, text::C
   return static_cast<std::uint32_t>(out - start);
 }
 
+namespace {
+
+// A list being decoded into, and how many of its elements have been placed.
+struct Filling {
+  lists::List list;
+  std::uint16_t placed;
+};
+
+// The size a string of length bytes takes in a list: its characters up to a 0 byte, and one.
+std::uint32_t StoredStringSize(const std::uint8_t* bytes, std::size_t length) {
+  const auto* z = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, length));
+  return 1 + static_cast<std::uint32_t>((z != nullptr ? z : bytes + length) - bytes);
+}
+
+// The next element of o takes the data. An element standing there is written over when it
+// holds no sub-list and the element comes out exactly as a new one would (a string that keeps
+// a longer element's size would not); otherwise it goes and a new one takes its place.
+bool PlaceData(Filling& o, const std::uint8_t* bytes, std::uint16_t length, std::int16_t kind) {
+  const auto pos = static_cast<std::uint16_t>(o.placed + 1);
+  if (pos <= lists::ListLength(o.list)) {
+    platform::Address addr = 0;
+    std::uint16_t size = 0;
+    std::int16_t old = 0;
+    lists::GetElmtAddr(o.list, pos, addr, size, old);
+    const bool exact = kind != lists::kString || StoredStringSize(bytes, length) >= size;
+    if (old != lists::kSubList && exact) {
+      lists::ReplaceBlock(bytes, length, kind, o.list, pos);
+    } else {
+      lists::Delete(o.list, pos, 1);
+      lists::InsertBlock(bytes, length, kind, o.list, pos);
+    }
+  } else {
+    lists::InsertBlock(bytes, length, kind, o.list, kAppend);
+  }
+  if (lists::ListStatus != lists::kListOk) return false;
+  o.placed = pos;
+  return true;
+}
+
+// The next element of o becomes a sub-list: the one standing there, to be decoded over in
+// turn, or a new one. 0 when memory ran out.
+lists::List PlaceList(Filling& o) {
+  const auto pos = static_cast<std::uint16_t>(o.placed + 1);
+  if (pos <= lists::ListLength(o.list)) {
+    platform::Address addr = 0;
+    std::uint16_t size = 0;
+    std::int16_t old = 0;
+    lists::GetElmtAddr(o.list, pos, addr, size, old);
+    lists::List child = 0;
+    if (old == lists::kSubList && size == 4) lists::GetChildList(o.list, pos, child);
+    if (child != 0 && lists::IsList(child)) {
+      o.placed = pos;
+      return child;
+    }
+    lists::Delete(o.list, pos, 1);
+  }
+  lists::List child = 0;
+  lists::NewList(child);
+  if (!lists::IsList(child)) return 0;
+  lists::InsertBlock(&child, 4, lists::kSubList, o.list, pos);
+  if (lists::ListStatus != lists::kListOk) {
+    lists::DisposeList(child);
+    return 0;
+  }
+  o.placed = pos;
+  return child;
+}
+
+// The elements of o past the ones placed go: o holds what was read, its cursor on the last.
+void EndList(const Filling& o) {
+  const std::uint16_t n = lists::ListLength(o.list);
+  if (n > o.placed) lists::Delete(o.list, static_cast<std::uint16_t>(o.placed + 1), n - o.placed);
+}
+
+}  // namespace
+
 bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l,
                     std::vector<std::uint8_t>* first) {
   static std::uint8_t data[kMaxBlock];  // one element's unescaped bytes
-  static std::vector<lists::List> open;   // the lists being filled, innermost last
-  open.assign(1, l);
+  static std::vector<Filling> open;     // the lists being filled, innermost last
+  open.assign(1, Filling{l, 0});
   std::uint32_t i = 0;
   while (i < n) {
     if (i + 1 < n && p[i] == kMarkerLead && p[i + 1] == kEndTag) {  // a sub-list ends
       if (open.size() == 1) return false;
+      EndList(open.back());
       open.pop_back();
       i += 2;
       continue;
@@ -192,15 +269,9 @@ bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l,
     auto kind = static_cast<std::int16_t>(p[i + 2] | (p[i + 3] << 8));
     i += 4;
     if (kind == lists::kSubList) {
-      lists::List child = 0;
-      lists::NewList(child);
-      if (!lists::IsList(child)) return false;
-      lists::InsertBlock(&child, 4, kind, open.back(), kAppend);
-      if (lists::ListStatus != lists::kListOk) {
-        lists::DisposeList(child);
-        return false;
-      }
-      open.push_back(child);
+      lists::List child = PlaceList(open.back());
+      if (child == 0) return false;
+      open.push_back(Filling{child, 0});
       continue;
     }
     // The data runs to the next end marker; escapes are removed on the way. Without any
@@ -239,10 +310,11 @@ bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l,
       first = nullptr;
       continue;
     }
-    lists::InsertBlock(bytes, static_cast<std::uint16_t>(length), kind, open.back(), kAppend);
-    if (lists::ListStatus != lists::kListOk) return false;
+    if (!PlaceData(open.back(), bytes, static_cast<std::uint16_t>(length), kind)) return false;
   }
-  return open.size() == 1;
+  if (open.size() != 1) return false;
+  EndList(open.back());
+  return true;
 }
 
 namespace {

@@ -52,9 +52,12 @@ std::uint32_t BlockLength(const std::uint8_t* p, std::uint32_t n, std::uint32_t*
 std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status = 0,
                           text::CharsView name = text::CharsView("", 1));
 
-// Parses the elements written in p[0..n) into l (a live list; elements are appended),
-// removing escapes. FALSE when the bytes do not form complete elements, or when memory ran
-// out; l then holds what was read.
+// Parses the elements written in p[0..n) into l (a live list), removing escapes. Element k
+// of every list takes the place of the element k it holds (a sub-list there is decoded over
+// in turn) and the elements past the last one read go, so that l ends up as a new list would,
+// with its cursor on its last element: a record read over the one before costs no allocation
+// where an element keeps its size. FALSE when the bytes do not form complete elements, or
+// when memory ran out; l then holds what was read.
 // With first given, the first element's bytes (a record's status and name) go there instead.
 bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l,
                     std::vector<std::uint8_t>* first = nullptr);

@@ -118,6 +118,43 @@ bool ReadIndex(RecordFile& f) {
   return EntriesCheckOut(entries, f->dataStart, f->dataEnd);
 }
 
+// Room for a record block of used bytes and its decoding. The previous record goes first
+// when the room is not there while it stays.
+bool RoomFor(RecordFile f, std::uint16_t used) {
+  const auto need = static_cast<std::uint16_t>(used > 64535 ? 0xFFFF : used + 1000);
+  if (storage::DosAvail(need)) return true;
+  lists::DisposeList(f->currentRecord);
+  return storage::DosAvail(need);
+}
+
+// Decoding over the previous record keeps its elements while the new ones are made, so it is
+// only done while one free block of the heap could take all the new ones: a block of used
+// bytes holds at most one element per 6 bytes, and none takes more than 14 times its bytes
+// (a node, a list header and its data, each rounded up to paragraphs). Then the decoding
+// never runs out of memory where a new list would not. Virtual storage in expanded memory
+// is another pool: there the record goes into a new list.
+bool RoomToDecodeOver(std::uint16_t used) {
+  const std::uint32_t need = 14u * used + 4096u;
+  return !storage::UsesEMS() && need <= 0xFFFF &&
+         storage::DosAvail(static_cast<std::uint16_t>(need));
+}
+
+// The elements of the record block buf[0..used) in the current record. A block that parses
+// into complete elements up to its last two bytes, and ends with them, is the whole block:
+// the decoding is the check of its structure. The previous record's lists, when still there
+// and the room allows, are decoded over. FALSE when the block does not decode.
+bool DecodeRecord(RecordFile f, const std::uint8_t* buf, std::uint16_t used) {
+  if (buf[used - 2] != kMarkerLead || buf[used - 1] != kEndTag) return false;
+  if (!lists::IsRootList(f->currentRecord) || !RoomToDecodeOver(used)) {
+    lists::DisposeList(f->currentRecord);
+    lists::NewList(f->currentRecord);
+    if (!lists::IsList(f->currentRecord)) return false;
+  }
+  static std::vector<std::uint8_t> first;
+  first.clear();
+  return DecodeElements(buf + 4, used - 6u, f->currentRecord, &first) && !first.empty();
+}
+
 void FreeDescriptor(RecordFile& f) {
   lists::DisposeList(f->currentRecord);
   lists::DisposeList(f->structure);
@@ -164,8 +201,10 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
   // An empty name is no record, even while no record is current (current name "").
   if (name.Len() == 0) return false;
   if (text::Equal(name, f->currentName)) return true;
-  lists::DisposeList(f->currentRecord);
-  // Until a record is current again no name may answer TRUE at once over the disposed list.
+  // The previous record stays to have the new one decoded over it, when it is the file's own;
+  // it goes as soon as no record takes its place.
+  if (!lists::IsRootList(f->currentRecord)) lists::DisposeList(f->currentRecord);
+  // Until a record is current again no name may answer TRUE at once over the old list.
   f->currentName = text::CharsView("", 1);
   f->replacesUnreadable = false;
   text::Chars<kRecordNameLength + 1> key(name);
@@ -173,34 +212,27 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
   std::uint16_t used = 0;
   std::uint16_t capacity = 0;
   if (!FindRecord(f, key, position, used, capacity)) {
+    lists::DisposeList(f->currentRecord);
     BuildTemplate(f->structure, f->currentRecord);
     f->currentName = name;
     return false;
   }
-  if (!storage::DosAvail(static_cast<std::uint16_t>(used > 64535 ? 0xFFFF : used + 1000))) {
+  if (!RoomFor(f, used)) {
     ShowFileMessage("Mem");
     return false;
   }
   std::uint8_t* buf = RecordScratch();
-  if (ReadPlaced(f, position, buf, used) != support::kOk) return false;
+  if (ReadPlaced(f, position, buf, used) != support::kOk) {
+    lists::DisposeList(f->currentRecord);
+    return false;
+  }
   // The first access of a record checks what its entry claims: a block that does not begin
   // with the record's own head, or whose structure does not end at its last byte, means that
   // the index does not check out.
   IndexEntry entry;
   std::memcpy(entry.name, name.s, name.Len());
-  bool decoded = false;
-  if (HeadMatches(buf, used, entry.name)) {
-    // A block that parses into complete elements up to its last two bytes, and ends with
-    // them, is the whole block: the decoding is the check of its structure. Only a block that
-    // does not decode is measured on its own, to tell damage from a lack of memory.
-    lists::NewList(f->currentRecord);
-    static std::vector<std::uint8_t> first;
-    first.clear();
-    decoded = DecodeElements(buf + 4, used - 6u, f->currentRecord, &first) && !first.empty() &&
-              buf[used - 2] == kMarkerLead && buf[used - 1] == kEndTag;
-    if (!decoded) lists::DisposeList(f->currentRecord);
-  }
-  if (!decoded) {
+  if (!HeadMatches(buf, used, entry.name) || !DecodeRecord(f, buf, used)) {
+    lists::DisposeList(f->currentRecord);
     if (!BlockMatches(buf, used, entry.name) && IndexDamaged(f)) return GetRecord(f, name);
     return false;
   }

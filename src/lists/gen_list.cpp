@@ -256,6 +256,8 @@ std::uint16_t ListLength(List l) {
 
 std::uint16_t CurrentIndex(List l) { return Live(l) ? H(l)->curIndex : 0; }
 
+bool IsRootList(List l) { return Live(l) && H(l)->parent == 0; }
+
 void GetElmt(List l, std::uint16_t pos, void* buf, std::uint16_t cap, std::int16_t& kind) {
   if (!Live(l)) return ReportUninit("Get");
   Header& h = *H(l);

@@ -48,6 +48,8 @@ void NewList(List& l);
 std::uint16_t ListLength(List l);
 // 0 when l is not a list (no report).
 std::uint16_t CurrentIndex(List l);
+// TRUE when l is a live list that no other list holds as an element (no report).
+bool IsRootList(List l);
 
 // Copies element pos into buf (cap bytes) and gives its kind; the cursor moves to pos.
 void GetElmt(List l, std::uint16_t pos, void* buf, std::uint16_t cap, std::int16_t& kind);

@@ -335,4 +335,116 @@ TEST_F(RecordFileTest, GetRecordChecksWhatItReads) {
   files::CloseRecordFile(f);
 }
 
+// A list as text: every element's kind, size and bytes, sub-lists in braces, and each list's
+// cursor after a bar.
+std::string Shape(lists::List l) {
+  std::string out = "{";
+  const std::uint16_t n = lists::ListLength(l);
+  const std::uint16_t cursor = lists::CurrentIndex(l);
+  for (std::uint16_t i = 1; i <= n; ++i) {
+    platform::Address a = 0;
+    std::uint16_t size = 0;
+    std::int16_t kind = 0;
+    lists::GetElmtAddr(l, i, a, size, kind);
+    out += std::to_string(kind) + ":" + std::to_string(size);
+    if (kind == lists::kSubList) {
+      lists::List child = 0;
+      lists::GetChildList(l, i, child);
+      out += Shape(child);
+    } else {
+      out += "=" + std::string(static_cast<const char*>(platform::Ptr(a)), size);
+    }
+    out += " ";
+  }
+  return out + "|" + std::to_string(cursor) + "}";
+}
+
+// Records of every shape read one over the other, in every order: each comes out as written,
+// with no element left behind, no string kept at a longer element's size, and every cursor on
+// its list's last element, as in a list made new.
+TEST_F(RecordFileTest, RecordsReadOverEachOtherComeOutAsWritten) {
+  auto put = [](lists::List l, const std::string& s, std::int16_t kind) {
+    lists::InsertBlock(s.c_str(), static_cast<std::uint16_t>(s.size() + (kind == lists::kString)),
+                       kind, l, 0xFFFF);
+  };
+  auto sub = [](lists::List l) {
+    lists::List child = 0;
+    lists::NewList(child);
+    lists::InsertBlock(&child, 4, lists::kSubList, l, 0xFFFF);
+    return child;
+  };
+  std::vector<lists::List> records(6);
+  for (lists::List& r : records) lists::NewList(r);
+  put(records[0], "a long string value", lists::kString);
+  put(records[0], std::string(300, '\xFD'), 7);
+  put(records[1], "short", lists::kString);
+  put(records[2], "short", 7);
+  put(sub(records[2]), "inner", lists::kString);
+  put(records[2], "after", lists::kString);
+  put(sub(sub(records[3])), "deep", 9);
+  sub(records[3]);
+  put(records[4], "", lists::kString);
+  put(records[4], "x", 3);
+  put(records[4], "y", 3);
+  put(records[4], "z", 3);
+  sub(records[5]);
+  std::vector<std::string> shapes;
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("over.dsp")), V(""));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    shapes.push_back(Shape(records[i]));
+    const std::string name = "r" + std::to_string(i);
+    ASSERT_TRUE(files::PutField(f, V(name), V("RECORD"), lists::kSubList, &records[i], 4));
+    ASSERT_TRUE(files::WriteRecord(f, V(name)));
+  }
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("over.dsp"))));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t j = 0; j < records.size(); ++j) {
+      ASSERT_TRUE(files::GetRecord(f, V("r" + std::to_string(i))));
+      ASSERT_TRUE(files::GetRecord(f, V("r" + std::to_string(j))));
+      EXPECT_EQ(Shape(f->currentRecord), shapes[j]) << "r" << j << " read over r" << i;
+    }
+  }
+  EXPECT_TRUE(Seen().reports.empty()) << Seen().reports.front();
+  files::CloseRecordFile(f);
+}
+
+// A record read over one that holds most of the memory is made in a new list when the free
+// memory could not take it beside the old one: the read succeeds without a report, as it
+// would after the old record had gone.
+TEST_F(RecordFileTest, ARecordReadOverABigOneInLittleMemoryStillComesIn) {
+  lists::List flat = 0, nested = 0;
+  lists::NewList(flat);
+  lists::NewList(nested);
+  lists::List inner = 0;
+  lists::NewList(inner);
+  lists::InsertBlock(&inner, 4, lists::kSubList, nested, 1);
+  for (int i = 0; i < 3000; ++i) {
+    lists::InsertBlock("f", 1, 3, flat, 0xFFFF);
+    lists::InsertBlock("n", 1, 3, inner, 0xFFFF);
+  }
+  const std::string expected = Shape(nested);
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("big.dsp")), V(""));
+  ASSERT_TRUE(files::PutField(f, V("flat"), V("RECORD"), lists::kSubList, &flat, 4));
+  ASSERT_TRUE(files::WriteRecord(f, V("flat")));
+  ASSERT_TRUE(files::PutField(f, V("nested"), V("RECORD"), lists::kSubList, &nested, 4));
+  ASSERT_TRUE(files::WriteRecord(f, V("nested")));
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("big.dsp"))));
+  const std::uint32_t before = platform::FreeTotal();
+  ASSERT_TRUE(files::GetRecord(f, V("flat")));
+  const std::uint32_t taken = before - platform::FreeTotal();
+  // What is left free: half of what the flat record holds.
+  platform::Address filler = 0;
+  const std::uint32_t fill = platform::LargestFree() - taken / 2;
+  ASSERT_TRUE(platform::DosAlloc(filler, fill));
+  ASSERT_TRUE(files::GetRecord(f, V("nested")));
+  EXPECT_EQ(Shape(f->currentRecord), expected);
+  EXPECT_TRUE(Seen().reports.empty()) << Seen().reports.front();
+  platform::DosDealloc(filler, fill);
+  files::CloseRecordFile(f);
+}
+
 }  // namespace
