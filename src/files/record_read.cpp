@@ -9,6 +9,7 @@
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
+#include "lists/block_notation.h"
 #include "platform/dos_files.h"
 #include "storage/vstorage.h"
 #include "support/paths.h"
@@ -77,6 +78,46 @@ bool ReadHeader(RecordFile& f, bool& damaged) {
   return true;
 }
 
+// Appends the entries in bytes[0..size) to f's index one by one; FALSE when memory ran out.
+bool InsertEntries(RecordFile f, const std::uint8_t* bytes, std::uint16_t size) {
+  for (std::uint16_t at = 0; at < size; at += kIndexEntrySize) {
+    lists::InsertBlock(bytes + at, kIndexEntrySize, kIndexEntryKind, f->index, 0xFFFF);
+    if (lists::ListStatus != lists::kListOk) return false;
+  }
+  return true;
+}
+
+// Reads size bytes of index entries from the file into f's index and their unpacked copies
+// into entries: into one block of virtual storage that becomes the elements of a list with
+// one node array, joined to the index; one element at a time where memory is short for that.
+// FALSE when the read failed or memory ran out.
+bool ReadEntries(RecordFile f, std::uint16_t size, std::vector<IndexEntry>& entries) {
+  storage::Handle block = 0;
+  const bool inBlock = storage::VAllocate(block, size);
+  auto* bytes = inBlock ? platform::PtrAs<std::uint8_t>(storage::VLock(block)) : RecordScratch();
+  const bool read = support::ReadBlock(f->handle, bytes, size) == support::kOk;
+  if (read) {
+    for (std::uint16_t at = 0; at < size; at += kIndexEntrySize)
+      entries.push_back(UnpackIndexEntry(bytes + at));
+  }
+  if (!inBlock) return read && InsertEntries(f, bytes, size);
+  lists::List part = 0;
+  if (read) {
+    storage::VUnlock(block);
+    lists::ListFromBlock(block, size, "", "", kIndexEntrySize, kIndexEntryKind, part);
+    if (part != 0) {
+      lists::Join(part, f->index, 0xFFFF);
+      return lists::ListStatus == lists::kListOk;
+    }
+    // The block is still ours: its entries go in one by one from a copy.
+    bytes = platform::PtrAs<std::uint8_t>(storage::VLock(block));
+    std::memcpy(RecordScratch(), bytes, size);
+  }
+  storage::VUnlock(block);
+  storage::VDeallocate(block, size);
+  return read && InsertEntries(f, RecordScratch(), size);
+}
+
 // The index and the trailer; FALSE when they do not check out.
 bool ReadIndex(RecordFile& f) {
   std::int32_t fileLength = support::FileLength(f->handle);
@@ -94,27 +135,26 @@ bool ReadIndex(RecordFile& f) {
   if (ReadAt(f, dataEnd, marker, 2) != support::kOk || marker[0] != kMarkerLead ||
       marker[1] != kEndOfDataTag || n % kIndexEntrySize != 0)
     return false;
+  // An index that cannot be held whole would let compaction move records over the ones it
+  // lost: it does not check out.
+  constexpr std::int32_t kMostEntries = 0xFFFF;
+  const bool tooMany = n / kIndexEntrySize > kMostEntries;
+  if (tooMany) n = kMostEntries * kIndexEntrySize;
   constexpr std::int32_t kChunk = (0xFFF0 / kIndexEntrySize) * kIndexEntrySize;
-  std::uint8_t* buf = RecordScratch();
   std::vector<IndexEntry> entries;
-  entries.reserve(static_cast<std::size_t>(std::min<std::int32_t>(n / kIndexEntrySize, 0xFFFF)));
-  while (n > 0) {
-    std::int32_t part = n < kChunk ? n : kChunk;
-    if (support::ReadBlock(f->handle, buf, static_cast<std::uint16_t>(part)) != support::kOk)
-      return false;
-    for (std::int32_t at = 0; at < part; at += kIndexEntrySize) {
-      // An index that cannot be held whole would let compaction move records over the ones
-      // it lost: it does not check out.
-      if (entries.size() == 0xFFFF) {
-        ShowFileMessage("RecLim");
-        return false;
-      }
-      lists::InsertBlock(buf + at, kIndexEntrySize, kIndexEntryKind, f->index, 0xFFFF);
-      if (lists::ListStatus != lists::kListOk) return false;
-      entries.push_back(UnpackIndexEntry(buf + at));
-    }
-    n -= part;
+  entries.reserve(static_cast<std::size_t>(n / kIndexEntrySize));
+  for (; n > 0; n -= kChunk) {
+    if (!ReadEntries(f, static_cast<std::uint16_t>(std::min(n, kChunk)), entries)) return false;
   }
+  if (tooMany) {
+    ShowFileMessage("RecLim");
+    return false;
+  }
+  // The cursor stands on the last entry, as after inserting the entries one by one.
+  platform::Address addr = 0;
+  std::uint16_t size = 0;
+  std::int16_t kind = 0;
+  if (!entries.empty()) lists::GetElmtAddr(f->index, lists::ListLength(f->index), addr, size, kind);
   return EntriesCheckOut(entries, f->dataStart, f->dataEnd);
 }
 
