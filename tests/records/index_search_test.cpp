@@ -193,4 +193,33 @@ TEST_F(IndexSearchTest, UnusualNamesGoThroughWritingReadingAndDeleting) {
   files::CloseRecordFile(f);
 }
 
+// An index of more entries than one read takes comes back whole and in order, with the
+// cursor on its last entry as after inserting the entries one by one; every name is found.
+TEST_F(IndexSearchTest, AnIndexOfManyChunksOpensAsWritten) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("many.dsp")), V(""));
+  std::vector<std::string> names;
+  for (int i = 0; i < 5000; ++i) names.push_back("n" + std::to_string(i * 7919 % 5000));
+  for (const std::string& name : names) ASSERT_TRUE(Store(f, name, "v"));
+  const std::vector<files::IndexEntry> written = Entries(f);
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("many.dsp"))));
+  ASSERT_EQ(lists::ListLength(f->index), written.size());
+  EXPECT_EQ(lists::CurrentIndex(f->index), written.size());
+  const std::vector<files::IndexEntry> read = Entries(f);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    ASSERT_EQ(NameOf(read[i]), NameOf(written[i])) << i;
+    ASSERT_EQ(read[i].position, written[i].position) << i;
+  }
+  for (const std::string& name : names) {
+    std::uint16_t cursor = lists::CurrentIndex(f->index);
+    Answer literal = Ask(f, name, files::FindRecordOnList);
+    PutCursor(f, cursor);
+    ASSERT_EQ(Ask(f, name, files::FindRecord), literal) << name;
+    ASSERT_TRUE(literal.found) << name;
+  }
+  EXPECT_TRUE(Seen().messages.empty()) << Seen().messages.front();
+  files::CloseRecordFile(f);
+}
+
 }  // namespace
