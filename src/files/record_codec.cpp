@@ -68,24 +68,61 @@ std::uint8_t* PutEscaped(std::uint8_t* out, const std::uint8_t* p, std::uint16_t
   return out;
 }
 
-std::uint8_t* PutElements(lists::List l, std::uint8_t* out) {
-  std::uint16_t n = lists::ListLength(l);
-  for (std::uint16_t i = 1; i <= n; ++i) {
-    std::uint16_t size = 0;
-    std::int16_t kind = 0;
-    const std::uint8_t* p = ElementBytes(l, i, size, kind);
-    out = PutKind(PutMarker(out, kBeginTag), kind);
-    if (kind == lists::kSubList) {
-      lists::List child = 0;
-      if (size == 4) std::memcpy(&child, p, 4);
-      if (lists::IsList(child)) out = PutElements(child, out);
-    } else if (p != nullptr) {
-      out = PutEscaped(out, p, size);
-    }
-    out = PutMarker(out, kEndTag);
+// Writes the element notation at out, never past out + limit: a part that would pass it is
+// not written, and the writer no longer fits from then on.
+class BlockWriter {
+ public:
+  BlockWriter(std::uint8_t* out, std::uint32_t limit) : start_(out), out_(out), limit_(limit) {}
+
+  void Marker(std::uint8_t tag) {
+    if (Room(2)) out_ = PutMarker(out_, tag);
   }
-  return out;
-}
+  void Begin(std::int16_t kind) {
+    if (Room(4)) out_ = PutKind(PutMarker(out_, kBeginTag), kind);
+  }
+  void Byte(std::uint8_t b) {
+    if (Room(1)) *out_++ = b;
+  }
+  // Element data, every 0FDh escaped. Data that may not fit are measured first.
+  void Data(const std::uint8_t* p, std::uint16_t n) {
+    if (Left() < 2u * n && !Room(EscapedLength(p, n))) return;
+    if (fits_) out_ = PutEscaped(out_, p, n);
+  }
+  // The elements of l at every depth.
+  void Elements(lists::List l) {
+    std::uint16_t n = lists::ListLength(l);
+    for (std::uint16_t i = 1; i <= n && fits_; ++i) {
+      std::uint16_t size = 0;
+      std::int16_t kind = 0;
+      const std::uint8_t* p = ElementBytes(l, i, size, kind);
+      Begin(kind);
+      if (kind == lists::kSubList) {
+        lists::List child = 0;
+        if (size == 4) std::memcpy(&child, p, 4);
+        if (lists::IsList(child)) Elements(child);
+      } else if (p != nullptr) {
+        Data(p, size);
+      }
+      Marker(kEndTag);
+    }
+  }
+  // The length written; limit + 1 once a part did not fit.
+  std::uint32_t Length() const {
+    return fits_ ? static_cast<std::uint32_t>(out_ - start_) : limit_ + 1;
+  }
+
+ private:
+  std::uint64_t Left() const { return limit_ - static_cast<std::uint64_t>(out_ - start_); }
+  bool Room(std::uint64_t n) {
+    fits_ = fits_ && n <= Left();
+    return fits_;
+  }
+
+  std::uint8_t* start_;
+  std::uint8_t* out_;
+  std::uint32_t limit_;
+  bool fits_ = true;
+};
 
 }  // namespace
 
@@ -158,21 +195,25 @@ std::uint32_t EncodedLength(lists::List l, std::int32_t nameLength) {
 }
 
 std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status, text::CharsView name) {
-  std::uint8_t* start = out;
-  out = PutKind(PutMarker(out, kBeginTag), lists::kSubList);
+  return EncodeBlockWithin(l, out, 0xFFFFFFFEu, status, name);
+}
+
+std::uint32_t EncodeBlockWithin(lists::List l, std::uint8_t* out, std::uint32_t limit, char status,
+                                text::CharsView name) {
+  BlockWriter w(out, limit);
+  w.Begin(lists::kSubList);
   if (status != 0) {
-    out = PutKind(PutMarker(out, kBeginTag), lists::kString);
-    *out++ = static_cast<std::uint8_t>(status);
+    w.Begin(lists::kString);
+    w.Byte(static_cast<std::uint8_t>(status));
     // The name is element data like any other: a byte 0FDh in it is escaped.
     std::size_t len = text::Length(name);
-    out = PutEscaped(out, reinterpret_cast<const std::uint8_t*>(name.data),
-                     static_cast<std::uint16_t>(len));
-    *out++ = 0;
-    out = PutMarker(out, kEndTag);
+    w.Data(reinterpret_cast<const std::uint8_t*>(name.data), static_cast<std::uint16_t>(len));
+    w.Byte(0);
+    w.Marker(kEndTag);
   }
-  out = PutElements(l, out);
-  out = PutMarker(out, kEndTag);
-  return static_cast<std::uint32_t>(out - start);
+  w.Elements(l);
+  w.Marker(kEndTag);
+  return w.Length();
 }
 
 namespace {
@@ -377,6 +418,15 @@ lists::List ChildAt(lists::List l, std::uint16_t pos) {
   return lists::IsList(child) ? child : 0;
 }
 
+// The path "RECORD" in any case: the whole record.
+bool IsWholeRecord(text::CharsView path) {
+  static constexpr char kWhole[] = "RECORD";
+  if (path.cap < sizeof kWhole - 1 || path[sizeof kWhole - 1] != 0) return false;
+  for (std::size_t i = 0; i + 1 < sizeof kWhole; ++i)
+    if (text::UpCase(path.data[i]) != kWhole[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 void ParseDefinition(text::CharsView definition, lists::List l) {
@@ -413,11 +463,11 @@ void BuildTemplate(lists::List s, lists::List& t) {
 
 bool ResolvePath(lists::List s, lists::List r, text::CharsView path, lists::List& target,
                  std::uint16_t& position) {
-  std::string p(path.data, text::Length(path));
-  for (char& c : p) c = text::UpCase(c);
   target = r;
   position = 0;
-  if (p == "RECORD") return true;
+  if (IsWholeRecord(path)) return true;
+  std::string p(path.data, text::Length(path));
+  for (char& c : p) c = text::UpCase(c);
   std::string_view rest(p);
   for (;;) {
     std::size_t dot = rest.find('.');

@@ -51,6 +51,10 @@ std::uint32_t BlockLength(const std::uint8_t* p, std::uint32_t n, std::uint32_t*
 // With a name, a first string element holding status and name is written before l's own.
 std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status = 0,
                           text::CharsView name = text::CharsView("", 1));
+// The same in one pass for a block that may take at most limit bytes: never writes past
+// out + limit, and answers limit + 1 when the block would be longer.
+std::uint32_t EncodeBlockWithin(lists::List l, std::uint8_t* out, std::uint32_t limit, char status,
+                                text::CharsView name);
 
 // Parses the elements written in p[0..n) into l (a live list), removing escapes. Element k
 // of every list takes the place of the element k it holds (a sub-list there is decoded over

@@ -404,11 +404,57 @@ void DropIndexArray(RecordFile f) {
   f->fast = nullptr;
 }
 
+namespace {
+
+// The entries at the index's end from the last one back: pos counts down with them.
+class BackWalk {
+ public:
+  explicit BackWalk(RecordFile f) {
+    if (!lists::layout::Live(f->index)) return;
+    node_ = lists::layout::H(f->index)->last;
+    pos_ = lists::layout::H(f->index)->count;
+  }
+  bool More() const { return node_ != 0 && pos_ >= 1; }
+  bool Free() const { return Entry().name[0] == 0; }
+  IndexEntry Entry() const { return EntryOfNode(node_); }
+  std::uint16_t Pos() const { return pos_; }
+  void Back() {
+    node_ = lists::layout::N(node_)->prev;
+    --pos_;
+  }
+
+ private:
+  platform::Address node_ = 0;
+  std::uint16_t pos_ = 0;
+};
+
+}  // namespace
+
 std::uint16_t FirstFreeEntry(RecordFile f) {
-  std::uint16_t n = lists::ListLength(f->index);
-  std::uint16_t pos = n;
-  while (pos >= 1 && GetIndexEntry(f, pos).name[0] == 0) --pos;
-  return static_cast<std::uint16_t>(pos + 1);
+  BackWalk w(f);
+  while (w.More() && w.Free()) w.Back();
+  return static_cast<std::uint16_t>(w.Pos() + 1);
+}
+
+std::uint16_t FreeEntryFor(RecordFile f, std::uint16_t n, IndexEntry& e) {
+  for (BackWalk w(f); w.More(); w.Back()) {
+    e = w.Entry();
+    if (e.name[0] != 0) return 0;
+    if (e.capacity >= n) return w.Pos();
+  }
+  return 0;
+}
+
+IndexWalk::IndexWalk(RecordFile f) {
+  if (lists::layout::Live(f->index)) node_ = lists::layout::H(f->index)->first;
+}
+
+bool IndexWalk::Next(std::uint8_t* out) {
+  if (node_ == 0) return false;
+  const lists::layout::Node& n = *lists::layout::N(node_);
+  storage::VGet(n.data, 0, out, std::min<std::uint16_t>(n.size, kIndexEntrySize));
+  node_ = n.next;
+  return true;
 }
 
 bool FindRecordOnList(RecordFile f, text::CharsRef name, std::int32_t& position,

@@ -39,7 +39,7 @@ class IndexArray {
  private:
   // The slots lie in chunks of kChunk to 2 * kChunk; a Fenwick tree over the chunk sizes finds
   // the chunk of a position and keeps the counts in O(log n).
-  static constexpr std::uint32_t kChunk = 512;
+  static constexpr std::uint32_t kChunk = 128;
   std::uint32_t Find(const char* key, bool& equal) const;
   // The slot at pos holds key.
   bool Holds(std::uint32_t pos, const char* key) const;
@@ -82,5 +82,19 @@ bool FindRecordOnList(RecordFile f, text::CharsRef name, std::int32_t& position,
 
 // Position of the first free entry (one past the last named entry).
 std::uint16_t FirstFreeEntry(RecordFile f);
+// The free entry nearest the index's end that holds at least n bytes, looked for among the
+// free entries at its end: its position, 0 when there is none; e receives it.
+std::uint16_t FreeEntryFor(RecordFile f, std::uint16_t n, IndexEntry& e);
+
+// The index's entries in list order, read without moving its cursor.
+class IndexWalk {
+ public:
+  explicit IndexWalk(RecordFile f);
+  // Copies the next entry's 28 bytes to out; FALSE after the last one.
+  bool Next(std::uint8_t* out);
+
+ private:
+  platform::Address node_ = 0;
+};
 
 }  // namespace files

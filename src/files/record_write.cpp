@@ -55,24 +55,166 @@ void FreeEntry(RecordFile f, std::uint16_t pos, const IndexEntry& old) {
   InsertIndexEntry(f, FirstFreeEntry(f), Entry("", old.position, 0, old.capacity));
 }
 
+// The current record's block, status "G", in the scratch block; n receives its length. A
+// record too long to be stored is reported.
+bool EncodeCurrent(RecordFile f, const text::Chars<kRecordNameLength>& name, std::uint16_t& n) {
+  std::uint32_t length =
+      EncodeBlockWithin(f->currentRecord, RecordScratch(), kMaxBlock, kStatusOpen, name);
+  if (length > kMaxBlock) {
+    std::string message(name.s, name.Len());
+    message += ": record too long to be stored";
+    support::ReportError(text::CharsView(message.c_str(), message.size() + 1));
+    return false;
+  }
+  n = static_cast<std::uint16_t>(length);
+  return true;
+}
+
+// What FindRecord told of a record's stored copy: its entry's position in the index, and when
+// there is none (found FALSE) the position its entry goes to in capacity.
+struct StoredCopy {
+  bool found = false;
+  std::uint16_t entryPos = 0;
+  std::int32_t position = 0;
+  std::uint16_t used = 0;
+  std::uint16_t capacity = 0;
+};
+
+// The index changes only once the file holds the new block, so that a failed write leaves an
+// index that still describes the file.
+constexpr std::uint8_t kLive = kStatusClean;
+constexpr std::uint8_t kDead = kStatusOpen;
+
+// The new block of n bytes over the old copy, which has room for it.
+bool WriteInPlace(RecordFile f, const text::Chars<kRecordNameLength>& name, std::uint16_t n,
+                  const StoredCopy& old) {
+  std::uint8_t* buf = RecordScratch();
+  std::memset(buf + n, 0, old.capacity - n);
+  if (!WriteAt(f, old.position, buf, old.capacity) ||
+      !WriteAt(f, old.position + kRecordStatusOffset, &kLive, 1)) {
+    // The old copy may be overwritten in part: its space is free from now on.
+    FreeEntry(f, old.entryPos, Entry(name, old.position, old.used, old.capacity));
+    return false;
+  }
+  ReplaceIndexEntry(f, old.entryPos, Entry(name, old.position, n, n));
+  return true;
+}
+
+// The old copy is marked dead; one that could not be read only when it begins as the record's
+// block, so that no byte goes into what may be another record's.
+bool MarkDead(RecordFile f, const text::Chars<kRecordNameLength>& name, const StoredCopy& old) {
+  bool mark = true;
+  if (f->replacesUnreadable) {
+    IndexEntry named = Entry(name, old.position, old.used, 0);
+    std::uint8_t head[kMaxRecordHead + 2];
+    auto headLength = static_cast<std::uint16_t>(std::min<std::uint32_t>(old.used, sizeof head));
+    mark = ReadPlaced(f, old.position, head, headLength) == support::kOk &&
+           HeadMatches(head, headLength, named.name);
+  }
+  return !mark || WriteAt(f, old.position + kRecordStatusOffset, &kDead, 1);
+}
+
+// The new block of n bytes into free space that holds it or at the data end, then its entry;
+// an old copy stays live until the new one is.
+bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, std::uint16_t n,
+                    StoredCopy old) {
+  std::uint8_t* buf = RecordScratch();
+  IndexEntry space;
+  std::uint16_t freeAt = FreeEntryFor(f, n, space);
+  bool atEnd = freeAt == 0;
+  std::int32_t at = atEnd ? f->dataEnd : space.position;
+  std::uint16_t reserved = atEnd ? n : space.capacity;
+  std::uint32_t out = reserved;
+  std::memset(buf + n, 0, reserved - n);
+  if (atEnd) {
+    std::memcpy(buf + n, kEndOfData, 2);
+    out = n + 2u;
+  }
+  if (!WriteAt(f, at, buf, out) || !WriteAt(f, at + kRecordStatusOffset, &kLive, 1)) return false;
+  if (atEnd) f->dataEnd += n;
+  // With the byte-wise comparison the search's answers still hold: the free entry lies behind
+  // every named one, and the name's own entry gives way to its new one in place.
+  const bool searchAgain = !NamesCompareByteWise();
+  text::Chars<kRecordNameLength + 1> key(name);
+  std::uint16_t insertAt = old.found ? old.entryPos : old.capacity;
+  if (freeAt != 0) DeleteIndexEntry(f, freeAt);
+  if (old.found) {
+    if (searchAgain) {
+      FindRecord(f, key, old.position, old.used, old.capacity);
+      old.entryPos = lists::CurrentIndex(f->index);
+    }
+    FreeEntry(f, old.entryPos, Entry(name, old.position, old.used, old.capacity));
+  }
+  if (searchAgain) {
+    StoredCopy now;
+    if (FindRecord(f, key, now.position, now.used, now.capacity)) return false;
+    insertAt = now.capacity;
+  }
+  std::uint16_t count = lists::ListLength(f->index);
+  InsertIndexEntry(f, insertAt, Entry(name, at, n, reserved));
+  if (lists::ListLength(f->index) == count) {  // no memory for the entry: the repair finds it
+    f->failed = true;
+    return false;
+  }
+  return !old.found || MarkDead(f, name, old);
+}
+
+// Makes name's record the current one as GetRecord does, searching the index once: a name it
+// does not hold gets the template at once, and fresh tells that it did.
+void MakeCurrent(RecordFile& f, const text::Chars<kRecordNameLength>& name, bool& fresh) {
+  fresh = false;
+  if (text::Equal(name, f->currentName)) return;
+  text::Chars<kRecordNameLength + 1> key(name);
+  std::int32_t position = 0;
+  std::uint16_t used = 0;
+  std::uint16_t capacity = 0;
+  if (!FindRecord(f, key, position, used, capacity)) {
+    lists::DisposeList(f->currentRecord);
+    f->replacesUnreadable = false;
+    BuildTemplate(f->structure, f->currentRecord);
+    f->currentName = name;
+    fresh = true;
+    return;
+  }
+  if (GetRecord(f, name)) return;
+  // A record that is stored but could not be read may be replaced as a whole, never filled
+  // field by field from a blank one; its new copy goes elsewhere (WriteRecord).
+  if (FindRecord(f, key, position, used, capacity)) f->replacesUnreadable = true;
+  if (!lists::IsList(f->currentRecord)) {
+    BuildTemplate(f->structure, f->currentRecord);
+    f->currentName = name;
+  }
+}
+
+// The whole record given as one value: a new list of that element, or the list itself for a
+// sub-list. A template made for this call and still empty takes the element itself, since no
+// one else can know that list yet.
+bool WholeRecord(RecordFile& f, bool fresh, std::int16_t kind, const void* value,
+                 std::uint16_t size, lists::List& whole) {
+  if (kind == lists::kSubList) {
+    if (size != 4) return false;
+    std::memcpy(&whole, value, 4);
+    return lists::IsList(whole);
+  }
+  if (fresh && lists::ListLength(f->currentRecord) == 0) {
+    lists::InsertBlock(value, size, kind, f->currentRecord, 1);
+    whole = f->currentRecord;
+    return lists::ListStatus == lists::kListOk;
+  }
+  lists::NewList(whole);
+  lists::InsertBlock(value, size, kind, whole, 1);
+  if (lists::ListStatus == lists::kListOk) return true;
+  lists::DisposeList(whole);
+  return false;
+}
+
 bool PutValue(RecordFile& f, text::CharsView recordName, text::CharsView path, std::int16_t kind,
               const void* value, std::uint16_t size) {
   if (!CheckRecordFile(f)) return false;
   text::Chars<kRecordNameLength> name = NormaliseName(recordName);
   if (name.Len() == 0) return false;
-  if (!GetRecord(f, name)) {
-    // A record that is stored but could not be read may be replaced as a whole, never filled
-    // field by field from a blank one; its new copy goes elsewhere (WriteRecord).
-    text::Chars<kRecordNameLength + 1> key(name);
-    std::int32_t position = 0;
-    std::uint16_t used = 0;
-    std::uint16_t capacity = 0;
-    if (FindRecord(f, key, position, used, capacity)) f->replacesUnreadable = true;
-    if (!lists::IsList(f->currentRecord)) {
-      BuildTemplate(f->structure, f->currentRecord);
-      f->currentName = name;
-    }
-  }
+  bool fresh = false;
+  MakeCurrent(f, name, fresh);
   lists::List target = 0;
   std::uint16_t pos = 0;
   if (!ResolvePath(f->structure, f->currentRecord, path, target, pos)) return false;
@@ -82,23 +224,13 @@ bool PutValue(RecordFile& f, text::CharsView recordName, text::CharsView path, s
     return lists::ListStatus <= lists::kListShorter;
   }
   lists::List whole = 0;
-  if (kind == lists::kSubList) {
-    if (size != 4) return false;
-    std::memcpy(&whole, value, 4);
-    if (!lists::IsList(whole)) return false;
-  } else {
-    lists::NewList(whole);
-    lists::InsertBlock(value, size, kind, whole, 1);
-    if (lists::ListStatus != lists::kListOk) {
-      lists::DisposeList(whole);
-      return false;
-    }
-  }
+  if (!WholeRecord(f, fresh, kind, value, size, whole)) return false;
+  if (whole == f->currentRecord) return true;
   if (lists::ListLength(whole) + 1 < lists::ListLength(f->currentRecord)) {
     if (kind != lists::kSubList) lists::DisposeList(whole);
     return false;
   }
-  if (whole != f->currentRecord) lists::DisposeList(f->currentRecord);
+  lists::DisposeList(f->currentRecord);
   f->currentRecord = whole;
   return true;
 }
@@ -188,90 +320,17 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   text::Chars<kRecordNameLength> name = NormaliseName(recordName);
   if (name.Len() == 0 || !text::Equal(name, f->currentName) || !lists::IsList(f->currentRecord))
     return false;
-  std::uint32_t length =
-      EncodedLength(f->currentRecord, static_cast<std::int32_t>(EscapedLength(name.s, name.Len())));
-  if (length > kMaxBlock) {
-    std::string message(name.s, name.Len());
-    message += ": record too long to be stored";
-    support::ReportError(text::CharsView(message.c_str(), message.size() + 1));
-    return false;
-  }
-  auto n = static_cast<std::uint16_t>(length);
+  std::uint16_t n = 0;
+  if (!EncodeCurrent(f, name, n)) return false;
+  StoredCopy old;
   text::Chars<kRecordNameLength + 1> key(name);
-  std::int32_t position = 0;
-  std::uint16_t used = 0;
-  std::uint16_t capacity = 0;
-  bool found = FindRecord(f, key, position, used, capacity);
-  std::uint16_t entryPos = lists::CurrentIndex(f->index);
-
-  std::uint8_t* buf = RecordScratch();
-  EncodeBlock(f->currentRecord, buf, kStatusOpen, name);
+  old.found = FindRecord(f, key, old.position, old.used, old.capacity);
+  old.entryPos = lists::CurrentIndex(f->index);
   if (!MarkModified(f)) return false;
-
-  // The index changes only once the file holds the new block, so that a failed write leaves
-  // an index that still describes the file.
-  const std::uint8_t live = kStatusClean;
-  const std::uint8_t dead = kStatusOpen;
   // In place only over a copy that was read and checked: an unreadable one may not be what
   // its entry claims.
-  if (found && n <= capacity && !f->replacesUnreadable) {
-    std::memset(buf + n, 0, capacity - n);
-    if (!WriteAt(f, position, buf, capacity) ||
-        !WriteAt(f, position + kRecordStatusOffset, &live, 1)) {
-      // The old copy may be overwritten in part: its space is free from now on.
-      FreeEntry(f, entryPos, Entry(name, position, used, capacity));
-      return false;
-    }
-    ReplaceIndexEntry(f, entryPos, Entry(name, position, n, n));
-  } else {
-    std::int32_t at = f->dataEnd;
-    std::uint16_t reserved = n;
-    std::uint16_t freeAt = 0;
-    for (std::uint16_t i = lists::ListLength(f->index); i >= 1; --i) {
-      IndexEntry e = GetIndexEntry(f, i);
-      if (e.name[0] != 0) break;
-      if (e.capacity >= n) {
-        at = e.position;
-        reserved = e.capacity;
-        freeAt = i;
-        break;
-      }
-    }
-    bool atEnd = freeAt == 0;
-    std::uint32_t out = reserved;
-    std::memset(buf + n, 0, reserved - n);
-    if (atEnd) {
-      std::memcpy(buf + n, kEndOfData, 2);
-      out = n + 2u;
-    }
-    if (!WriteAt(f, at, buf, out) || !WriteAt(f, at + kRecordStatusOffset, &live, 1)) return false;
-    if (atEnd) f->dataEnd += n;
-    if (freeAt != 0) DeleteIndexEntry(f, freeAt);
-    if (found) {
-      FindRecord(f, key, position, used, capacity);
-      FreeEntry(f, lists::CurrentIndex(f->index), Entry(name, position, used, capacity));
-    }
-    std::int32_t oldPosition = position;
-    std::uint16_t oldUsed = used;
-    if (FindRecord(f, key, position, used, capacity)) return false;
-    std::uint16_t count = lists::ListLength(f->index);
-    InsertIndexEntry(f, capacity, Entry(name, at, n, reserved));
-    if (lists::ListLength(f->index) == count) {  // no memory for the entry: the repair finds it
-      f->failed = true;
-      return false;
-    }
-    // The old copy is marked dead; one that could not be read only when it begins as the
-    // record's block, so that no byte goes into what may be another record's.
-    IndexEntry named = Entry(name, oldPosition, oldUsed, 0);
-    std::uint8_t head[kMaxRecordHead + 2];
-    bool mark = found;
-    if (found && f->replacesUnreadable) {
-      auto headLength = static_cast<std::uint16_t>(std::min<std::uint32_t>(oldUsed, sizeof head));
-      mark = ReadPlaced(f, oldPosition, head, headLength) == support::kOk &&
-             HeadMatches(head, headLength, named.name);
-    }
-    if (mark && !WriteAt(f, oldPosition + kRecordStatusOffset, &dead, 1)) return false;
-  }
+  bool inPlace = old.found && n <= old.capacity && !f->replacesUnreadable;
+  if (!(inPlace ? WriteInPlace(f, name, n, old) : WriteElsewhere(f, name, n, old))) return false;
   lists::DisposeList(f->currentRecord);
   f->currentName = text::CharsView("", 1);
   f->replacesUnreadable = false;
@@ -341,11 +400,12 @@ void CloseRecordFile(RecordFile& f) {
 
 text::Chars<kRecordNameLength> NormaliseName(text::CharsView name) {
   char work[256];
-  std::size_t n = text::Length(text::CharsView(name.data, std::min<std::size_t>(name.cap, 255)));
+  const std::size_t cap = std::min<std::size_t>(name.cap, 255);
+  const auto* z = static_cast<const char*>(std::memchr(name.data, 0, cap));
+  const std::size_t n = z != nullptr ? static_cast<std::size_t>(z - name.data) : cap;
   // A name without blanks and tabs is its own normal form.
-  bool plain = true;
-  for (std::size_t i = 0; i < n && plain; ++i) plain = name.data[i] != ' ' && name.data[i] != '\t';
-  if (plain) return text::Chars<kRecordNameLength>(text::CharsView(name.data, n));
+  if (std::memchr(name.data, ' ', n) == nullptr && std::memchr(name.data, '\t', n) == nullptr)
+    return text::Chars<kRecordNameLength>(text::CharsView(name.data, n));
   std::memcpy(work, name.data, n);
   work[n] = 0;
   text::CompressBlanks(work);  // tabs expand: the whole buffer is room
@@ -410,16 +470,13 @@ bool MarkModified(RecordFile f) {
 bool WriteIndexAndTrailer(RecordFile f) {
   std::uint8_t* buf = RecordScratch();
   constexpr std::uint32_t kChunk = (0xFFF0 / kIndexEntrySize) * kIndexEntrySize;
-  std::uint16_t n = lists::ListLength(f->index);
   std::int32_t at = f->dataEnd;
   std::memcpy(buf, kEndOfData, 2);
   std::uint32_t fill = 2;
   bool indexOk = true;
-  for (std::uint16_t i = 1; i <= n; ++i) {
-    std::int16_t kind = 0;
-    lists::GetElmt(f->index, i, buf + fill, kIndexEntrySize, kind);
+  for (IndexWalk entries(f); entries.Next(buf + fill);) {
     fill += kIndexEntrySize;
-    if (fill + kIndexEntrySize > kChunk || i == n) {
+    if (fill + kIndexEntrySize > kChunk) {
       if (indexOk && !WriteAt(f, at, buf, fill)) indexOk = false;
       at += static_cast<std::int32_t>(fill);
       fill = 0;

@@ -2,8 +2,11 @@
 // structure definition, and the checks made when a file is opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "files/record_codec.h"
 #include "files/record_file.h"
 #include "records/record_fixture.h"
 
@@ -86,6 +89,93 @@ TEST_F(RecordFileTest, ValuesRoundTripThroughEscapes) {
   EXPECT_EQ(Bytes("esc.dsp").find(std::string("\xFD\x52", 2)) != std::string::npos, true);
 }
 
+// A block of exactly the largest length is stored, one byte more is refused; a mark counts
+// with its escape. Record "edge" takes 24 bytes around its value's escaped bytes.
+TEST_F(RecordFileTest, TheLargestBlockIsStoredAndOneByteMoreIsRefused) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("edge.dsp")), V(""));
+  struct Case {
+    std::size_t size;
+    bool marked;  // its last byte is 0FDh
+    bool stored;
+  } cases[] = {
+      {65511, false, true}, {65512, false, false}, {65510, true, true}, {65511, true, false}};
+  for (const Case& c : cases) {
+    Seen().reports.clear();
+    std::string value(c.size, 'v');
+    if (c.marked) value.back() = '\xFD';
+    EXPECT_EQ(Store(f, "edge", value), c.stored) << c.size;
+    EXPECT_EQ(Seen().reports.empty(), c.stored) << c.size;
+    char key[21] = "edge";
+    std::int32_t pos = 0;
+    std::uint16_t used = 0, cap = 0;
+    ASSERT_EQ(files::FindRecord(f, key, pos, used, cap), c.stored) << c.size;
+    if (c.stored) {
+      EXPECT_EQ(used, 65535u);
+      EXPECT_TRUE(Load(f, "edge") == value) << c.size;
+      EXPECT_TRUE(files::DeleteRecord(f, V("edge")));
+    }
+  }
+  files::CloseRecordFile(f);
+}
+
+// A block encoded within a limit takes exactly its length when that is within the limit,
+// and writes no byte past the limit when it is not.
+TEST_F(RecordFileTest, EncodingWithinALimitWritesNothingPastIt) {
+  lists::List l = 0;
+  lists::NewList(l);
+  const std::string marks(100, '\xFD');  // 200 bytes once escaped
+  lists::InsertBlock(marks.data(), 100, 7, l, 1);
+  constexpr std::uint32_t kLength = 4 + 4 + 200 + 2 + 2;
+  for (std::uint32_t limit = kLength - 12; limit <= kLength + 2; ++limit) {
+    std::vector<std::uint8_t> out(kLength + 16, 0xAA);
+    std::uint32_t n = files::EncodeBlockWithin(l, out.data(), limit, 0, V(""));
+    EXPECT_EQ(n, limit >= kLength ? kLength : limit + 1) << limit;
+    for (std::size_t i = std::min(limit, kLength); i < out.size(); ++i)
+      ASSERT_EQ(out[i], 0xAA) << limit << " " << i;
+    if (limit >= kLength) {
+      std::vector<std::uint8_t> whole(files::EncodedLength(l));
+      files::EncodeBlock(l, whole.data());
+      EXPECT_TRUE(std::equal(whole.begin(), whole.end(), out.begin())) << limit;
+    }
+  }
+  lists::DisposeList(l);
+}
+
+// A whole record given as one value replaces a blank record when the template is not longer
+// than one element more; the current record is then that value alone.
+TEST_F(RecordFileTest, AWholeRecordOfOneValueReplacesTheTemplateAlone) {
+  struct Case {
+    const char* definition;
+    std::uint16_t templateLength;
+    bool taken;
+  } cases[] = {{"", 0, true}, {"name", 1, true}, {"name, phone", 2, true},
+               {"name, address{street,city}, phone", 3, false}};
+  for (const Case& c : cases) {
+    RecordFile f = nullptr;
+    files::CreateRecordFile(f, V(Path("whole.dsp")), V(c.definition));
+    ASSERT_NE(f, nullptr);
+    const std::string value = "one value";
+    EXPECT_EQ(files::PutField(f, V("Ann"), V("record"), 7, value.data(),
+                              static_cast<std::uint16_t>(value.size())),
+              c.taken)
+        << c.definition;
+    ASSERT_EQ(lists::ListLength(f->currentRecord), c.taken ? 1 : c.templateLength) << c.definition;
+    if (c.taken) {
+      platform::Address a = 0;
+      std::uint16_t size = 0;
+      std::int16_t kind = 0;
+      lists::GetElmtAddr(f->currentRecord, 1, a, size, kind);
+      EXPECT_EQ(std::string(static_cast<const char*>(platform::Ptr(a)), size), value);
+      EXPECT_EQ(kind, 7);
+      ASSERT_TRUE(files::WriteRecord(f, V("Ann")));
+      EXPECT_FALSE(lists::IsList(f->currentRecord));
+      EXPECT_EQ(Load(f, "Ann"), value);
+    }
+    files::CloseRecordFile(f);
+  }
+}
+
 TEST_F(RecordFileTest, RewritesStayInPlaceWhenTheyFitAndMoveOtherwise) {
   struct Case {
     std::size_t first, second;
@@ -144,9 +234,29 @@ TEST_F(RecordFileTest, DeletedSpaceIsReusedWhenItFits) {
   EXPECT_EQ(NameOf(e[0]), "next");
   EXPECT_EQ(e[0].position, firstPosition);
   EXPECT_GT(e[0].capacity, e[0].used);
+  // The freed block holds 74 bytes: a block one byte longer goes to the end, one of exactly
+  // that length takes it.
+  const std::uint16_t freed = e[0].capacity;
+  ASSERT_EQ(freed, 74);
+  ASSERT_TRUE(files::DeleteRecord(f, V("next")));
+  ASSERT_TRUE(Store(f, "nexu", std::string(51, 'u')));
+  e = Entries(f);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(NameOf(e[0]), "nexu");
+  EXPECT_NE(e[0].position, firstPosition);
+  EXPECT_EQ(NameOf(e[1]), "");
+  EXPECT_EQ(e[1].capacity, freed);
+  ASSERT_TRUE(Store(f, "nexv", std::string(50, 'v')));
+  e = Entries(f);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(NameOf(e[0]), "nexv");
+  EXPECT_EQ(e[0].position, firstPosition);
+  EXPECT_EQ(e[0].used, freed);
   files::CloseRecordFile(f);
   ASSERT_TRUE(files::OpenRecordFile(f, V(Path("del.dsp"))));
-  EXPECT_EQ(Load(f, "next"), std::string(20, 'y'));
+  EXPECT_EQ(Load(f, "nexu"), std::string(51, 'u'));
+  EXPECT_EQ(Load(f, "nexv"), std::string(50, 'v'));
+  EXPECT_EQ(Load(f, "next"), "<missing>");
   files::CloseRecordFile(f);
 }
 
