@@ -6,6 +6,7 @@
 
 #include "files/record_codec.h"
 #include "files/record_index.h"
+#include "files/record_io.h"
 #include "support/dos_file.h"
 
 namespace files {
@@ -13,6 +14,13 @@ namespace {
 
 text::CharsView NameView(const char (&name)[kRecordNameLength]) {
   return text::CharsView(name, kRecordNameLength);
+}
+
+// The order of two stored names (its sign): with the byte-wise comparison one strncmp, which
+// compares unsigned bytes up to the first 0 as that comparison does.
+int CompareStored(const char (&a)[kRecordNameLength], const char (&b)[kRecordNameLength],
+                  bool byteWise) {
+  return byteWise ? std::strncmp(a, b, kRecordNameLength) : NameCompare(NameView(a), NameView(b));
 }
 
 }  // namespace
@@ -54,6 +62,7 @@ bool EntriesCheckOut(const std::vector<IndexEntry>& entries, std::int32_t dataSt
   std::vector<std::uint64_t> extents;
   extents.reserve(entries.size());
   const IndexEntry* previous = nullptr;
+  const bool byteWise = NamesCompareByteWise();
   for (const IndexEntry& e : entries) {
     bool named = e.name[0] != 0;
     std::int64_t end = static_cast<std::int64_t>(e.position) + e.capacity;
@@ -61,8 +70,7 @@ bool EntriesCheckOut(const std::vector<IndexEntry>& entries, std::int32_t dataSt
     if (named && e.used < SmallestBlock(e)) return false;
     if (!named && e.used != 0) return false;
     if (previous != nullptr && previous->name[0] == 0 && named) return false;
-    if (previous != nullptr && named &&
-        NameCompare(NameView(previous->name), NameView(e.name)) <= 0)
+    if (previous != nullptr && named && CompareStored(previous->name, e.name, byteWise) <= 0)
       return false;
     if (e.capacity > 0)
       extents.push_back(static_cast<std::uint64_t>(e.position) << 16 | e.capacity);

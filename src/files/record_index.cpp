@@ -501,7 +501,13 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
       if (i == stands && equal) return 0;
       return i < stands ? -1 : 1;
     };
-    at = Search(h.count, h.curIndex, compareAt, insertAt, last);
+    // Only the entry itself compares equal, so the search for a stored name ends on it,
+    // whichever way it goes there.
+    if (equal) {
+      at = last = static_cast<std::uint16_t>(stands);
+    } else {
+      at = Search(h.count, h.curIndex, compareAt, insertAt, last);
+    }
   } else {
     auto compareAt = [&](std::uint16_t i) { return CompareKey(key, a.At(i).name); };
     at = Search(h.count, h.curIndex, compareAt, insertAt, last);
