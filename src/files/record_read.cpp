@@ -88,34 +88,31 @@ bool InsertEntries(RecordFile f, const std::uint8_t* bytes, std::uint16_t size) 
 }
 
 // Reads size bytes of index entries from the file into f's index and their unpacked copies
-// into entries: into one block of virtual storage that becomes the elements of a list with
-// one node array, joined to the index; one element at a time where memory is short for that.
-// FALSE when the read failed or memory ran out.
+// into entries: into one block of the heap that becomes the elements of a list with one node
+// array, joined to the index; one element at a time where memory is short for that. (The
+// block is conventional memory, as the nodes are: the elements point into it.) FALSE when the
+// read failed or memory ran out.
 bool ReadEntries(RecordFile f, std::uint16_t size, std::vector<IndexEntry>& entries) {
-  storage::Handle block = 0;
-  const bool inBlock = storage::VAllocate(block, size);
-  auto* bytes = inBlock ? platform::PtrAs<std::uint8_t>(storage::VLock(block)) : RecordScratch();
+  platform::Address block = 0;
+  if (storage::DosAvail(size)) storage::DosAlloc(block, size);
+  auto* bytes = block != 0 ? platform::PtrAs<std::uint8_t>(block) : RecordScratch();
   const bool read = support::ReadBlock(f->handle, bytes, size) == support::kOk;
   if (read) {
     for (std::uint16_t at = 0; at < size; at += kIndexEntrySize)
       entries.push_back(UnpackIndexEntry(bytes + at));
   }
-  if (!inBlock) return read && InsertEntries(f, bytes, size);
-  lists::List part = 0;
-  if (read) {
-    storage::VUnlock(block);
+  if (read && block != 0) {
+    lists::List part = 0;
     lists::ListFromBlock(block, size, "", "", kIndexEntrySize, kIndexEntryKind, part);
     if (part != 0) {
       lists::Join(part, f->index, 0xFFFF);
       return lists::ListStatus == lists::kListOk;
     }
-    // The block is still ours: its entries go in one by one from a copy.
-    bytes = platform::PtrAs<std::uint8_t>(storage::VLock(block));
-    std::memcpy(RecordScratch(), bytes, size);
   }
-  storage::VUnlock(block);
-  storage::VDeallocate(block, size);
-  return read && InsertEntries(f, RecordScratch(), size);
+  // Without a list made of the block, the block is still ours.
+  const bool inserted = read && InsertEntries(f, bytes, size);
+  if (block != 0) storage::DosDealloc(block, size);
+  return inserted;
 }
 
 // The index and the trailer; FALSE when they do not check out.

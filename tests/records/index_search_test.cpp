@@ -2,6 +2,7 @@
 // operations: the same answers, insertion positions and cursor after every call.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -194,16 +195,17 @@ TEST_F(IndexSearchTest, UnusualNamesGoThroughWritingReadingAndDeleting) {
 }
 
 // An index of more entries than one read takes comes back whole and in order, with the
-// cursor on its last entry as after inserting the entries one by one; every name is found.
-TEST_F(IndexSearchTest, AnIndexOfManyChunksOpensAsWritten) {
+// cursor on its last entry as after inserting the entries one by one; every name is found
+// and its record read. In conventional memory and with virtual storage in expanded memory.
+void OpenManyChunks(const std::string& path) {
   RecordFile f = nullptr;
-  files::CreateRecordFile(f, V(Path("many.dsp")), V(""));
+  files::CreateRecordFile(f, V(path), V(""));
   std::vector<std::string> names;
   for (int i = 0; i < 5000; ++i) names.push_back("n" + std::to_string(i * 7919 % 5000));
-  for (const std::string& name : names) ASSERT_TRUE(Store(f, name, "v"));
+  for (const std::string& name : names) ASSERT_TRUE(Store(f, name, name));
   const std::vector<files::IndexEntry> written = Entries(f);
   files::CloseRecordFile(f);
-  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("many.dsp"))));
+  ASSERT_TRUE(files::OpenRecordFile(f, V(path)));
   ASSERT_EQ(lists::ListLength(f->index), written.size());
   EXPECT_EQ(lists::CurrentIndex(f->index), written.size());
   const std::vector<files::IndexEntry> read = Entries(f);
@@ -217,9 +219,31 @@ TEST_F(IndexSearchTest, AnIndexOfManyChunksOpensAsWritten) {
     PutCursor(f, cursor);
     ASSERT_EQ(Ask(f, name, files::FindRecord), literal) << name;
     ASSERT_TRUE(literal.found) << name;
+    ASSERT_EQ(Load(f, name), name);
   }
   EXPECT_TRUE(Seen().messages.empty()) << Seen().messages.front();
+  EXPECT_TRUE(Seen().reports.empty()) << Seen().reports.front();
   files::CloseRecordFile(f);
+}
+
+TEST_F(IndexSearchTest, AnIndexOfManyChunksOpensAsWritten) {
+  const char* run = std::getenv("VB_EMS_PAGES");
+  const std::string saved = run != nullptr ? run : "";
+  auto startWith = [](const char* pages) {
+    if (pages[0] == 0) {
+      ::unsetenv("VB_EMS_PAGES");
+    } else {
+      ::setenv("VB_EMS_PAGES", pages, 1);
+    }
+    StartRecords();
+  };
+  startWith("");
+  ASSERT_FALSE(storage::UsesEMS());
+  OpenManyChunks(Path("many.dsp"));
+  startWith("1024");
+  ASSERT_TRUE(storage::UsesEMS());
+  OpenManyChunks(Path("many-ems.dsp"));
+  startWith(saved.c_str());
 }
 
 }  // namespace
