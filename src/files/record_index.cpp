@@ -111,6 +111,12 @@ void IndexArray::Locate(std::uint32_t pos, std::uint32_t& chunk, std::uint32_t& 
   offset = static_cast<std::uint32_t>(rest);
 }
 
+const IndexArray::Slot* IndexArray::Chunk(std::uint32_t c, std::uint32_t& n) const {
+  if (c >= chunks_.size()) return nullptr;
+  n = static_cast<std::uint32_t>(chunks_[c].size());
+  return chunks_[c].data();
+}
+
 const IndexArray::Slot& IndexArray::At(std::uint32_t pos) const {
   std::uint32_t c = 0, off = 0;
   Locate(pos, c, off);
@@ -446,14 +452,40 @@ std::uint16_t FreeEntryFor(RecordFile f, std::uint16_t n, IndexEntry& e) {
 }
 
 IndexWalk::IndexWalk(RecordFile f) {
-  if (lists::layout::Live(f->index)) node_ = lists::layout::H(f->index)->first;
+  if (!lists::layout::Live(f->index)) return;
+  if (InStep(f)) {
+    array_ = f->fast;
+  } else {
+    node_ = lists::layout::H(f->index)->first;
+  }
+}
+
+platform::Address IndexWalk::NextNode() {
+  if (array_ == nullptr) {
+    platform::Address a = node_;
+    if (a != 0) node_ = lists::layout::N(a)->next;
+    return a;
+  }
+  while (slot_ == end_) {
+    std::uint32_t n = 0;
+    slot_ = array_->Chunk(chunk_++, n);
+    if (slot_ == nullptr) {
+      end_ = nullptr;
+      return 0;
+    }
+    end_ = slot_ + n;
+  }
+  // The nodes lie anywhere in the heap: the ones a few slots on are fetched meanwhile.
+  constexpr std::ptrdiff_t kAhead = 8;
+  if (end_ - slot_ > kAhead) __builtin_prefetch(platform::Ptr(slot_[kAhead].node));
+  return (slot_++)->node;
 }
 
 bool IndexWalk::Next(std::uint8_t* out) {
-  if (node_ == 0) return false;
-  const lists::layout::Node& n = *lists::layout::N(node_);
+  platform::Address a = NextNode();
+  if (a == 0) return false;
+  const lists::layout::Node& n = *lists::layout::N(a);
   storage::VGet(n.data, 0, out, std::min<std::uint16_t>(n.size, kIndexEntrySize));
-  node_ = n.next;
   return true;
 }
 

@@ -30,6 +30,9 @@ class IndexArray {
   Slot& At(std::uint32_t pos);
   void InsertAt(std::uint32_t pos, const Slot& s);
   void EraseAt(std::uint32_t pos);
+  // The slots in order a chunk at a time: chunk c (from 0) and its number of slots, nullptr
+  // past the last chunk.
+  const Slot* Chunk(std::uint32_t c, std::uint32_t& n) const;
   // With the names zero-padded and descending: the position of the first slot whose name
   // is not greater than key (memcmp), Size() + 1 when there is none; equal tells whether
   // that name is key. A stored name is found through its hint; any other key by a search
@@ -86,7 +89,9 @@ std::uint16_t FirstFreeEntry(RecordFile f);
 // free entries at its end: its position, 0 when there is none; e receives it.
 std::uint16_t FreeEntryFor(RecordFile f, std::uint16_t n, IndexEntry& e);
 
-// The index's entries in list order, read without moving its cursor.
+// The index's entries in list order, read without moving its cursor: from the node array's
+// slots while it is in step with the list, so that the nodes are known ahead, else along the
+// list.
 class IndexWalk {
  public:
   explicit IndexWalk(RecordFile f);
@@ -94,7 +99,13 @@ class IndexWalk {
   bool Next(std::uint8_t* out);
 
  private:
-  platform::Address node_ = 0;
+  platform::Address NextNode();
+
+  const IndexArray* array_ = nullptr;
+  std::uint32_t chunk_ = 0;
+  const IndexArray::Slot* slot_ = nullptr;  // the next slot of the chunk
+  const IndexArray::Slot* end_ = nullptr;
+  platform::Address node_ = 0;  // without the array: the next node
 };
 
 }  // namespace files
