@@ -1,4 +1,4 @@
-// Index entries, the index's node array and FindRecord.
+// Index entries, the index's node array, walks over the entries and FindRecord.
 #include "files/record_index.h"
 
 #include <algorithm>

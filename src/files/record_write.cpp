@@ -80,8 +80,7 @@ struct StoredCopy {
   std::uint16_t capacity = 0;
 };
 
-// The index changes only once the file holds the new block, so that a failed write leaves an
-// index that still describes the file.
+// The status byte of a record block.
 constexpr std::uint8_t kLive = kStatusClean;
 constexpr std::uint8_t kDead = kStatusOpen;
 
@@ -327,8 +326,9 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   old.found = FindRecord(f, key, old.position, old.used, old.capacity);
   old.entryPos = lists::CurrentIndex(f->index);
   if (!MarkModified(f)) return false;
-  // In place only over a copy that was read and checked: an unreadable one may not be what
-  // its entry claims.
+  // The index changes only once the file holds the new block, so that a failed write leaves
+  // an index that still describes the file. In place only over a copy that was read and
+  // checked: an unreadable one may not be what its entry claims.
   bool inPlace = old.found && n <= old.capacity && !f->replacesUnreadable;
   if (!(inPlace ? WriteInPlace(f, name, n, old) : WriteElsewhere(f, name, n, old))) return false;
   lists::DisposeList(f->currentRecord);
