@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "files/record_codec.h"
+#include "files/record_check.h"
+#include "files/record_codec.h"
 #include "files/record_file.h"
 #include "records/record_fixture.h"
 
@@ -555,6 +557,31 @@ TEST_F(RecordFileTest, ARecordReadOverABigOneInLittleMemoryStillComesIn) {
   EXPECT_TRUE(Seen().reports.empty()) << Seen().reports.front();
   platform::DosDealloc(filler, fill);
   files::CloseRecordFile(f);
+}
+
+// The check of a record's head against the head the writer puts: every name (with 0FDh bytes
+// and of every length), the head whole, cut short, and with any one byte changed.
+TEST_F(RecordFileTest, TheHeadCheckAgreesWithTheHeadWritten) {
+  const std::vector<std::string> names = {"a", "plain name", "\xFD", "a\xFD\xFD" "b\xFD",
+                                          "ABCDEFGHIJKLMNOPQRST", "\xFD\xFD\xFD\xFD\xFD"};
+  for (const std::string& written : names) {
+    char name[files::kRecordNameLength] = {};
+    written.copy(name, sizeof name);
+    std::uint8_t head[files::kMaxRecordHead + 2] = {};
+    const std::uint32_t length = files::RecordHead(V(written), head);
+    for (std::uint32_t n = 0; n <= length + 2; ++n)
+      EXPECT_EQ(files::HeadMatches(head, n, name), n == length + 2) << Hex(written) << n;
+    for (std::uint32_t at = 0; at < length; ++at) {
+      head[at] ^= 0x01;
+      EXPECT_FALSE(files::HeadMatches(head, length + 2, name)) << Hex(written) << at;
+      head[at] ^= 0x01;
+    }
+    for (const std::string& other : names) {
+      char otherName[files::kRecordNameLength] = {};
+      other.copy(otherName, sizeof otherName);
+      EXPECT_EQ(files::HeadMatches(head, length + 2, otherName), other == written);
+    }
+  }
 }
 
 }  // namespace
