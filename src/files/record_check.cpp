@@ -97,12 +97,18 @@ bool HeadMatches(const std::uint8_t* block, std::uint32_t n,
   static constexpr std::uint8_t kSignature[] = {kMarkerLead, kBeginTag, 0xFF, 0xFF, kMarkerLead,
                                                 kBeginTag,   0xFE,      0xFF, kStatusClean};
   const std::size_t len = strnlen(name, kRecordNameLength);
-  const std::uint32_t length = sizeof kSignature + EscapedLength(name, len) + 3;
-  if (n < length + 2 || std::memcmp(block, kSignature, sizeof kSignature) != 0) return false;
+  const std::uint32_t escaped = EscapedLength(name, len);
+  if (n < sizeof kSignature + escaped + 5 || std::memcmp(block, kSignature, sizeof kSignature) != 0)
+    return false;
   const std::uint8_t* p = block + sizeof kSignature;
-  for (std::size_t i = 0; i < len; ++i) {
-    const auto c = static_cast<std::uint8_t>(name[i]);
-    if (*p++ != c || (c == kMarkerLead && *p++ != kEscapeTag)) return false;
+  if (escaped == len) {
+    if (std::memcmp(p, name, len) != 0) return false;
+    p += len;
+  } else {
+    for (std::size_t i = 0; i < len; ++i) {
+      const auto c = static_cast<std::uint8_t>(name[i]);
+      if (*p++ != c || (c == kMarkerLead && *p++ != kEscapeTag)) return false;
+    }
   }
   return p[0] == 0 && p[1] == kMarkerLead && p[2] == kEndTag;
 }
