@@ -32,24 +32,31 @@ std::uint32_t SmallestBlock(const IndexEntry& e) {
 
 namespace {
 
-// Sorts keys below 2^48 in six passes of 8 bits: the check stays a few passes over the index,
-// whatever the order of its extents.
+// Sorts keys below 2^48 in up to six passes of 8 bits: the check stays a few passes over the
+// index, whatever the order of its extents. The counts of every pass are taken in one walk,
+// and a pass whose digit is the same in every key is left out.
 void SortKeys(std::vector<std::uint64_t>& keys) {
   if (keys.size() < 256) {
     std::sort(keys.begin(), keys.end());
     return;
   }
+  constexpr int kPasses = 6;
+  static std::uint32_t count[kPasses][256];
+  std::memset(count, 0, sizeof count);
+  for (std::uint64_t k : keys)
+    for (int pass = 0; pass < kPasses; ++pass) ++count[pass][(k >> (8 * pass)) & 0xFF];
   std::vector<std::uint64_t> spare(keys.size());
-  for (int shift = 0; shift < 48; shift += 8) {
-    std::uint32_t count[256] = {};
-    for (std::uint64_t k : keys) ++count[(k >> shift) & 0xFF];
+  for (int pass = 0; pass < kPasses; ++pass) {
+    std::uint32_t* c = count[pass];
+    const int shift = 8 * pass;
+    if (c[keys[0] >> shift & 0xFF] == keys.size()) continue;
     std::uint32_t sum = 0;
-    for (std::uint32_t& c : count) {
-      std::uint32_t n = c;
-      c = sum;
+    for (int d = 0; d < 256; ++d) {
+      const std::uint32_t n = c[d];
+      c[d] = sum;
       sum += n;
     }
-    for (std::uint64_t k : keys) spare[count[(k >> shift) & 0xFF]++] = k;
+    for (std::uint64_t k : keys) spare[c[(k >> shift) & 0xFF]++] = k;
     keys.swap(spare);
   }
 }

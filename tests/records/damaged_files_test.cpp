@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/compact.h"
+#include "files/record_check.h"
 #include "files/record_codec.h"
 #include "records/record_fixture.h"
 
@@ -412,6 +413,35 @@ TEST_F(DamagedFilesTest, StoreOverAnUnreadableCopyGoesElsewhere) {
   for (const std::string& problem : Check(expect)) ADD_FAILURE() << problem;
   // The broken old copy was marked dead: the repair of the check passed over it unasked.
   EXPECT_EQ(console.Questions(), 0);
+}
+
+// The extents of a large index, in any order of their positions: touching ones check out,
+// one byte of overlap anywhere does not.
+TEST(LargeIndexCheck, AnyOverlapIsFound) {
+  files::InitRecordFile();
+  constexpr int kEntries = 3000;
+  std::vector<files::IndexEntry> entries(kEntries);
+  std::vector<int> slot(kEntries);  // where entry i's extent lies among the extents
+  for (int i = 0; i < kEntries; ++i) slot[i] = static_cast<int>((i * 7919L) % kEntries);
+  for (int i = 0; i < kEntries; ++i) {
+    files::IndexEntry& e = entries[i];
+    std::snprintf(e.name, sizeof e.name, "%08d", kEntries - i);  // descending
+    e.capacity = 24 + slot[i] % 7;
+    e.used = 22;  // the smallest block of an 8-character name
+  }
+  std::vector<std::int32_t> start(kEntries + 1, 100);
+  std::vector<int> at(kEntries);
+  for (int i = 0; i < kEntries; ++i) at[slot[i]] = i;
+  for (int k = 0; k < kEntries; ++k) start[k + 1] = start[k] + entries[at[k]].capacity;
+  for (int i = 0; i < kEntries; ++i) entries[i].position = start[slot[i]];
+  const std::int32_t end = start[kEntries];
+  EXPECT_TRUE(files::EntriesCheckOut(entries, 100, end));
+  for (int k : {1, 255, 256, 1500, kEntries - 1}) {
+    files::IndexEntry& e = entries[at[k]];
+    e.position -= 1;  // into the extent before it
+    EXPECT_FALSE(files::EntriesCheckOut(entries, 100, end)) << k;
+    e.position += 1;
+  }
 }
 
 }  // namespace
