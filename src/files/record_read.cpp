@@ -176,13 +176,13 @@ bool RoomToDecodeOver(std::uint16_t used) {
          storage::DosAvail(static_cast<std::uint16_t>(need));
 }
 
-// The elements of the record block buf[0..used) in the current record. A block that parses
-// into complete elements up to its last two bytes, and ends with them, is the whole block:
-// the decoding is the check of its structure. The previous record's lists, when still there
-// and the room allows, are decoded over. FALSE when the block does not decode.
-bool DecodeRecord(RecordFile f, const std::uint8_t* buf, std::uint16_t used) {
+// The elements of the record block buf[0..used) in the current record, over the previous
+// record's lists or in a new list. A block that parses into complete elements up to its last
+// two bytes, and ends with them, is the whole block: the decoding is the check of its
+// structure. FALSE when the block does not decode.
+bool DecodeRecord(RecordFile f, const std::uint8_t* buf, std::uint16_t used, bool over) {
   if (buf[used - 2] != kMarkerLead || buf[used - 1] != kEndTag) return false;
-  if (!lists::IsRootList(f->currentRecord) || !RoomToDecodeOver(used)) {
+  if (!over) {
     lists::DisposeList(f->currentRecord);
     lists::NewList(f->currentRecord);
     if (!lists::IsList(f->currentRecord)) return false;
@@ -240,7 +240,8 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
   if (text::Equal(name, f->currentName)) return true;
   // The previous record stays to have the new one decoded over it, when it is the file's own;
   // it goes as soon as no record takes its place.
-  if (!lists::IsRootList(f->currentRecord)) lists::DisposeList(f->currentRecord);
+  const bool own = lists::IsRootList(f->currentRecord);
+  if (!own) lists::DisposeList(f->currentRecord);
   // Until a record is current again no name may answer TRUE at once over the old list.
   f->currentName = text::CharsView("", 1);
   f->replacesUnreadable = false;
@@ -254,7 +255,10 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
     f->currentName = name;
     return false;
   }
-  if (!RoomFor(f, used)) {
+  // The previous record is decoded over where it is the file's own and the room allows
+  // (which leaves room for the block too); otherwise it goes when room is short.
+  const bool over = own && RoomToDecodeOver(used);
+  if (!over && !RoomFor(f, used)) {
     ShowFileMessage("Mem");
     return false;
   }
@@ -268,7 +272,7 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
   // the index does not check out.
   IndexEntry entry;
   std::memcpy(entry.name, name.s, name.Len());
-  if (!HeadMatches(buf, used, entry.name) || !DecodeRecord(f, buf, used)) {
+  if (!HeadMatches(buf, used, entry.name) || !DecodeRecord(f, buf, used, over)) {
     lists::DisposeList(f->currentRecord);
     if (!BlockMatches(buf, used, entry.name) && IndexDamaged(f)) return GetRecord(f, name);
     return false;
