@@ -21,9 +21,11 @@ namespace {
 // DOS offsets stay below 2 GiB, and one write is at most 64 KiB: a writable mapping reserves
 // that much address space once, so that it never has to move.
 constexpr std::uint64_t kWritableReserve = (std::uint64_t{1} << 31) + (std::uint64_t{1} << 16);
-// The file is lengthened by at least this much, or a quarter of its length when that is more,
-// so that a file written record by record is lengthened a few dozen times in all.
-constexpr std::int64_t kLengthenStep = std::int64_t{1} << 16;
+// The file is lengthened by an eighth of its length, at least 64 KiB and at most 4 MiB at a
+// time: a file written record by record is lengthened a few dozen times in all, and the zeros
+// that close cuts off again stay few.
+constexpr std::int64_t kLeastStep = std::int64_t{1} << 16;
+constexpr std::int64_t kLargestStep = std::int64_t{1} << 22;
 constexpr std::int64_t kLengthenAlign = std::int64_t{1} << 16;
 
 std::vector<FileMapping> mappings;  // by descriptor
@@ -34,7 +36,8 @@ char zeros[1 << 20];
 // Writes zeros from the host file's end up to at least need (more, by the step); false when
 // the file could not be made that long (a full disk): what was written is kept.
 bool Lengthen(int fd, FileMapping& m, std::int64_t need) {
-  std::int64_t target = std::max(need, m.hostLength + std::max(kLengthenStep, m.hostLength / 4));
+  std::int64_t step = std::clamp(m.hostLength / 8, kLeastStep, kLargestStep);
+  std::int64_t target = std::max(need, m.hostLength + step);
   target = (target + kLengthenAlign - 1) / kLengthenAlign * kLengthenAlign;
   target = std::min<std::int64_t>(target, static_cast<std::int64_t>(m.reserved));
   while (m.hostLength < target) {
