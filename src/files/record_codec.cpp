@@ -230,18 +230,24 @@ std::uint32_t StoredStringSize(const std::uint8_t* bytes, std::size_t length) {
   return 1 + static_cast<std::uint32_t>((z != nullptr ? z : bytes + length) - bytes);
 }
 
+// The kind of element pos of l, which exists; size receives its size.
+std::int16_t KindAt(lists::List l, std::uint16_t pos, std::uint16_t& size) {
+  platform::Address addr = 0;
+  std::int16_t kind = 0;
+  lists::GetElmtAddr(l, pos, addr, size, kind);
+  return kind;
+}
+
 // The next element of o takes the data. An element standing there is written over when it
 // holds no sub-list and the element comes out exactly as a new one would (a string that keeps
 // a longer element's size would not); otherwise it goes and a new one takes its place.
 bool PlaceData(Filling& o, const std::uint8_t* bytes, std::uint16_t length, std::int16_t kind) {
   const auto pos = static_cast<std::uint16_t>(o.placed + 1);
   if (pos <= lists::ListLength(o.list)) {
-    platform::Address addr = 0;
     std::uint16_t size = 0;
-    std::int16_t old = 0;
-    lists::GetElmtAddr(o.list, pos, addr, size, old);
+    const bool flat = KindAt(o.list, pos, size) != lists::kSubList;
     const bool exact = kind != lists::kString || StoredStringSize(bytes, length) >= size;
-    if (old != lists::kSubList && exact) {
+    if (flat && exact) {
       lists::ReplaceBlock(bytes, length, kind, o.list, pos);
     } else {
       lists::Delete(o.list, pos, 1);
@@ -260,12 +266,10 @@ bool PlaceData(Filling& o, const std::uint8_t* bytes, std::uint16_t length, std:
 lists::List PlaceList(Filling& o) {
   const auto pos = static_cast<std::uint16_t>(o.placed + 1);
   if (pos <= lists::ListLength(o.list)) {
-    platform::Address addr = 0;
     std::uint16_t size = 0;
-    std::int16_t old = 0;
-    lists::GetElmtAddr(o.list, pos, addr, size, old);
     lists::List child = 0;
-    if (old == lists::kSubList && size == 4) lists::GetChildList(o.list, pos, child);
+    if (KindAt(o.list, pos, size) == lists::kSubList && size == 4)
+      lists::GetChildList(o.list, pos, child);
     if (child != 0 && lists::IsList(child)) {
       o.placed = pos;
       return child;

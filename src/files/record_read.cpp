@@ -151,7 +151,8 @@ bool ReadIndex(RecordFile& f) {
   platform::Address addr = 0;
   std::uint16_t size = 0;
   std::int16_t kind = 0;
-  if (!entries.empty()) lists::GetElmtAddr(f->index, lists::ListLength(f->index), addr, size, kind);
+  const std::uint16_t last = lists::ListLength(f->index);
+  if (last > 0) lists::GetElmtAddr(f->index, last, addr, size, kind);
   return EntriesCheckOut(entries, f->dataStart, f->dataEnd);
 }
 
