@@ -80,6 +80,14 @@ struct StoredCopy {
   std::uint16_t capacity = 0;
 };
 
+// FindRecord for name into s, with the entry's position when it is found.
+bool Find(RecordFile f, const text::Chars<kRecordNameLength>& name, StoredCopy& s) {
+  text::Chars<kRecordNameLength + 1> key(name);
+  s.found = FindRecord(f, key, s.position, s.used, s.capacity);
+  s.entryPos = lists::CurrentIndex(f->index);
+  return s.found;
+}
+
 // The status byte of a record block.
 constexpr std::uint8_t kLive = kStatusClean;
 constexpr std::uint8_t kDead = kStatusOpen;
@@ -134,19 +142,15 @@ bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, st
   // With the byte-wise comparison the search's answers still hold: the free entry lies behind
   // every named one, and the name's own entry gives way to its new one in place.
   const bool searchAgain = !NamesCompareByteWise();
-  text::Chars<kRecordNameLength + 1> key(name);
   std::uint16_t insertAt = old.found ? old.entryPos : old.capacity;
   if (freeAt != 0) DeleteIndexEntry(f, freeAt);
   if (old.found) {
-    if (searchAgain) {
-      FindRecord(f, key, old.position, old.used, old.capacity);
-      old.entryPos = lists::CurrentIndex(f->index);
-    }
+    if (searchAgain) Find(f, name, old);
     FreeEntry(f, old.entryPos, Entry(name, old.position, old.used, old.capacity));
   }
   if (searchAgain) {
     StoredCopy now;
-    if (FindRecord(f, key, now.position, now.used, now.capacity)) return false;
+    if (Find(f, name, now)) return false;
     insertAt = now.capacity;
   }
   std::uint16_t count = lists::ListLength(f->index);
@@ -163,11 +167,8 @@ bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, st
 void MakeCurrent(RecordFile& f, const text::Chars<kRecordNameLength>& name, bool& fresh) {
   fresh = false;
   if (text::Equal(name, f->currentName)) return;
-  text::Chars<kRecordNameLength + 1> key(name);
-  std::int32_t position = 0;
-  std::uint16_t used = 0;
-  std::uint16_t capacity = 0;
-  if (!FindRecord(f, key, position, used, capacity)) {
+  StoredCopy stored;
+  if (!Find(f, name, stored)) {
     lists::DisposeList(f->currentRecord);
     f->replacesUnreadable = false;
     BuildTemplate(f->structure, f->currentRecord);
@@ -178,7 +179,7 @@ void MakeCurrent(RecordFile& f, const text::Chars<kRecordNameLength>& name, bool
   if (GetRecord(f, name)) return;
   // A record that is stored but could not be read may be replaced as a whole, never filled
   // field by field from a blank one; its new copy goes elsewhere (WriteRecord).
-  if (FindRecord(f, key, position, used, capacity)) f->replacesUnreadable = true;
+  if (Find(f, name, stored)) f->replacesUnreadable = true;
   if (!lists::IsList(f->currentRecord)) {
     BuildTemplate(f->structure, f->currentRecord);
     f->currentName = name;
@@ -322,9 +323,7 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   std::uint16_t n = 0;
   if (!EncodeCurrent(f, name, n)) return false;
   StoredCopy old;
-  text::Chars<kRecordNameLength + 1> key(name);
-  old.found = FindRecord(f, key, old.position, old.used, old.capacity);
-  old.entryPos = lists::CurrentIndex(f->index);
+  Find(f, name, old);
   if (!MarkModified(f)) return false;
   // The index changes only once the file holds the new block, so that a failed write leaves
   // an index that still describes the file. In place only over a copy that was read and
