@@ -248,7 +248,9 @@ void IndexArray::Rebuild(lists::List l) {
   last_.valid = false;
   hints_.Reset(0);
   if (!lists::layout::Live(l)) return;
+  chunks_.reserve(lists::layout::H(l)->count / kChunk + 1);
   std::vector<Slot> chunk;
+  chunk.reserve(kChunk);
   for (platform::Address a = lists::layout::H(l)->first; a != 0;
        a = lists::layout::N(a)->next) {
     Slot s{a, {}};
@@ -259,7 +261,8 @@ void IndexArray::Rebuild(lists::List l) {
     if (chunk.size() == kChunk) {
       size_ += kChunk;
       chunks_.push_back(std::move(chunk));
-      chunk.clear();
+      chunk = std::vector<Slot>();
+      chunk.reserve(kChunk);
     }
   }
   if (!chunk.empty()) {
