@@ -400,11 +400,15 @@ void CloseRecordFile(RecordFile& f) {
 text::Chars<kRecordNameLength> NormaliseName(text::CharsView name) {
   char work[256];
   const std::size_t cap = std::min<std::size_t>(name.cap, 255);
-  const auto* z = static_cast<const char*>(std::memchr(name.data, 0, cap));
-  const std::size_t n = z != nullptr ? static_cast<std::size_t>(z - name.data) : cap;
-  // A name without blanks and tabs is its own normal form.
-  if (std::memchr(name.data, ' ', n) == nullptr && std::memchr(name.data, '\t', n) == nullptr)
-    return text::Chars<kRecordNameLength>(text::CharsView(name.data, n));
+  // A name without blanks and tabs is its own normal form: one pass finds its end and tells.
+  std::size_t n = 0;
+  bool plain = true;
+  for (char c; n < cap && (c = name.data[n]) != 0; ++n) plain &= c != ' ' && c != '\t';
+  if (plain) {
+    text::Chars<kRecordNameLength> same;
+    std::memcpy(same.s, name.data, std::min<std::size_t>(n, kRecordNameLength));
+    return same;
+  }
   std::memcpy(work, name.data, n);
   work[n] = 0;
   text::CompressBlanks(work);  // tabs expand: the whole buffer is room
