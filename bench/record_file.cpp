@@ -6,8 +6,9 @@
 // in index order. SQLite runs in every configuration that may be its fastest for a phase: a
 // rowid table with a unique index on the name and a WITHOUT ROWID table, pages of 4 and
 // 16 KiB, the reader with and without a memory map and a large page cache. Every side ends
-// its write phase with the file made durable once (a record file commits at close; SQLite's
-// file is synced after it is closed), and every side checks each value it reads. The summary
+// its write phase with the new file and its directory entry made durable once (a record file
+// commits at close; SQLite's file and directory are synced after it is closed), and every side
+// checks each value it reads. The summary
 // compares the record file with the fastest configuration of each phase. A table compares the
 // index search on the list with the search on the node array, and the last lines the record
 // file with virtual storage in expanded memory against conventional memory.
@@ -78,11 +79,14 @@ double Seconds(Clock::time_point t0) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The file and its directory entry, as a record file's commit makes a new file durable.
 void SyncFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+  for (const std::string& p : {path, std::filesystem::path(path).parent_path().string()}) {
+    int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
   }
 }
 
@@ -299,7 +303,7 @@ Phases Best(int repeats, Run run) {
   return b;
 }
 
-int Repeats(std::size_t n) { return n < 10000 ? 5 : 2; }
+int Repeats(std::size_t n) { return n < 10000 ? 5 : 3; }
 
 
 constexpr std::size_t kSizes[2] = {1000, 50000};
@@ -335,9 +339,9 @@ int main() {
                               ("vb-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::printf("Record file against SQLite %s and one pread per record; every write phase ends with\n"
-              "one sync of its file. Every SQLite configuration writes with journal_mode=OFF,\n"
-              "synchronous=OFF and an exclusive lock in one transaction and reads inside one\n"
-              "transaction, with reused prepared statements. Every side compares each value it reads\n"
+              "one sync of its file and its directory. Every SQLite configuration writes with\n"
+              "journal_mode=OFF, synchronous=OFF and an exclusive lock in one transaction and reads\n"
+              "inside one transaction, with reused prepared statements. Every side compares each value it reads\n"
               "with the value written. Reads are N lookups by name, in random order and in\n"
               "descending key order. Each size keeps every side's best of several rounds.\n\n",
 #ifdef VB_HAVE_SQLITE
