@@ -20,15 +20,15 @@ std::uint32_t PositionHints::Hash(const char* key) {
 void PositionHints::Reset(std::uint32_t expected) {
   std::uint32_t size = 16;
   while (size < 2 * expected + 16) size *= 2;
-  table_.assign(size, Hint{0, 0});
+  table_.assign(size, Hint{});
   mask_ = size - 1;
   used_ = 0;
 }
 
-void PositionHints::Add(std::uint32_t hash, std::uint32_t pos) {
+void PositionHints::Add(std::uint32_t hash, std::uint32_t pos, const Ahead& ahead) {
   std::uint32_t i = Home(hash);
   while (table_[i].pos != 0) i = (i + 1) & mask_;
-  table_[i] = Hint{hash, pos};
+  table_[i] = Make(hash, pos, ahead);
   ++used_;
 }
 

@@ -7,6 +7,7 @@
 
 #include "files/record_io.h"
 #include "lists/list_layout.h"
+#include "platform/dos_files.h"
 #include "storage/vstorage.h"
 #include "text/strings.h"
 
@@ -60,6 +61,28 @@ Word KeyWord(const char* p) {
     }
   }
   return w;
+}
+
+IndexEntry EntryOfNode(platform::Address node) {
+  std::uint8_t bytes[kIndexEntrySize] = {};
+  const lists::layout::Node& n = *lists::layout::N(node);
+  if (n.size >= kIndexEntrySize) storage::VGet(n.data, 0, bytes, kIndexEntrySize);
+  return UnpackIndexEntry(bytes);
+}
+
+// What a lookup of the name of node a's entry reaches for next.
+PositionHints::Ahead AheadOf(platform::Address a) {
+  const IndexEntry e = EntryOfNode(a);
+  return PositionHints::Ahead{a, e.position, e.used};
+}
+
+// Asks for what a hint carries while the slot is compared: the node, which may lie across
+// two cache lines, and the record's block in the file.
+void FetchAhead(const PositionHints::Ahead& a, platform::DosHandle file) {
+  const char* node = static_cast<const char*>(platform::Ptr(a.node));
+  __builtin_prefetch(node);
+  __builtin_prefetch(node + lists::layout::kNodeSize - 1);
+  platform::DosPrefetchAt(file, a.record, a.used);
 }
 
 // memcmp's order of two padded keys (-1, 0, 1), in three word comparisons.
@@ -169,18 +192,21 @@ void IndexArray::EraseAt(std::uint32_t pos) {
   }
 }
 
-std::uint32_t IndexArray::FirstNotAbove(const char* key, bool& equal) const {
+std::uint32_t IndexArray::FirstNotAbove(const char* key, bool& equal,
+                                        platform::DosHandle file) const {
   if (last_.valid && ComparePadded(last_.key, key) == 0) {
     equal = last_.equal;
     return last_.stands;
   }
   const std::uint32_t hash = PositionHints::Hash(key);
   auto holds = [&](std::uint32_t pos) { return Holds(pos, key); };
-  std::uint32_t stands = hints_.Lookup(hash, holds);
+  auto fetch = [&](const PositionHints::Ahead& a) { FetchAhead(a, file); };
+  std::uint32_t stands = hints_.Lookup(hash, holds, fetch);
   equal = stands != 0;
   if (!equal) {
     stands = Find(key, equal);
-    if (equal && !hints_.Remember(hash, stands, holds)) Rehint(2 * size_);
+    if (equal && !hints_.Remember(hash, stands, AheadOf(At(stands).node), holds))
+      Rehint(2 * size_);
   }
   last_.valid = true;
   std::memcpy(last_.key, key, kRecordNameLength);
@@ -199,7 +225,7 @@ void IndexArray::Rehint(std::uint32_t expected) const {
   for (const std::vector<Slot>& chunk : chunks_) {
     for (const Slot& s : chunk) {
       ++pos;
-      if (s.name[0] != 0) hints_.Add(PositionHints::Hash(s.name), pos);
+      if (s.name[0] != 0) hints_.Add(PositionHints::Hash(s.name), pos, AheadOf(s.node));
     }
   }
 }
@@ -248,16 +274,25 @@ void IndexArray::Rebuild(lists::List l) {
   last_.valid = false;
   hints_.Reset(0);
   if (!lists::layout::Live(l)) return;
-  chunks_.reserve(lists::layout::H(l)->count / kChunk + 1);
+  const std::uint16_t count = lists::layout::H(l)->count;
+  chunks_.reserve(count / kChunk + 1);
+  hints_.Reset(count);  // filled in the same walk
   std::vector<Slot> chunk;
   chunk.reserve(kChunk);
   for (platform::Address a = lists::layout::H(l)->first; a != 0;
        a = lists::layout::N(a)->next) {
     Slot s{a, {}};
     const lists::layout::Node& node = *lists::layout::N(a);
-    if (node.size >= kRecordNameLength) storage::VGet(node.data, 0, s.name, kRecordNameLength);
+    std::uint8_t entry[kIndexEntrySize] = {};
+    if (node.size >= kRecordNameLength)
+      storage::VGet(node.data, 0, entry, std::min(node.size, kIndexEntrySize));
+    std::memcpy(s.name, entry, kRecordNameLength);
     PadName(s.name);
     chunk.push_back(s);
+    const IndexEntry e = UnpackIndexEntry(entry);
+    const auto pos = size_ + static_cast<std::uint32_t>(chunk.size());
+    if (s.name[0] != 0 && pos <= count)  // a table sized by count is never overfilled
+      hints_.Add(PositionHints::Hash(s.name), pos, {a, e.position, e.used});
     if (chunk.size() == kChunk) {
       size_ += kChunk;
       chunks_.push_back(std::move(chunk));
@@ -270,7 +305,6 @@ void IndexArray::Rebuild(lists::List l) {
     chunks_.push_back(std::move(chunk));
   }
   Recount();
-  Rehint(size_);
 }
 
 // ---- entries ----
@@ -283,13 +317,6 @@ IndexArray* ArrayOf(RecordFile f) {
 }
 
 bool InStep(RecordFile f) { return f->fast != nullptr && f->fast->Matches(f->index); }
-
-IndexEntry EntryOfNode(platform::Address node) {
-  std::uint8_t bytes[kIndexEntrySize] = {};
-  const lists::layout::Node& n = *lists::layout::N(node);
-  if (n.size >= kIndexEntrySize) storage::VGet(n.data, 0, bytes, kIndexEntrySize);
-  return UnpackIndexEntry(bytes);
-}
 
 int CompareKey(text::CharsView key, const char* name) {
   return NameCompare(key, text::CharsView(name, kRecordNameLength));
@@ -531,7 +558,7 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
     char padded[kRecordNameLength] = {};
     std::memcpy(padded, key.data, key.Len());
     bool equal = false;
-    const std::uint32_t stands = a.FirstNotAbove(padded, equal);
+    const std::uint32_t stands = a.FirstNotAbove(padded, equal, f->handle);
     auto compareAt = [&](std::uint16_t i) {
       if (i == stands && equal) return 0;
       return i < stands ? -1 : 1;

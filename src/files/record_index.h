@@ -13,6 +13,7 @@
 
 #include "files/position_hints.h"
 #include "files/record_file.h"
+#include "platform/dos_files.h"
 
 namespace files {
 
@@ -35,9 +36,10 @@ class IndexArray {
   const Slot* Chunk(std::uint32_t c, std::uint32_t& n) const;
   // With the names zero-padded and descending: the position of the first slot whose name
   // is not greater than key (memcmp), Size() + 1 when there is none; equal tells whether
-  // that name is key. A stored name is found through its hint; any other key by a search
-  // over the chunks' last names, then inside one chunk.
-  std::uint32_t FirstNotAbove(const char* key, bool& equal) const;
+  // that name is key. A stored name is found through its hint, whose record block is asked
+  // of file ahead of the read; any other key by a search over the chunks' last names, then
+  // inside one chunk.
+  std::uint32_t FirstNotAbove(const char* key, bool& equal, platform::DosHandle file) const;
 
  private:
   // The slots lie in chunks of kChunk to 2 * kChunk; a Fenwick tree over the chunk sizes finds

@@ -435,6 +435,11 @@ DosCode DosReadAt(DosHandle h, std::int32_t offset, void* buffer, std::uint16_t 
   return HostRead(h, buffer, n, got, offset);
 }
 
+void DosPrefetchAt(DosHandle h, std::int32_t offset, std::uint16_t n) {
+  if (IsConsole(h) || !Granted(h)) return;
+  if (const FileMapping* m = MappingOf(h)) PrefetchMapped(*m, offset, n);
+}
+
 DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written) {
   written = 0;
   if (IsConsole(h)) return StandardWrite(h, buffer, n, written);

@@ -41,6 +41,10 @@ DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got);
 // offset answers 25; the standard streams answer 1.
 DosCode DosReadAt(DosHandle h, std::int32_t offset, void* buffer, std::uint16_t n,
                   std::uint16_t& got);
+// Asks that the n bytes at offset be fetched ahead of a DosReadAt of them, where h is mapped
+// (DosMapFile); otherwise, and for any handle that is not a mapped file, it does nothing.
+// Nothing is read, counted, traced or faulted, and no byte outside the file is touched.
+void DosPrefetchAt(DosHandle h, std::int32_t offset, std::uint16_t n);
 // Function 40h: written := the number of bytes written. A write of zero bytes makes the
 // current position the end of the file, as DOS does.
 DosCode DosWrite(DosHandle h, const void* buffer, std::uint16_t n, std::uint16_t& written);

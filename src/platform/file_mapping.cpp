@@ -138,6 +138,13 @@ bool MappedRead(int fd, FileMapping& m, std::int64_t offset, void* buffer, std::
   return true;
 }
 
+void PrefetchMapped(const FileMapping& m, std::int64_t offset, std::uint16_t n) {
+  constexpr std::int64_t kLine = 64;
+  const std::int64_t end = std::min({offset + n, m.length, m.hostLength});
+  for (std::int64_t at = std::max<std::int64_t>(offset, 0); at < end; at += kLine)
+    __builtin_prefetch(m.base + at);
+}
+
 bool MappedWrite(int fd, FileMapping& m, std::int64_t offset, const void* buffer, std::uint16_t n) {
   std::int64_t end = offset + n;
   if (!m.writable || static_cast<std::uint64_t>(end) > m.reserved) return false;

@@ -39,6 +39,9 @@ void Unmap(int fd, bool settle = true);
 // error): the caller reads through the host then.
 bool MappedRead(int fd, FileMapping& m, std::int64_t offset, void* buffer, std::uint16_t n,
                 std::uint16_t& got);
+// Asks the processor to fetch the bytes [offset, offset + n) of the mapping ahead of a read;
+// only bytes the host file holds are asked for, and nothing faults or is copied.
+void PrefetchMapped(const FileMapping& m, std::int64_t offset, std::uint16_t n);
 // Copies n bytes into the file at offset, lengthening it first where needed. False when the
 // mapping cannot take the write (no room to lengthen the file, a bus error): the caller writes
 // through the host then, and reports what that write did with NoteHostWrite.

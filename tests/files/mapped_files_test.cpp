@@ -63,6 +63,7 @@ std::string Step(const Side& s, int op, std::int32_t offset, const std::string& 
       return Answer(c, n);
     }
     case 1: {
+      platform::DosPrefetchAt(s.h, offset, size);  // asks ahead and changes nothing
       DosCode c = platform::DosReadAt(s.h, offset, buf.data(), size, n);
       return Answer(c, n, buf.data(), n);
     }
@@ -123,7 +124,10 @@ TEST_F(MappedFiles, AFileCutShorterBehindTheMappingReadsShort) {
     ASSERT_EQ(platform::DosCommit(s.h), 0);
     ASSERT_EQ(::truncate(s.path.c_str(), 10000), 0);  // another program cuts the file
     char buf[5000];
-    // Past the new end: nothing to read, where a mapping would meet a bus error.
+    // Past the new end: nothing to read, where a mapping would meet a bus error; nor does
+    // asking for those bytes ahead meet one.
+    platform::DosPrefetchAt(s.h, 150000, sizeof buf);
+    platform::DosPrefetchAt(s.h, 8000, sizeof buf);
     EXPECT_EQ(platform::DosReadAt(s.h, 150000, buf, sizeof buf, n), 0) << mapped;
     EXPECT_EQ(n, 0) << mapped;
     EXPECT_EQ(platform::DosReadAt(s.h, 8000, buf, sizeof buf, n), 0) << mapped;

@@ -58,7 +58,8 @@ struct Mix {
 
 // Every step asks both searches for a name, compares answers, insertion positions and
 // cursors, then changes the index: an insertion where the name was missing, a deletion, a
-// free entry, or a change behind the array's back that it must notice.
+// free entry, an entry whose record moved, or a change behind the array's back that it must
+// notice.
 void CompareSearches(RecordFile f, const Mix& mix) {
   std::mt19937 rng(mix.seed);
   auto randomName = [&] {
@@ -110,6 +111,13 @@ void CompareSearches(RecordFile f, const Mix& mix) {
     } else if (op >= 83 && op < 85) {
       std::uint8_t b[28] = {};
       lists::InsertBlock(b, 28, files::kIndexEntryKind, f->index, 0xFFFF);
+    } else if (op >= 85 && op < 92 && n > 0) {
+      // The record moves: what the hint of its name carries is out of date.
+      std::uint16_t at = std::uniform_int_distribution<std::uint16_t>(1, n)(rng);
+      files::IndexEntry moved = files::GetIndexEntry(f, at);
+      moved.position += 1000;
+      moved.used = static_cast<std::uint16_t>(moved.used + 3);
+      files::ReplaceIndexEntry(f, at, moved);
     }
   }
   EXPECT_GT(found, mix.steps / 12);
