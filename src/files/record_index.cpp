@@ -192,31 +192,41 @@ void IndexArray::EraseAt(std::uint32_t pos) {
   }
 }
 
-std::uint32_t IndexArray::FirstNotAbove(const char* key, bool& equal,
-                                        platform::DosHandle file) const {
+std::uint32_t IndexArray::FirstNotAbove(const char* key, bool& equal, platform::DosHandle file,
+                                        platform::Address& node) const {
   if (last_.valid && ComparePadded(last_.key, key) == 0) {
     equal = last_.equal;
+    node = last_.node;
     return last_.stands;
   }
   const std::uint32_t hash = PositionHints::Hash(key);
-  auto holds = [&](std::uint32_t pos) { return Holds(pos, key); };
+  node = 0;
+  auto holds = [&](std::uint32_t pos) { return Holding(pos, key) != nullptr; };
+  auto found = [&](std::uint32_t pos) {
+    const Slot* s = Holding(pos, key);
+    if (s != nullptr) node = s->node;
+    return s != nullptr;
+  };
   auto fetch = [&](const PositionHints::Ahead& a) { FetchAhead(a, file); };
-  std::uint32_t stands = hints_.Lookup(hash, holds, fetch);
+  std::uint32_t stands = hints_.Lookup(hash, found, fetch);
   equal = stands != 0;
   if (!equal) {
     stands = Find(key, equal);
-    if (equal && !hints_.Remember(hash, stands, AheadOf(At(stands).node), holds))
-      Rehint(2 * size_);
+    if (equal) node = At(stands).node;
+    if (equal && !hints_.Remember(hash, stands, AheadOf(node), holds)) Rehint(2 * size_);
   }
   last_.valid = true;
   std::memcpy(last_.key, key, kRecordNameLength);
   last_.stands = stands;
   last_.equal = equal;
+  last_.node = node;
   return stands;
 }
 
-bool IndexArray::Holds(std::uint32_t pos, const char* key) const {
-  return pos <= size_ && ComparePadded(At(pos).name, key) == 0;
+const IndexArray::Slot* IndexArray::Holding(std::uint32_t pos, const char* key) const {
+  if (pos > size_) return nullptr;
+  const Slot& s = At(pos);
+  return ComparePadded(s.name, key) == 0 ? &s : nullptr;
 }
 
 void IndexArray::Rehint(std::uint32_t expected) const {
@@ -550,6 +560,7 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
   std::uint16_t last = 0;
   lists::layout::Header& h = *lists::layout::H(f->index);
   std::uint16_t at = 0;
+  platform::Address found = 0;  // the node of a stored name found through the array
   if (NamesCompareByteWise() && key.Len() > 0) {
     // The index holds distinct names in descending order (the open checks it, every edit
     // keeps it), free entries with empty names behind them. So every comparison of the
@@ -558,7 +569,7 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
     char padded[kRecordNameLength] = {};
     std::memcpy(padded, key.data, key.Len());
     bool equal = false;
-    const std::uint32_t stands = a.FirstNotAbove(padded, equal, f->handle);
+    const std::uint32_t stands = a.FirstNotAbove(padded, equal, f->handle, found);
     auto compareAt = [&](std::uint16_t i) {
       if (i == stands && equal) return 0;
       return i < stands ? -1 : 1;
@@ -575,7 +586,7 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
     at = Search(h.count, h.curIndex, compareAt, insertAt, last);
   }
   if (last != 0) {
-    h.cur = a.At(last).node;
+    h.cur = found != 0 ? found : a.At(last).node;
     h.curIndex = last;
   }
   if (at == 0) {

@@ -36,18 +36,19 @@ class IndexArray {
   const Slot* Chunk(std::uint32_t c, std::uint32_t& n) const;
   // With the names zero-padded and descending: the position of the first slot whose name
   // is not greater than key (memcmp), Size() + 1 when there is none; equal tells whether
-  // that name is key. A stored name is found through its hint, whose record block is asked
-  // of file ahead of the read; any other key by a search over the chunks' last names, then
-  // inside one chunk.
-  std::uint32_t FirstNotAbove(const char* key, bool& equal, platform::DosHandle file) const;
+  // that name is key, and node that slot's node then (0 otherwise). A stored name is found
+  // through its hint, whose record block is asked of file ahead of the read; any other key by
+  // a search over the chunks' last names, then inside one chunk.
+  std::uint32_t FirstNotAbove(const char* key, bool& equal, platform::DosHandle file,
+                              platform::Address& node) const;
 
  private:
   // The slots lie in chunks of kChunk to 2 * kChunk; a Fenwick tree over the chunk sizes finds
   // the chunk of a position and keeps the counts in O(log n).
   static constexpr std::uint32_t kChunk = 128;
   std::uint32_t Find(const char* key, bool& equal) const;
-  // The slot at pos holds key.
-  bool Holds(std::uint32_t pos, const char* key) const;
+  // The slot at pos when it holds key, else null.
+  const Slot* Holding(std::uint32_t pos, const char* key) const;
   // Hints for every named slot, with room for about expected names.
   void Rehint(std::uint32_t expected) const;
   void Locate(std::uint32_t pos, std::uint32_t& chunk, std::uint32_t& offset) const;
@@ -64,6 +65,7 @@ class IndexArray {
     char key[kRecordNameLength];
     std::uint32_t stands;
     bool equal;
+    platform::Address node;
   };
   mutable Remembered last_;
   mutable PositionHints hints_;
