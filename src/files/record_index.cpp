@@ -411,8 +411,44 @@ IndexEntry GetIndexEntry(RecordFile f, std::uint16_t pos) {
   return UnpackIndexEntry(bytes);
 }
 
+namespace {
+
+// The nodes of the entries on both sides of an insert at pos, from the array (in step with
+// the list); the one at pos is 0 for an insert at the end.
+void NeighboursOf(const IndexArray& a, std::uint16_t count, std::uint16_t pos,
+                  platform::Address& before, platform::Address& at) {
+  before = pos > 1 && pos - 1 <= count ? a.At(pos - 1u).node : 0;
+  at = pos >= 1 && pos <= count ? a.At(pos).node : 0;
+}
+
+void Prefetch(platform::Address node) {
+  if (node != 0) __builtin_prefetch(platform::Ptr(node), 1);
+}
+
+}  // namespace
+
+void ExpectIndexInsert(RecordFile f, std::uint16_t pos) {
+  if (!InStep(f)) return;
+  platform::Address before = 0, at = 0;
+  NeighboursOf(*f->fast, lists::layout::H(f->index)->count, pos, before, at);
+  Prefetch(before);
+  Prefetch(at);
+}
+
 void InsertIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
   bool inStep = InStep(f);
+  if (inStep) {
+    // The list's cursor goes straight to the entry at pos, so that the insert does not walk
+    // the list to it; its neighbour is fetched while the entry's storage is taken.
+    lists::layout::Header& h = *lists::layout::H(f->index);
+    platform::Address before = 0, at = 0;
+    NeighboursOf(*f->fast, h.count, pos, before, at);
+    Prefetch(before);
+    if (at != 0) {
+      h.cur = at;
+      h.curIndex = pos;
+    }
+  }
   std::uint8_t bytes[kIndexEntrySize];
   PackIndexEntry(e, bytes);
   lists::InsertBlock(bytes, kIndexEntrySize, kIndexEntryKind, f->index, pos);

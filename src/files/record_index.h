@@ -77,6 +77,8 @@ IndexEntry GetIndexEntry(RecordFile f, std::uint16_t pos);
 void InsertIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e);
 void ReplaceIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e);
 void DeleteIndexEntry(RecordFile f, std::uint16_t pos);
+// Fetches the entries on both sides of pos ahead of an insert there, while other work goes on.
+void ExpectIndexInsert(RecordFile f, std::uint16_t pos);
 // Any other change: the array is rebuilt on the next search.
 void ForgetIndexArray(RecordFile f);
 void DropIndexArray(RecordFile f);

@@ -169,6 +169,7 @@ void MakeCurrent(RecordFile& f, const text::Chars<kRecordNameLength>& name, bool
   if (text::Equal(name, f->currentName)) return;
   StoredCopy stored;
   if (!Find(f, name, stored)) {
+    ExpectIndexInsert(f, stored.capacity);  // its entry's neighbours come in during the copy
     lists::DisposeList(f->currentRecord);
     f->replacesUnreadable = false;
     BuildTemplate(f->structure, f->currentRecord);
@@ -208,9 +209,17 @@ bool WholeRecord(RecordFile& f, bool fresh, std::int16_t kind, const void* value
   return false;
 }
 
+// The caller's value is asked for at once, so that it comes in while the index is searched
+// instead of when it is copied.
+void Prefetch(const void* value, std::uint16_t size) {
+  const auto* p = static_cast<const char*>(value);
+  for (std::uint32_t at = 0; at < size; at += 64) __builtin_prefetch(p + at);
+}
+
 bool PutValue(RecordFile& f, text::CharsView recordName, text::CharsView path, std::int16_t kind,
               const void* value, std::uint16_t size) {
   if (!CheckRecordFile(f)) return false;
+  Prefetch(value, size);
   text::Chars<kRecordNameLength> name = NormaliseName(recordName);
   if (name.Len() == 0) return false;
   bool fresh = false;
@@ -400,11 +409,10 @@ void CloseRecordFile(RecordFile& f) {
 text::Chars<kRecordNameLength> NormaliseName(text::CharsView name) {
   char work[256];
   const std::size_t cap = std::min<std::size_t>(name.cap, 255);
-  // A name without blanks and tabs is its own normal form: one pass finds its end and tells.
-  std::size_t n = 0;
-  bool plain = true;
-  for (char c; n < cap && (c = name.data[n]) != 0; ++n) plain &= c != ' ' && c != '\t';
-  if (plain) {
+  // A name without blanks and tabs is its own normal form.
+  const auto* zero = static_cast<const char*>(std::memchr(name.data, 0, cap));
+  const std::size_t n = zero != nullptr ? static_cast<std::size_t>(zero - name.data) : cap;
+  if (std::memchr(name.data, ' ', n) == nullptr && std::memchr(name.data, '\t', n) == nullptr) {
     text::Chars<kRecordNameLength> same;
     std::memcpy(same.s, name.data, std::min<std::size_t>(n, kRecordNameLength));
     return same;

@@ -105,6 +105,29 @@ void DeleteFromCursor(Header& h, std::uint16_t count) {
   ListStatus = kListOk;
 }
 
+// The lists of a tree being disposed, in the order found: the first few in place, so that
+// disposing a list without sub-lists asks the host for no memory.
+class ListsToFree {
+ public:
+  explicit ListsToFree(List root) { push_back(root); }
+  std::size_t size() const { return count_; }
+  List operator[](std::size_t i) const { return i < kInPlace ? first_[i] : more_[i - kInPlace]; }
+  void push_back(List l) {
+    if (count_ < kInPlace) {
+      first_[count_] = l;
+    } else {
+      more_.push_back(l);
+    }
+    ++count_;
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 8;
+  List first_[kInPlace] = {};
+  std::vector<List> more_;
+  std::size_t count_ = 0;
+};
+
 // The whole tree l belongs to, searched for x; a visited set keeps a damaged (cyclic)
 // structure from looping.
 bool TreeHolds(List x, List l) {
@@ -506,12 +529,13 @@ void DisposeList(List& l) {
   // collects the sub-lists, without recursion: a block may nest thousands of levels. Headers
   // and blocks go afterwards, deepest lists first, since sub-list nodes may lie in a node
   // array that an ancestor owns.
-  std::vector<List> tree{l};
+  ListsToFree tree(l);
   H(l)->magic = 0;
   for (std::size_t i = 0; i < tree.size(); ++i) {
     for (Address a = H(tree[i])->first; a != 0;) {
       Node& n = *N(a);
       const Address next = n.next;
+      if (next != 0) __builtin_prefetch(N(next));  // it comes in while this node is freed
       if (n.kind == kSubList) {
         List child = ChildOf(n);
         if (Live(child)) {

@@ -261,6 +261,7 @@ void InitMemory(std::uint32_t kib) {
   heap.base = static_cast<unsigned char*>(p);
   heap.usedBits = static_cast<std::uint64_t*>(bits);
   detail::memoryBase = heap.base;
+  detail::reservedBytes = heap.reserved;
   VB_POISON(heap.base, heap.size);
   // The first paragraph stays unused so that no block has the null address.
   MarkFree(0, 1, false);
@@ -269,16 +270,13 @@ void InitMemory(std::uint32_t kib) {
 
 namespace detail {
 unsigned char* memoryBase = nullptr;
+std::size_t reservedBytes = 0;
 }  // namespace detail
 
 Address AddressOf(const void* p) {
   auto* b = static_cast<const unsigned char*>(p);
   if (p == nullptr || b < heap.base || b >= heap.base + heap.reserved) return 0;
   return static_cast<Address>(b - heap.base);
-}
-
-bool InReservation(Address a, std::uint32_t size) {
-  return a != 0 && a < heap.reserved && size <= heap.reserved - a;
 }
 
 Address PageFrameArea() { return heap.frame; }

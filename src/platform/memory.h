@@ -25,6 +25,7 @@ void InitMemory(std::uint32_t kib);
 
 namespace detail {
 extern unsigned char* memoryBase;  // the reservation's start, set by InitMemory
+extern std::size_t reservedBytes;  // its length
 }  // namespace detail
 
 // Host pointer of an address inside the reservation (nullptr for the null address). Inline:
@@ -37,8 +38,11 @@ T* PtrAs(Address a) {
 // Address of a host pointer that lies inside the reservation, heap or page frame (0 when it
 // does not).
 Address AddressOf(const void* p);
-// Do the size bytes from a lie inside the reservation (heap or page frame)?
-bool InReservation(Address a, std::uint32_t size);
+// Do the size bytes from a lie inside the reservation (heap or page frame)? Inline: every
+// check of a list's header asks it.
+inline bool InReservation(Address a, std::uint32_t size) {
+  return a != 0 && a < detail::reservedBytes && size <= detail::reservedBytes - a;
+}
 // The start of the page-frame window: past the heap, on a 16 KiB boundary. Its contents are the
 // expanded-memory manager's; InitMemory leaves it blank.
 Address PageFrameArea();

@@ -278,6 +278,33 @@ TEST_F(GenList, DisposalClearsTheVariableAndRefusesAHeldSubList) {
   EXPECT_FALSE(IsList(child));  // stale references are recognised
 }
 
+// Trees of every shape around the few lists a disposal keeps in place: all their memory
+// comes back, and none of their lists stays live.
+TEST_F(GenList, DisposalGivesBackEveryListOfWideAndDeepTrees) {
+  struct Case {
+    int wide, deep;  // sub-lists of the root, and how deep each chain goes
+  } cases[] = {{0, 0}, {1, 1}, {7, 1}, {8, 1}, {9, 1}, {30, 1}, {1, 20}, {4, 5}};
+  for (const Case& c : cases) {
+    const std::uint32_t before = platform::FreeTotal();
+    List l = Strings({"a"});
+    std::vector<List> all;
+    for (int w = 0; w < c.wide; ++w) {
+      List top = Strings({"b"});
+      all.push_back(top);
+      for (int d = 1; d < c.deep; ++d) {
+        List inner = Strings({"c"});
+        all.push_back(inner);
+        listtest::AppendList(top, inner);
+        top = inner;
+      }
+      listtest::AppendList(l, all[all.size() - static_cast<std::size_t>(c.deep)]);
+    }
+    DisposeList(l);
+    EXPECT_EQ(platform::FreeTotal(), before) << c.wide << " x " << c.deep;
+    for (List x : all) EXPECT_FALSE(IsList(x)) << c.wide << " x " << c.deep;
+  }
+}
+
 TEST_F(GenList, JoinSplicesAtEveryPlaceAndMovesOwnership) {
   struct Case {
     std::uint16_t pos;

@@ -39,6 +39,13 @@ TEST(Memory, RefusesWhatDoesNotFitAndAddressesRoundTrip) {
   EXPECT_EQ(platform::Ptr(0), nullptr);
   platform::DosDealloc(a, 100);
   EXPECT_EQ(a, 0u);
+  // The reservation ends with the page frame; nothing reaches past it, nor starts at 0.
+  const platform::Address end = platform::PageFrameArea() + platform::kPageFrameSize;
+  EXPECT_TRUE(platform::InReservation(end - 16, 16));
+  EXPECT_FALSE(platform::InReservation(end - 16, 17));
+  EXPECT_FALSE(platform::InReservation(end, 1));
+  EXPECT_FALSE(platform::InReservation(16, 0xFFFFFFFFu));
+  EXPECT_FALSE(platform::InReservation(0, 1));
   platform::InitMemory();
 }
 
