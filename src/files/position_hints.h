@@ -17,10 +17,11 @@ namespace files {
 
 class PositionHints {
  public:
-  // What a lookup that finds its name reaches for next: the entry's node, and its record's
-  // position and used length in the file.
+  // What a lookup that finds its name reaches for next: the entry's node and its bytes (0
+  // where they have no address), and its record's position and used length in the file.
   struct Ahead {
     platform::Address node = 0;
+    platform::Address entry = 0;
     std::int32_t record = 0;
     std::uint16_t used = 0;
   };
@@ -42,16 +43,17 @@ class PositionHints {
   bool Remember(std::uint32_t hash, std::uint32_t pos, const Ahead& ahead, Holds holds);
 
  private:
-  // 16 bytes: an index holds at most 0FFFFh entries.
+  // 20 bytes: an index holds at most 0FFFFh entries.
   struct Hint {
     std::uint32_t hash;
     std::uint16_t pos;  // 0: an empty place
     std::uint16_t used;
     platform::Address node;
+    platform::Address entry;
     std::int32_t record;
   };
   static Hint Make(std::uint32_t hash, std::uint32_t pos, const Ahead& a) {
-    return Hint{hash, static_cast<std::uint16_t>(pos), a.used, a.node, a.record};
+    return Hint{hash, static_cast<std::uint16_t>(pos), a.used, a.node, a.entry, a.record};
   }
   std::uint32_t Home(std::uint32_t hash) const { return hash & mask_; }
 
@@ -67,7 +69,7 @@ std::uint32_t PositionHints::Lookup(std::uint32_t hash, Holds holds, Fetch fetch
     const Hint& h = table_[i];
     if (h.pos == 0) return 0;
     if (h.hash != hash) continue;
-    fetch(Ahead{h.node, h.record, h.used});
+    fetch(Ahead{h.node, h.entry, h.record, h.used});
     if (holds(h.pos)) return h.pos;
   }
 }

@@ -70,18 +70,27 @@ IndexEntry EntryOfNode(platform::Address node) {
   return UnpackIndexEntry(bytes);
 }
 
-// What a lookup of the name of node a's entry reaches for next.
-PositionHints::Ahead AheadOf(platform::Address a) {
-  const IndexEntry e = EntryOfNode(a);
-  return PositionHints::Ahead{a, e.position, e.used};
+// What a lookup of the name of node a's entry e reaches for next.
+PositionHints::Ahead AheadOf(platform::Address a, const IndexEntry& e) {
+  const storage::Handle data = lists::layout::N(a)->data;
+  const platform::Address entry = storage::IsVHandle(data) ? 0 : data;
+  return PositionHints::Ahead{a, entry, e.position, e.used};
 }
 
-// Asks for what a hint carries while the slot is compared: the node, which may lie across
-// two cache lines, and the record's block in the file.
+PositionHints::Ahead AheadOf(platform::Address a) { return AheadOf(a, EntryOfNode(a)); }
+
+// Asks for both cache lines that n bytes at p may lie across.
+void Fetch(platform::Address p, std::uint16_t n) {
+  const char* at = static_cast<const char*>(platform::Ptr(p));
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + n - 1);
+}
+
+// Asks for what a hint carries while the slot is compared: the node, its entry and the
+// record's block in the file.
 void FetchAhead(const PositionHints::Ahead& a, platform::DosHandle file) {
-  const char* node = static_cast<const char*>(platform::Ptr(a.node));
-  __builtin_prefetch(node);
-  __builtin_prefetch(node + lists::layout::kNodeSize - 1);
+  Fetch(a.node, lists::layout::kNodeSize);
+  if (a.entry != 0) Fetch(a.entry, kIndexEntrySize);
   platform::DosPrefetchAt(file, a.record, a.used);
 }
 
@@ -302,7 +311,7 @@ void IndexArray::Rebuild(lists::List l) {
     const IndexEntry e = UnpackIndexEntry(entry);
     const auto pos = size_ + static_cast<std::uint32_t>(chunk.size());
     if (s.name[0] != 0 && pos <= count)  // a table sized by count is never overfilled
-      hints_.Add(PositionHints::Hash(s.name), pos, {a, e.position, e.used});
+      hints_.Add(PositionHints::Hash(s.name), pos, AheadOf(a, e));
     if (chunk.size() == kChunk) {
       size_ += kChunk;
       chunks_.push_back(std::move(chunk));
