@@ -43,6 +43,17 @@ static_assert(sizeof(FreeHead) == kParagraph);
 
 constexpr std::uint32_t kSmallParas = 256;
 
+// A large free block in the set, ordered by size and then address. A block that shrinks or
+// grows is changed where it stands when its new key still lies between its neighbours' (the
+// only change made to a key in the set, which keeps the order).
+struct LargeBlock {
+  mutable std::uint32_t paras;
+  mutable Address start;
+  bool operator<(const LargeBlock& o) const {
+    return paras != o.paras ? paras < o.paras : start < o.start;
+  }
+};
+
 struct Heap {
   unsigned char* base = nullptr;
   std::uint32_t size = 0;  // bytes of the heap
@@ -55,10 +66,10 @@ struct Heap {
   std::size_t usedBitsBytes = 0;
   Address small[kSmallParas + 1] = {};  // first block of each size; 0 when there is none
   std::uint64_t smallUsed[(kSmallParas + 64) / 64] = {};  // bit k: small[k] is not empty
-  std::set<std::pair<std::uint32_t, Address>> large;  // (paragraphs, start)
+  std::set<LargeBlock> large;
   // The node of the large block removed last: a split or merge that leaves a large block
   // moves it back in, without the host's allocator, at the end when the block is the largest.
-  std::set<std::pair<std::uint32_t, Address>>::node_type spareLarge;
+  std::set<LargeBlock>::node_type spareLarge;
   std::uint64_t freeParas = 0;
 };
 
@@ -199,6 +210,47 @@ void RemoveFree(std::uint32_t para, const FreeHead& h) {
   heap.freeParas -= h.paras;
 }
 
+// The large free block of paras paragraphs at para becomes one of newParas at newPara, in
+// place in the set; FALSE (and nothing changed) when its new key would leave its place there.
+bool MoveLargeInPlace(std::uint32_t para, std::uint32_t paras, std::uint32_t newPara,
+                      std::uint32_t newParas) {
+  const auto it = heap.large.find({paras, para * kParagraph});
+  const LargeBlock key{newParas, newPara * kParagraph};
+  if (it != heap.large.begin() && !(*std::prev(it) < key)) return false;
+  if (const auto next = std::next(it); next != heap.large.end() && !(key < *next)) return false;
+  it->paras = newParas;
+  it->start = key.start;
+  WriteHead(newPara, FreeHead{newParas, 0, 0, 0});
+  WriteFoot(newPara + newParas - 1, newParas);
+  heap.freeParas += newParas;
+  heap.freeParas -= paras;
+  return true;
+}
+
+// Takes need paragraphs from the front of the free block h at para; the rest stays free.
+void TakeFront(std::uint32_t para, const FreeHead& h, std::uint32_t need) {
+  const std::uint32_t rest = h.paras - need;
+  if (rest > kSmallParas && MoveLargeInPlace(para, h.paras, para + need, rest)) return;
+  RemoveFree(para, h);
+  if (rest > 0) AddFree(para + need, rest);
+}
+
+// The released block of paras paragraphs at para joins its one free neighbour (the one before
+// it or the one after), a large block, in place in the set; FALSE (nothing changed) when the
+// neighbour is small or the grown block would leave its place.
+bool JoinLargeNeighbour(std::uint32_t para, std::uint32_t paras, bool before) {
+  if (before) {
+    const std::uint32_t n = ReadFoot(para - 1);
+    if (n <= kSmallParas || !MoveLargeInPlace(para - n, n, para - n, n + paras)) return false;
+    WriteFoot(para - 1, 0);
+    return true;
+  }
+  const std::uint32_t n = ReadHead(para + paras).paras;
+  if (n <= kSmallParas || !MoveLargeInPlace(para + paras, n, para, n + paras)) return false;
+  WriteHead(para + paras, FreeHead{});
+  return true;
+}
+
 // The smallest size class from need on that holds a block; 0 when there is none.
 std::uint32_t SmallClass(std::uint32_t need) {
   for (std::uint32_t w = need / 64; w < std::size(heap.smallUsed); ++w) {
@@ -210,7 +262,7 @@ std::uint32_t SmallClass(std::uint32_t need) {
 }
 
 std::uint32_t LargestParas() {
-  if (!heap.large.empty()) return heap.large.rbegin()->first;
+  if (!heap.large.empty()) return heap.large.rbegin()->paras;
   for (std::size_t w = std::size(heap.smallUsed); w-- > 0;) {
     if (heap.smallUsed[w] != 0)
       return static_cast<std::uint32_t>(w * 64 + 63 - std::countl_zero(heap.smallUsed[w]));
@@ -295,12 +347,11 @@ bool DosAlloc(Address& a, std::uint32_t size) {
       a = 0;
       return false;
     }
-    start = fit->second;
+    start = fit->start;
   }
   const std::uint32_t para = start / kParagraph;
   const FreeHead h = ReadHead(para);
-  RemoveFree(para, h);
-  if (h.paras > need) AddFree(para + need, h.paras - need);
+  TakeFront(para, h, need);
   MarkFree(para, need, false);
   // The tags written into the block are wiped: memory never used before reads as zero.
   VB_UNPOISON(heap.base + start, need * kParagraph);
@@ -330,18 +381,24 @@ void DosDealloc(Address& a, std::uint32_t size) {
   }
   VB_POISON(heap.base + start, paras * kParagraph);
   MarkFree(para, paras, true);
-  std::uint32_t from = para;
-  std::uint32_t n = paras;
+  const bool freeBefore = IsFree(para - 1);  // paragraph 0 is never free
+  const bool freeAfter = para + paras < heap.paras && IsFree(para + paras);
   // The tags of a neighbour merged with come to lie inside the new block and are wiped, so
   // that only a free block's own head and foot are ever left in memory.
-  if (IsFree(para - 1)) {  // paragraph 0 is never free
+  if (freeBefore != freeAfter && JoinLargeNeighbour(para, paras, freeBefore)) {
+    a = 0;
+    return;
+  }
+  std::uint32_t from = para;
+  std::uint32_t n = paras;
+  if (freeBefore) {
     const std::uint32_t before = ReadFoot(para - 1);
     from = para - before;
     RemoveFree(from, ReadHead(from));
     WriteFoot(para - 1, 0);
     n += before;
   }
-  if (para + paras < heap.paras && IsFree(para + paras)) {
+  if (freeAfter) {
     const FreeHead after = ReadHead(para + paras);
     RemoveFree(para + paras, after);
     WriteHead(para + paras, FreeHead{});

@@ -1,7 +1,7 @@
 // The heap against a simple model over random allocations and releases: the model keeps the
 // blocks handed out and derives from them what the heap must answer (the free total, the
-// largest free block, whether a size can be had, that the block chosen is the best fit) and
-// what every block must still hold.
+// largest free block, whether a size can be had, that the block chosen is the best fit and,
+// among large free blocks of its size, the first) and what every block must still hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +65,12 @@ class Model {
       if (g.first <= a && a < g.first + g.second) return g.second;
     return 0;
   }
+  // The start of the first gap of exactly bytes; 0 when there is none.
+  Address FirstGapOf(std::uint32_t bytes) const {
+    for (const auto& g : Gaps())
+      if (g.second == bytes) return g.first;
+    return 0;
+  }
 
  private:
   std::uint32_t reserved_;
@@ -125,6 +131,11 @@ void RunAgainstModel(unsigned seed, std::uint32_t kib, bool withBadReleases) {
       const std::uint32_t gap = model.GapAt(a);
       ASSERT_GE(gap, need) << "the block overlaps another";
       EXPECT_EQ(gap, model.BestFit(need)) << "not the best fit";
+      // A block is taken from the front of its gap; among large gaps of one size, the first.
+      constexpr std::uint32_t kLargeGap = 256 * kParagraph;
+      if (gap > kLargeGap) {
+        EXPECT_EQ(a, model.FirstGapOf(gap)) << "not the first of its size";
+      }
       const Block b{n, static_cast<unsigned char>(rng())};
       if (n > 0) std::memset(platform::Ptr(a), b.fill, n);
       model.blocks[a] = b;
@@ -200,6 +211,32 @@ TEST(HeapEdges, MemoryNeverHandedOutReadsAsZeroAfterMerges) {
 
 // Sizes at the edges of the size classes, 0 and 65535 bytes, the heap's first and last
 // paragraph, the smallest and a very large heap.
+// The same where a released block joins a large free neighbour, before it or after it, with
+// the other neighbour in use: the merged block, taken whole, reads as zero.
+TEST(HeapEdges, ABlockJoiningALargeNeighbourLeavesNoTagsBehind) {
+  for (bool largeFirst : {true, false}) {
+    platform::InitMemory(1024);
+    const std::uint32_t first = (largeFirst ? 300 : 5) * kParagraph;
+    const std::uint32_t second = (largeFirst ? 5 : 300) * kParagraph;
+    Address a = 0, b = 0, guard = 0, c = 0;
+    ASSERT_TRUE(platform::DosAlloc(a, first));
+    ASSERT_TRUE(platform::DosAlloc(b, second));
+    ASSERT_TRUE(platform::DosAlloc(guard, 1));
+    const Address start = a;
+    Address& large = largeFirst ? a : b;
+    Address& small = largeFirst ? b : a;
+    platform::DosDealloc(large, 300 * kParagraph);
+    platform::DosDealloc(small, 5 * kParagraph);
+    EXPECT_EQ(platform::LargestFree(), platform::FreeTotal() - 305 * kParagraph);
+    ASSERT_TRUE(platform::DosAlloc(c, 305 * kParagraph));
+    EXPECT_EQ(c, start) << largeFirst;
+    EXPECT_TRUE(AllZero(c, 305 * kParagraph)) << largeFirst;
+    platform::DosDealloc(c, 305 * kParagraph);
+    platform::DosDealloc(guard, 1);
+  }
+  platform::InitMemory();
+}
+
 TEST(HeapEdges, ClassBoundariesAndTheEndsOfTheHeap) {
   for (std::uint32_t kib : {64u, 4000000u}) {
     SCOPED_TRACE(kib);
