@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,19 +157,18 @@ void WriteFoot(std::uint32_t last, std::uint32_t n) {
   VB_POISON(p, 4);
 }
 
-void SetNext(Address at, Address next) {
+// One link in the head of the free block at at (none when at is 0), written where it lies.
+void SetLink(Address at, std::size_t offset, Address link) {
   if (at == 0) return;
-  FreeHead h = ReadHead(at / kParagraph);
-  h.next = next;
-  WriteHead(at / kParagraph, h);
+  unsigned char* p = heap.base + at + offset;
+  VB_UNPOISON(p, sizeof link);
+  std::memcpy(p, &link, sizeof link);
+  VB_POISON(p, sizeof link);
 }
 
-void SetPrev(Address at, Address prev) {
-  if (at == 0) return;
-  FreeHead h = ReadHead(at / kParagraph);
-  h.prev = prev;
-  WriteHead(at / kParagraph, h);
-}
+void SetNext(Address at, Address next) { SetLink(at, offsetof(FreeHead, next), next); }
+
+void SetPrev(Address at, Address prev) { SetLink(at, offsetof(FreeHead, prev), prev); }
 
 // ---- the free blocks ----
 
