@@ -1,7 +1,8 @@
 // Where the index's names stood when last seen, found through a hash of the 20-byte key: an
 // exact lookup of a stored name touches one hint and one slot instead of a search's path.
-// A hint also carries what the lookup reaches for next (the entry's node and its record's
-// place in the file), so that those are fetched while the slot is compared, not after it.
+// A hint also carries what the lookup reaches for next (the entry's node and bytes and its
+// record's place in the file), so that those are fetched while the slot is compared, not
+// after it.
 //
 // A hint is only a guess. The caller believes its position only when the slot at that
 // position holds the key, so edits that move entries (which the hints do not follow) cost a
