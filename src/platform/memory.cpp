@@ -215,6 +215,7 @@ void RemoveFree(std::uint32_t para, const FreeHead& h) {
 bool MoveLargeInPlace(std::uint32_t para, std::uint32_t paras, std::uint32_t newPara,
                       std::uint32_t newParas) {
   const auto it = heap.large.find({paras, para * kParagraph});
+  if (it == heap.large.end()) return false;
   const LargeBlock key{newParas, newPara * kParagraph};
   if (it != heap.large.begin() && !(*std::prev(it) < key)) return false;
   if (const auto next = std::next(it); next != heap.large.end() && !(key < *next)) return false;
