@@ -183,7 +183,7 @@ void AddFree(std::uint32_t para, std::uint32_t n) {
     heap.smallUsed[n / 64] |= std::uint64_t{1} << (n % 64);
   } else {
     if (heap.spareLarge.empty()) {
-      heap.large.emplace(n, start);
+      heap.large.insert(LargeBlock{n, start});
     } else {
       heap.spareLarge.value() = {n, start};
       heap.large.insert(heap.large.end(), std::move(heap.spareLarge));
