@@ -26,6 +26,10 @@ support::ResultCode ReadAt(RecordFile f, std::int32_t pos, void* buffer, std::ui
 // nothing after them relies on.
 support::ResultCode ReadPlaced(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n);
 
+// Makes a blank record current under name, built from the structure: what a record the file
+// does not hold starts as.
+void MakeTemplateCurrent(RecordFile f, const text::Chars<kRecordNameLength>& name);
+
 // Writes "G" at offset 10 unless the file is already marked. FALSE when that write failed.
 bool MarkModified(RecordFile f);
 

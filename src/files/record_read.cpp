@@ -233,6 +233,13 @@ bool OpenRecordFile(RecordFile& f, text::CharsView name) {
   return true;
 }
 
+void MakeTemplateCurrent(RecordFile f, const text::Chars<kRecordNameLength>& name) {
+  lists::DisposeList(f->currentRecord);
+  f->replacesUnreadable = false;
+  BuildTemplate(f->structure, f->currentRecord);
+  f->currentName = name;
+}
+
 bool GetRecord(RecordFile& f, text::CharsView recordName) {
   if (!CheckRecordFile(f)) return false;
   text::Chars<kRecordNameLength> name = NormaliseName(recordName);
@@ -251,9 +258,7 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
   std::uint16_t used = 0;
   std::uint16_t capacity = 0;
   if (!FindRecord(f, key, position, used, capacity)) {
-    lists::DisposeList(f->currentRecord);
-    BuildTemplate(f->structure, f->currentRecord);
-    f->currentName = name;
+    MakeTemplateCurrent(f, name);
     return false;
   }
   // The previous record is decoded over where it is the file's own and the room allows

@@ -170,10 +170,7 @@ void MakeCurrent(RecordFile& f, const text::Chars<kRecordNameLength>& name, bool
   StoredCopy stored;
   if (!Find(f, name, stored)) {
     ExpectIndexInsert(f, stored.capacity);  // its entry's neighbours come in during the copy
-    lists::DisposeList(f->currentRecord);
-    f->replacesUnreadable = false;
-    BuildTemplate(f->structure, f->currentRecord);
-    f->currentName = name;
+    MakeTemplateCurrent(f, name);
     fresh = true;
     return;
   }
