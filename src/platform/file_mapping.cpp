@@ -33,9 +33,21 @@ std::vector<FileMapping> mappings;  // by descriptor
 // Zeros to lengthen files with: in the zero-initialised data, so they cost no memory.
 char zeros[1 << 20];
 
+// A file that is lengthened has mostly been written up to its end: what lies more than the
+// largest step behind it is handed to the host's writeback now, which then writes to the disk
+// while the writes go on, so that a commit waits only for the last few steps. Bytes written
+// there again are only written back again.
+void StartWriteback(int fd, FileMapping& m) {
+  std::int64_t behind = (m.hostLength - kLargestStep) / kLengthenAlign * kLengthenAlign;
+  if (behind <= m.sentToDisk) return;
+  ::sync_file_range(fd, m.sentToDisk, behind - m.sentToDisk, SYNC_FILE_RANGE_WRITE);
+  m.sentToDisk = behind;
+}
+
 // Writes zeros from the host file's end up to at least need (more, by the step); false when
 // the file could not be made that long (a full disk): what was written is kept.
 bool Lengthen(int fd, FileMapping& m, std::int64_t need) {
+  StartWriteback(fd, m);
   std::int64_t step = std::clamp(m.hostLength / 8, kLeastStep, kLargestStep);
   std::int64_t target = std::max(need, m.hostLength + step);
   target = (target + kLengthenAlign - 1) / kLengthenAlign * kLengthenAlign;
@@ -109,6 +121,7 @@ int Settle(int fd, FileMapping& m) {
     if (errno != EINTR) return errno;
   }
   m.hostLength = m.length;
+  m.sentToDisk = std::min(m.sentToDisk, m.length);
   return 0;
 }
 

@@ -20,6 +20,7 @@ struct FileMapping {
   std::uint64_t reserved = 0;  // bytes of address space held from base
   std::int64_t hostLength = 0;  // the host file's length: the bytes of the mapping that may be touched
   std::int64_t length = 0;      // the file's length as the DOS services answer it
+  std::int64_t sentToDisk = 0;   // the bytes before this have been handed to the host's writeback
   bool writable = false;
 };
 
