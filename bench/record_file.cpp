@@ -288,22 +288,27 @@ void PrintRow(const char* name, const Phases& p, bool writes) {
               p.bytes, p.ok ? "" : "  (CHECK FAILED)");
 }
 
-// The best of repeats runs, phase by phase, so that first-touch costs (page faults, file
+// Keeps the best of every phase over the rounds, so that first-touch costs (page faults, file
 // creation) and a disturbed round do not decide it.
+void KeepBest(Phases& best, const Phases& p, bool first) {
+  if (first) {
+    best = p;
+    return;
+  }
+  best.write = std::min(best.write, p.write);
+  best.readRandom = std::min(best.readRandom, p.readRandom);
+  best.readOrdered = std::min(best.readOrdered, p.readOrdered);
+  best.ok &= p.ok;
+}
+
 template <typename Run>
 Phases Best(int repeats, Run run) {
-  Phases b = run();
-  for (int r = 1; r < repeats; ++r) {
-    Phases p = run();
-    b.write = std::min(b.write, p.write);
-    b.readRandom = std::min(b.readRandom, p.readRandom);
-    b.readOrdered = std::min(b.readOrdered, p.readOrdered);
-    b.ok &= p.ok;
-  }
+  Phases b;
+  for (int r = 0; r < repeats; ++r) KeepBest(b, run(), r == 0);
   return b;
 }
 
-int Repeats(std::size_t n) { return n < 10000 ? 5 : 3; }
+int Repeats(std::size_t n) { return n < 10000 ? 25 : 5; }
 
 
 constexpr std::size_t kSizes[2] = {1000, 50000};
@@ -343,7 +348,8 @@ int main() {
               "journal_mode=OFF, synchronous=OFF and an exclusive lock in one transaction and reads\n"
               "inside one transaction, with reused prepared statements. Every side compares each value it reads\n"
               "with the value written. Reads are N lookups by name, in random order and in\n"
-              "descending key order. Each size keeps every side's best of several rounds.\n\n",
+              "descending key order. Each size keeps every side's best of several rounds, and every\n"
+              "round runs every side once.\n\n",
 #ifdef VB_HAVE_SQLITE
               sqlite3_libversion()
 #else
@@ -363,10 +369,21 @@ int main() {
   for (int run = 0; run < 2; ++run) {
     std::size_t n = kSizes[run];
     Data d = MakeData(n, 42 + unsigned(n));
-    auto best = [&](auto run) { return Best(Repeats(n), run); };
-    Phases ours = best([&] { return RunRecordFile(d, (dir / "r.dsp").string()); });
+    // Every round runs every side once, so that a quieter or busier stretch of the machine
+    // falls on all of them alike.
+    Phases ours, floor;
+#ifdef VB_HAVE_SQLITE
+    std::vector<Phases> sqlite(setups.size());
+#endif
+    for (int r = 0; r < Repeats(n); ++r) {
+      KeepBest(ours, RunRecordFile(d, (dir / "r.dsp").string()), r == 0);
+      KeepBest(floor, RunPread(d, (dir / "raw.bin").string()), r == 0);
+#ifdef VB_HAVE_SQLITE
+      for (std::size_t i = 0; i < setups.size(); ++i)
+        KeepBest(sqlite[i], RunSqlite(d, (dir / "s.db").string(), setups[i]), r == 0);
+#endif
+    }
     conventional[run] = ours;
-    Phases floor = best([&] { return RunPread(d, (dir / "raw.bin").string()); });
     std::printf("N = %zu\n", n);
     std::printf("  %-36s %12s %12s %12s %12s\n", "", "write+close", "read random", "read ordered", "file bytes");
     PrintRow("record file", ours, true);
@@ -377,9 +394,9 @@ int main() {
     Phases fastest;
     std::string fastestName[3];
     fastest.write = fastest.readRandom = fastest.readOrdered = 1e30;
-    for (const SqliteSetup& s : setups) {
-      Phases p = best([&] { return RunSqlite(d, (dir / "s.db").string(), s); });
-      std::string name = SetupName(s);
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+      const Phases& p = sqlite[i];
+      std::string name = SetupName(setups[i]);
       PrintRow(name.c_str(), p, true);
       if (!p.ok) continue;
       if (p.write < fastest.write) fastest.write = p.write, fastestName[0] = name;
