@@ -69,12 +69,24 @@ bool Lengthen(int fd, FileMapping& m, std::int64_t need) {
 void* CopyInOrder(void* to, const void* from, std::size_t n) {
   auto* d = static_cast<unsigned char*>(to);
   const auto* s = static_cast<const unsigned char*>(from);
-  std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
+  auto store16 = [&](std::size_t at) {
     unsigned char part[16];
-    std::memcpy(part, s + i, 16);
-    std::memcpy(d + i, part, 16);
+    std::memcpy(part, s + at, 16);
+    std::memcpy(d + at, part, 16);
     std::atomic_signal_fence(std::memory_order_seq_cst);  // no store moves past the next
+  };
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    store16(i);
+    store16(i + 16);
+    store16(i + 32);
+    store16(i + 48);
+  }
+  for (; i + 16 <= n; i += 16) store16(i);
+  if (i < n && n >= 16) {
+    // The last 16 bytes in one store: those of them already copied get the same bytes again.
+    store16(n - 16);
+    return to;
   }
   for (; i < n; ++i) {
     d[i] = s[i];
