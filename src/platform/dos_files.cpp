@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -419,8 +420,12 @@ DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got) 
   got = 0;
   if (IsConsole(h)) return StandardRead(h, buffer, n, got);
   if (!Granted(h)) return kInvalidHandle;
-  if (FileMapping* m = MappingOf(h)) {  // the host's end must be the file's end
-    if (int error = Settle(h, *m)) return DosCodeFromErrno(error);
+  if (FileMapping* m = MappingOf(h); m != nullptr && m->hostLength > m->length) {
+    // Behind the file's end lie the zeros written ahead: the read stops at the end. The host
+    // file keeps them, so that the writes that follow do not lengthen it again.
+    std::int64_t at = CurrentOffset(h);
+    if (at < 0) return DosCodeFromErrno(errno);
+    n = static_cast<std::uint16_t>(std::clamp<std::int64_t>(m->length - at, 0, n));
   }
   return HostRead(h, buffer, n, got);
 }
