@@ -10,8 +10,9 @@
 // commits at close; SQLite's file and directory are synced after it is closed), and every side
 // checks each value it reads. The summary
 // compares the record file with the fastest configuration of each phase. A table compares the
-// index search on the list with the search on the node array, and the last lines the record
-// file with virtual storage in expanded memory against conventional memory.
+// index search on the list with the search on the node array, two lines a compaction in which
+// every record moves with writing the file, and the last lines the record file with virtual
+// storage in expanded memory against conventional memory.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "files/compact.h"
 #include "files/record_file.h"
 #include "files/record_index.h"
 #include "files/repair.h"
@@ -313,6 +315,43 @@ int Repeats(std::size_t n) { return n < 10000 ? 25 : 5; }
 
 constexpr std::size_t kSizes[2] = {1000, 50000};
 
+// Compaction once the first record written is deleted: every record then moves down by less
+// than its own length, so that each is first copied to the data end. Measured against writing
+// the same records, and every record is read back afterwards.
+void Compaction(std::size_t n, const std::string& path) {
+  Data d = MakeData(n, 7);
+  std::filesystem::remove(path);
+  files::RecordFile f = nullptr;
+  bool ok = true;
+  auto t0 = Clock::now();
+  files::CreateRecordFile(f, V(path), V(""));
+  for (std::size_t i = 0; i < n; ++i) {
+    ok &= files::PutField(f, V(d.names[i]), V("RECORD"), 7, d.values[i].data(),
+                          static_cast<std::uint16_t>(d.values[i].size()));
+    ok &= files::WriteRecord(f, V(d.names[i]));
+  }
+  files::CloseRecordFile(f);
+  const double write = Seconds(t0);
+  ok &= files::OpenRecordFile(f, V(path));
+  ok &= files::DeleteRecord(f, V(d.names[0]));
+  t0 = Clock::now();
+  files::CompactRecordFile(f);
+  files::CloseRecordFile(f);
+  const double compact = Seconds(t0);
+  ok &= files::OpenRecordFile(f, V(path));
+  for (std::size_t i = 1; i < n; ++i) {
+    ok &= files::GetRecord(f, V(d.names[i]));
+    platform::Address a = 0;
+    std::uint16_t size = 0;
+    std::int16_t kind = 0;
+    lists::GetElmtAddr(f->currentRecord, 1, a, size, kind);
+    ok &= size == d.values[i].size() && std::memcmp(platform::Ptr(a), d.values[i].data(), size) == 0;
+  }
+  files::CloseRecordFile(f);
+  std::printf("compaction, %6zu records after the first is deleted: %.4f s, %.2f of writing them%s\n", n,
+              compact, compact / write, ok ? "" : "  (CHECK FAILED)");
+}
+
 // The same writes and reads with every record's lists in 64 MiB of expanded memory.
 void InExpandedMemory(const Phases (&conventional)[2], const std::filesystem::path& dir) {
   ::setenv("VB_EMS_PAGES", "4096", 1);
@@ -425,6 +464,8 @@ int main() {
   }
   IndexSearch(1000, (dir / "i1.dsp").string());
   IndexSearch(50000, (dir / "i2.dsp").string());
+  Compaction(1000, (dir / "c1.dsp").string());
+  Compaction(50000, (dir / "c2.dsp").string());
   std::printf("\n");
   InExpandedMemory(conventional, dir);
   std::filesystem::remove_all(dir);
