@@ -6,8 +6,9 @@
 // inside the host's file (where the mapping may be touched) and on blocks the file system has
 // already granted (a full disk is met by a write call, never by a fault in the mapping). The
 // length the DOS services answer, the logical length, is therefore kept apart from the host's;
-// Settle makes the two one again, which the services do before anything that works through the
-// file pointer or the host's length, and at close. A run that is killed leaves zeros behind the
+// Settle makes the two one again, which the services do before a sequential write, a commit,
+// anything else that works with the host's length, and at close; a sequential read only stops
+// at the logical end. A run that is killed leaves zeros behind the
 // logical end, and nothing else: every copy that finished is in the file.
 #pragma once
 
@@ -20,7 +21,7 @@ struct FileMapping {
   std::uint64_t reserved = 0;  // bytes of address space held from base
   std::int64_t hostLength = 0;  // the host file's length: the bytes of the mapping that may be touched
   std::int64_t length = 0;      // the file's length as the DOS services answer it
-  std::int64_t sentToDisk = 0;   // the bytes before this have been handed to the host's writeback
+  std::int64_t sentToDisk = 0;  // the bytes before this have been handed to the host's writeback
   bool writable = false;
 };
 
