@@ -1,5 +1,6 @@
 // Batch compilation of generated sources, the whole program from start to end, at two sizes,
-// against a baseline that only reads the source and writes a file of the display file's size.
+// against a baseline that only reads the source and writes a file of the display file's size;
+// each the best of three rounds.
 //
 // A source is one GenList of lines, so it holds at most 65535 lines: 20,000 frames of twenty
 // lines do not fit one source. The large run therefore compiles twenty sources of 1,000 frames
@@ -98,16 +99,24 @@ Run RunProgram(const std::string& prog, const fs::path& dir, const std::string& 
 }
 
 // Reads the sources and writes a file of the display file's size: the cost of the bytes alone.
+// A buffer at a time, so that this process stays small: a child forked from it starts with its
+// resident size, which would count in the program's peak.
 double Baseline(const fs::path& dir, const std::vector<std::string>& sources, std::uintmax_t dspSize) {
   const auto start = Clock::now();
+  std::vector<char> buffer(1 << 16);
   std::uintmax_t total = 0;
   for (const auto& s : sources) {
     std::ifstream in(dir / s, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    total += bytes.size();
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+      total += static_cast<std::uintmax_t>(in.gcount());
   }
-  std::string out(dspSize, static_cast<char>(total & 0x7F));
-  std::ofstream(dir / "BASE.DSP", std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
+  std::fill(buffer.begin(), buffer.end(), static_cast<char>(total & 0x7F));
+  std::ofstream out(dir / "BASE.DSP", std::ios::binary);
+  for (std::uintmax_t left = dspSize; left > 0;) {
+    const auto part = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, buffer.size()));
+    out.write(buffer.data(), part);
+    left -= static_cast<std::uintmax_t>(part);
+  }
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -118,7 +127,12 @@ struct Figures {
   std::uintmax_t sourceBytes = 0;
 };
 
-// Compiles `runs` sources of `perRun` frames each into one display file.
+// Every measurement keeps the best of this many rounds, the same at both sizes, so that the
+// ratio of the two is not the noise of a single run.
+constexpr int kRounds = 3;
+
+// Compiles `runs` sources of `perRun` frames each into one display file, from a new file in
+// every round.
 Figures Measure(const std::string& prog, const fs::path& dir, int runs, int perRun,
                 void (*frame)(std::ostringstream&, int, int), const std::string& output) {
   std::vector<std::string> sources;
@@ -130,14 +144,19 @@ Figures Measure(const std::string& prog, const fs::path& dir, int runs, int perR
     f.sourceBytes += text.size();
     sources.push_back(name);
   }
-  fs::remove(dir / output);
-  double seconds = 0;
-  for (const auto& s : sources) {
-    Run r = RunProgram(prog, dir, s, output);
-    seconds += r.seconds;
-    f.peakKiB = std::max(f.peakKiB, r.peakKiB);
+  double seconds = 0, base = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    fs::remove(dir / output);
+    double total = 0;
+    for (const auto& s : sources) {
+      Run r = RunProgram(prog, dir, s, output);
+      total += r.seconds;
+      f.peakKiB = std::max(f.peakKiB, r.peakKiB);
+    }
+    const double b = Baseline(dir, sources, fs::file_size(dir / output));
+    seconds = round == 0 ? total : std::min(seconds, total);
+    base = round == 0 ? b : std::min(base, b);
   }
-  const double base = Baseline(dir, sources, fs::file_size(dir / output));
   f.perFrame = seconds / (runs * perRun);
   f.factor = seconds / base;
   return f;
