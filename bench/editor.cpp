@@ -44,7 +44,7 @@
 namespace {
 
 constexpr int kCols = 80, kRows = 25;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 std::string Key(std::uint16_t code) {
   if (code < 256) return std::string(1, static_cast<char>(code));
@@ -157,14 +157,24 @@ double EditTime(int lines, const std::string& keys) {
   return t;
 }
 
-// Microseconds per key: the best of a few rounds, the set-up (an editing of Esc alone) taken off.
-double PerKey(int lines, const std::string& keys, int count) {
-  double best = 1e9, setUp = 1e9;
+// Microseconds per key in texts of 500 and of 5,000 lines: the best of a few rounds, the set-up
+// (an editing of Esc alone) taken off. Every round measures both sizes, so that a slower or
+// quicker stretch of the machine falls on both alike.
+struct PerKeyFigures {
+  double small, large;
+};
+
+PerKeyFigures PerKey(const std::string& keys, int count) {
+  double best[2] = {1e9, 1e9}, setUp[2] = {1e9, 1e9};
   for (int r = 0; r < kRounds; ++r) {
-    setUp = std::min(setUp, EditTime(lines, ""));
-    best = std::min(best, EditTime(lines, keys));
+    for (int size = 0; size < 2; ++size) {
+      const int lines = size == 0 ? 500 : 5000;
+      setUp[size] = std::min(setUp[size], EditTime(lines, ""));
+      best[size] = std::min(best[size], EditTime(lines, keys));
+    }
   }
-  return std::max(0.0, best - setUp) / count * 1e6;
+  auto perKey = [&](int size) { return std::max(0.0, best[size] - setUp[size]) / count * 1e6; };
+  return {perKey(0), perKey(1)};
 }
 
 // --- Bytes ---------------------------------------------------------------------------------
@@ -275,7 +285,8 @@ void ReportBytes(const char* what, const Bytes& b, double target) {
   }
 }
 
-void ReportCpu(const char* what, double small, double large) {
+void ReportCpu(const char* what, PerKeyFigures f) {
+  const double small = f.small, large = f.large;
   const double ratio = small > 0 ? large / small : 0;
   std::printf(
       "%-40s %8.2f us/key (500 lines)  %8.2f us/key (5,000 lines)  ratio %.2f  target <= 1.5  %s\n",
@@ -292,9 +303,7 @@ int main() {
   ReportBytes("typing 1,000 characters, 5,000 lines", Measure(5000, typing, TypedKeyCount()), 2.0);
   ReportBytes("paging 200 pages, 5,000 lines", Measure(5000, paging, PagingKeyCount()), 0);
 
-  ReportCpu("typing: CPU time per key", PerKey(500, typing, TypedKeyCount()),
-            PerKey(5000, typing, TypedKeyCount()));
-  ReportCpu("paging: CPU time per key", PerKey(500, paging, PagingKeyCount()),
-            PerKey(5000, paging, PagingKeyCount()));
+  ReportCpu("typing: CPU time per key", PerKey(typing, TypedKeyCount()));
+  ReportCpu("paging: CPU time per key", PerKey(paging, PagingKeyCount()));
   return 0;
 }
