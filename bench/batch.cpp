@@ -1,6 +1,6 @@
 // Batch compilation of generated sources, the whole program from start to end, at two sizes,
 // against a baseline that only reads the source and writes a file of the display file's size;
-// each the best of three rounds.
+// each the best of three rounds, both sizes in every round.
 //
 // A source is one GenList of lines, so it holds at most 65535 lines: 20,000 frames of twenty
 // lines do not fit one source. The large run therefore compiles twenty sources of 1,000 frames
@@ -20,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -127,43 +128,64 @@ struct Figures {
   std::uintmax_t sourceBytes = 0;
 };
 
-// Every measurement keeps the best of this many rounds, the same at both sizes, so that the
-// ratio of the two is not the noise of a single run.
+// Every measurement keeps the best of this many rounds, the same at both sizes, and every
+// round runs both sizes, so that their ratio is neither the noise of a single run nor a change
+// in the machine's speed between them.
 constexpr int kRounds = 3;
 
-// Compiles `runs` sources of `perRun` frames each into one display file, from a new file in
-// every round.
-Figures Measure(const std::string& prog, const fs::path& dir, int runs, int perRun,
-                void (*frame)(std::ostringstream&, int, int), const std::string& output) {
+// One size of a measurement: `runs` sources of `perRun` frames each compiled into one display
+// file, from a new file in every round.
+struct Size {
+  int runs, perRun;
+  void (*frame)(std::ostringstream&, int, int);
+  std::string output;
   std::vector<std::string> sources;
   Figures f;
-  for (int r = 0; r < runs; ++r) {
-    const std::string name = "S" + std::to_string(r) + ".EDT";
-    const std::string text = Source(r * perRun, perRun, frame, 7u + static_cast<unsigned>(r));
+  double seconds = 0, base = 0;  // the best so far
+};
+
+void WriteSources(const fs::path& dir, Size& z) {
+  for (int r = 0; r < z.runs; ++r) {
+    const std::string name = z.output.substr(0, 1) + std::to_string(r) + ".EDT";
+    const std::string text = Source(r * z.perRun, z.perRun, z.frame, 7u + static_cast<unsigned>(r));
     std::ofstream(dir / name, std::ios::binary) << text;
-    f.sourceBytes += text.size();
-    sources.push_back(name);
+    z.f.sourceBytes += text.size();
+    z.sources.push_back(name);
   }
-  double seconds = 0, base = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    fs::remove(dir / output);
-    double total = 0;
-    for (const auto& s : sources) {
-      Run r = RunProgram(prog, dir, s, output);
-      total += r.seconds;
-      f.peakKiB = std::max(f.peakKiB, r.peakKiB);
-    }
-    const double b = Baseline(dir, sources, fs::file_size(dir / output));
-    seconds = round == 0 ? total : std::min(seconds, total);
-    base = round == 0 ? b : std::min(base, b);
-  }
-  f.perFrame = seconds / (runs * perRun);
-  f.factor = seconds / base;
-  return f;
 }
 
-void Print(const char* what, const Figures& small, const Figures& large, int nSmall, int nLarge,
+void RunRound(const std::string& prog, const fs::path& dir, Size& z, bool first) {
+  fs::remove(dir / z.output);
+  double total = 0;
+  for (const auto& s : z.sources) {
+    Run r = RunProgram(prog, dir, s, z.output);
+    total += r.seconds;
+    z.f.peakKiB = std::max(z.f.peakKiB, r.peakKiB);
+  }
+  const double b = Baseline(dir, z.sources, fs::file_size(dir / z.output));
+  z.seconds = first ? total : std::min(z.seconds, total);
+  z.base = first ? b : std::min(z.base, b);
+}
+
+// The figures of both sizes, measured round by round side by side.
+std::pair<Figures, Figures> Measure(const std::string& prog, const fs::path& dir, Size small, Size large) {
+  WriteSources(dir, small);
+  WriteSources(dir, large);
+  for (int round = 0; round < kRounds; ++round) {
+    RunRound(prog, dir, small, round == 0);
+    RunRound(prog, dir, large, round == 0);
+  }
+  for (Size* z : {&small, &large}) {
+    z->f.perFrame = z->seconds / (z->runs * z->perRun);
+    z->f.factor = z->seconds / z->base;
+  }
+  return {small.f, large.f};
+}
+
+void Print(const char* what, const std::pair<Figures, Figures>& figures, int nSmall, int nLarge,
            double target) {
+  const Figures& small = figures.first;
+  const Figures& large = figures.second;
   std::printf("%s\n", what);
   std::printf("  %6d frames: %8.1f us a frame, %6.1f x the baseline, peak %ld KiB\n", nSmall,
               small.perFrame * 1e6, small.factor, small.peakKiB);
@@ -188,11 +210,11 @@ int main() {
   fs::create_directories(dir);
 
   Print("Frames of twenty lines (the large size as twenty runs of 1,000 into one file):",
-        Measure(prog, dir, 1, 1000, FullFrame, "ONE.DSP"),
-        Measure(prog, dir, 20, 1000, FullFrame, "MANY.DSP"), 1000, 20000, 1.5);
+        Measure(prog, dir, Size{1, 1000, FullFrame, "ONE.DSP"}, Size{20, 1000, FullFrame, "MANY.DSP"}),
+        1000, 20000, 1.5);
   Print("Frames of three lines, one source each:",
-        Measure(prog, dir, 1, 1000, SmallFrame, "SMALL.DSP"),
-        Measure(prog, dir, 1, 20000, SmallFrame, "BIG.DSP"), 1000, 20000, 1.2);
+        Measure(prog, dir, Size{1, 1000, SmallFrame, "SMALL.DSP"}, Size{1, 20000, SmallFrame, "BIG.DSP"}),
+        1000, 20000, 1.2);
   fs::remove_all(dir);
   return 0;
 }
