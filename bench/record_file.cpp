@@ -102,37 +102,49 @@ void Complain(text::CharsView m) { std::fprintf(stderr, "report: %.*s\n", int(m.
 
 text::CharsView V(const std::string& s) { return text::CharsView(s.c_str(), s.size() + 1); }
 
+// Creates the file at path, writes every record of d under its name and closes the file;
+// FALSE when a write failed.
+bool WriteRecords(const Data& d, const std::string& path) {
+  bool ok = true;
+  files::RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(path), V(""));
+  for (std::size_t i = 0; i < d.names.size(); ++i) {
+    ok &= files::PutField(f, V(d.names[i]), V("RECORD"), 7, d.values[i].data(),
+                          static_cast<std::uint16_t>(d.values[i].size()));
+    ok &= files::WriteRecord(f, V(d.names[i]));
+  }
+  files::CloseRecordFile(f);
+  return ok;
+}
+
+// Reads record i of d and copies its value to sink (as a caller takes it): TRUE when it is
+// the value written.
+bool ReadRecord(files::RecordFile& f, const Data& d, std::size_t i, std::vector<char>& sink) {
+  bool ok = files::GetRecord(f, V(d.names[i]));
+  platform::Address a = 0;
+  std::uint16_t size = 0;
+  std::int16_t kind = 0;
+  lists::GetElmtAddr(f->currentRecord, 1, a, size, kind);
+  std::memcpy(sink.data(), platform::Ptr(a), std::min<std::size_t>(size, sink.size()));
+  return ok && size == d.values[i].size() && std::memcmp(platform::Ptr(a), d.values[i].data(), size) == 0;
+}
+
 Phases RunRecordFile(const Data& d, const std::string& path) {
   Phases p;
   std::vector<char> sink(4096);
-  files::RecordFile f = nullptr;
   std::filesystem::remove(path);  // as for SQLite: no round pays for cutting the last one's file
   auto t0 = Clock::now();
-  files::CreateRecordFile(f, V(path), V(""));
-  for (std::size_t i = 0; i < d.names.size(); ++i) {
-    p.ok &= files::PutField(f, V(d.names[i]), V("RECORD"), 7, d.values[i].data(),
-                            static_cast<std::uint16_t>(d.values[i].size()));
-    p.ok &= files::WriteRecord(f, V(d.names[i]));
-  }
-  files::CloseRecordFile(f);
+  p.ok &= WriteRecords(d, path);
   p.write = Seconds(t0);
   p.bytes = std::filesystem::file_size(path);
 
-  auto read = [&](std::size_t i) {
-    p.ok &= files::GetRecord(f, V(d.names[i]));
-    platform::Address a = 0;
-    std::uint16_t size = 0;
-    std::int16_t kind = 0;
-    lists::GetElmtAddr(f->currentRecord, 1, a, size, kind);
-    std::memcpy(sink.data(), platform::Ptr(a), std::min<std::size_t>(size, sink.size()));
-    p.ok &= size == d.values[i].size() && std::memcmp(platform::Ptr(a), d.values[i].data(), size) == 0;
-  };
+  files::RecordFile f = nullptr;
   t0 = Clock::now();
   p.ok &= files::OpenRecordFile(f, V(path));
-  for (std::size_t i : d.readOrder) read(i);
+  for (std::size_t i : d.readOrder) p.ok &= ReadRecord(f, d, i, sink);
   p.readRandom = Seconds(t0);
   t0 = Clock::now();
-  for (std::size_t i : d.keyOrder) read(i);
+  for (std::size_t i : d.keyOrder) p.ok &= ReadRecord(f, d, i, sink);
   p.readOrdered = Seconds(t0);
   files::CloseRecordFile(f);
   return p;
@@ -321,17 +333,10 @@ constexpr std::size_t kSizes[2] = {1000, 50000};
 void Compaction(std::size_t n, const std::string& path) {
   Data d = MakeData(n, 7);
   std::filesystem::remove(path);
-  files::RecordFile f = nullptr;
-  bool ok = true;
   auto t0 = Clock::now();
-  files::CreateRecordFile(f, V(path), V(""));
-  for (std::size_t i = 0; i < n; ++i) {
-    ok &= files::PutField(f, V(d.names[i]), V("RECORD"), 7, d.values[i].data(),
-                          static_cast<std::uint16_t>(d.values[i].size()));
-    ok &= files::WriteRecord(f, V(d.names[i]));
-  }
-  files::CloseRecordFile(f);
+  bool ok = WriteRecords(d, path);
   const double write = Seconds(t0);
+  files::RecordFile f = nullptr;
   ok &= files::OpenRecordFile(f, V(path));
   ok &= files::DeleteRecord(f, V(d.names[0]));
   t0 = Clock::now();
@@ -339,14 +344,8 @@ void Compaction(std::size_t n, const std::string& path) {
   files::CloseRecordFile(f);
   const double compact = Seconds(t0);
   ok &= files::OpenRecordFile(f, V(path));
-  for (std::size_t i = 1; i < n; ++i) {
-    ok &= files::GetRecord(f, V(d.names[i]));
-    platform::Address a = 0;
-    std::uint16_t size = 0;
-    std::int16_t kind = 0;
-    lists::GetElmtAddr(f->currentRecord, 1, a, size, kind);
-    ok &= size == d.values[i].size() && std::memcmp(platform::Ptr(a), d.values[i].data(), size) == 0;
-  }
+  std::vector<char> sink(4096);
+  for (std::size_t i = 1; i < n; ++i) ok &= ReadRecord(f, d, i, sink);
   files::CloseRecordFile(f);
   std::printf("compaction, %6zu records after the first is deleted: %.4f s, %.2f of writing them%s\n", n,
               compact, compact / write, ok ? "" : "  (CHECK FAILED)");

@@ -97,17 +97,36 @@ bool IndexChecksOut(RecordFile f) {
   return EntriesCheckOut(entries, f->dataStart, f->dataEnd);
 }
 
+namespace {
+
+// What every record head begins with, the record signature and "O": the head RecordHead
+// writes for the empty name, without that name's 0 byte and end marker.
+struct HeadStart {
+  std::uint8_t bytes[kMaxRecordHead];
+  std::uint32_t length;
+};
+
+const HeadStart& TheHeadStart() {
+  static const HeadStart start = [] {
+    HeadStart s{};
+    s.length = RecordHead(text::CharsView("", 1), s.bytes) - 3;
+    return s;
+  }();
+  return start;
+}
+
+}  // namespace
+
 bool HeadMatches(const std::uint8_t* block, std::uint32_t n,
                  const char (&name)[kRecordNameLength]) {
   // The head RecordHead writes, compared where it lies: the record signature and "O", the
   // name with every 0FDh escaped, its 0 byte and the end marker.
-  static constexpr std::uint8_t kSignature[] = {kMarkerLead, kBeginTag, 0xFF, 0xFF, kMarkerLead,
-                                                kBeginTag,   0xFE,      0xFF, kStatusClean};
+  const HeadStart& start = TheHeadStart();
   const std::size_t len = strnlen(name, kRecordNameLength);
   const std::uint32_t escaped = EscapedLength(name, len);
-  if (n < sizeof kSignature + escaped + 5 || std::memcmp(block, kSignature, sizeof kSignature) != 0)
+  if (n < start.length + escaped + 5 || std::memcmp(block, start.bytes, start.length) != 0)
     return false;
-  const std::uint8_t* p = block + sizeof kSignature;
+  const std::uint8_t* p = block + start.length;
   if (escaped == len) {
     if (std::memcmp(p, name, len) != 0) return false;
     p += len;

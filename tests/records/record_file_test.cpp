@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "files/record_codec.h"
 #include "files/record_check.h"
 #include "files/record_codec.h"
 #include "files/record_file.h"
