@@ -434,6 +434,20 @@ void Prefetch(platform::Address node) {
   if (node != 0) __builtin_prefetch(platform::Ptr(node), 1);
 }
 
+// Puts the list's cursor on the entry at pos, known from the array (in step with the list), so
+// that the edit at pos that follows does not walk the list to it; the entry before it is
+// fetched meanwhile. Nothing changes for a pos past the last entry.
+void PlaceCursor(RecordFile f, std::uint16_t pos) {
+  lists::layout::Header& h = *lists::layout::H(f->index);
+  platform::Address before = 0, at = 0;
+  NeighboursOf(*f->fast, h.count, pos, before, at);
+  Prefetch(before);
+  if (at != 0) {
+    h.cur = at;
+    h.curIndex = pos;
+  }
+}
+
 }  // namespace
 
 void ExpectIndexInsert(RecordFile f, std::uint16_t pos) {
@@ -446,18 +460,7 @@ void ExpectIndexInsert(RecordFile f, std::uint16_t pos) {
 
 void InsertIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
   bool inStep = InStep(f);
-  if (inStep) {
-    // The list's cursor goes straight to the entry at pos, so that the insert does not walk
-    // the list to it; its neighbour is fetched while the entry's storage is taken.
-    lists::layout::Header& h = *lists::layout::H(f->index);
-    platform::Address before = 0, at = 0;
-    NeighboursOf(*f->fast, h.count, pos, before, at);
-    Prefetch(before);
-    if (at != 0) {
-      h.cur = at;
-      h.curIndex = pos;
-    }
-  }
+  if (inStep) PlaceCursor(f, pos);  // the neighbour comes in while the entry's storage is taken
   std::uint8_t bytes[kIndexEntrySize];
   PackIndexEntry(e, bytes);
   lists::InsertBlock(bytes, kIndexEntrySize, kIndexEntryKind, f->index, pos);
@@ -470,6 +473,7 @@ void InsertIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
 
 void ReplaceIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
   bool inStep = InStep(f);
+  if (inStep) PlaceCursor(f, pos);
   std::uint8_t bytes[kIndexEntrySize];
   PackIndexEntry(e, bytes);
   lists::ReplaceBlock(bytes, kIndexEntrySize, kIndexEntryKind, f->index, pos);
@@ -482,6 +486,7 @@ void ReplaceIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
 
 void DeleteIndexEntry(RecordFile f, std::uint16_t pos) {
   bool inStep = InStep(f);
+  if (inStep) PlaceCursor(f, pos);
   lists::Delete(f->index, pos, 1);
   if (inStep) f->fast->EraseAt(pos);
 }
