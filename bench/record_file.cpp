@@ -11,8 +11,9 @@
 // checks each value it reads. The summary
 // compares the record file with the fastest configuration of each phase. A table compares the
 // index search on the list with the search on the node array, two lines a compaction in which
-// every record moves with writing the file, and the last lines the record file with virtual
-// storage in expanded memory against conventional memory.
+// every record moves and two lines records written again that move, each with writing the
+// file, and the last lines the record file with virtual storage in expanded memory against
+// conventional memory.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -351,6 +352,33 @@ void Compaction(std::size_t n, const std::string& path) {
               compact, compact / write, ok ? "" : "  (CHECK FAILED)");
 }
 
+// Every other record written again 64 bytes longer, so that it moves to the data end and its
+// old place becomes a free entry: against writing the file, every record read back after.
+void Moves(std::size_t n, const std::string& path) {
+  Data d = MakeData(n, 5);
+  std::filesystem::remove(path);
+  auto t0 = Clock::now();
+  bool ok = WriteRecords(d, path);
+  const double write = Seconds(t0);
+  files::RecordFile f = nullptr;
+  ok &= files::OpenRecordFile(f, V(path));
+  for (std::size_t i = 0; i < n; i += 2) d.values[i] += std::string(64, 'm');
+  t0 = Clock::now();
+  for (std::size_t i = 0; i < n; i += 2) {
+    ok &= files::PutField(f, V(d.names[i]), V("RECORD"), 7, d.values[i].data(),
+                          static_cast<std::uint16_t>(d.values[i].size()));
+    ok &= files::WriteRecord(f, V(d.names[i]));
+  }
+  files::CloseRecordFile(f);
+  const double moves = Seconds(t0);
+  ok &= files::OpenRecordFile(f, V(path));
+  std::vector<char> sink(4096);
+  for (std::size_t i = 0; i < n; ++i) ok &= ReadRecord(f, d, i, sink);
+  files::CloseRecordFile(f);
+  std::printf("moves, %6zu records, every other one written longer: %.4f s, %.2f of writing them all%s\n",
+              n, moves, moves / write, ok ? "" : "  (CHECK FAILED)");
+}
+
 // The same writes and reads with every record's lists in 64 MiB of expanded memory.
 void InExpandedMemory(const Phases (&conventional)[2], const std::filesystem::path& dir) {
   ::setenv("VB_EMS_PAGES", "4096", 1);
@@ -465,6 +493,8 @@ int main() {
   IndexSearch(50000, (dir / "i2.dsp").string());
   Compaction(1000, (dir / "c1.dsp").string());
   Compaction(50000, (dir / "c2.dsp").string());
+  Moves(1000, (dir / "m1.dsp").string());
+  Moves(50000, (dir / "m2.dsp").string());
   std::printf("\n");
   InExpandedMemory(conventional, dir);
   std::filesystem::remove_all(dir);

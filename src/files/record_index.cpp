@@ -527,6 +527,22 @@ class BackWalk {
 }  // namespace
 
 std::uint16_t FirstFreeEntry(RecordFile f) {
+  if (NamesCompareByteWise() && InStep(f)) {
+    // With the byte-wise comparison no edit puts a named entry behind a free one (an empty
+    // name is below every other): the first free entry is found by halving, not by a walk
+    // back over every free entry.
+    const IndexArray& a = *f->fast;
+    std::uint32_t lo = 1, hi = a.Size() + 1;
+    while (lo < hi) {
+      const std::uint32_t mid = (lo + hi) / 2;
+      if (a.At(mid).name[0] == 0) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return static_cast<std::uint16_t>(lo);
+  }
   BackWalk w(f);
   while (w.More() && w.Free()) w.Back();
   return static_cast<std::uint16_t>(w.Pos() + 1);
