@@ -328,10 +328,11 @@ int Repeats(std::size_t n) { return n < 10000 ? 25 : 5; }
 
 constexpr std::size_t kSizes[2] = {1000, 50000};
 
-// Compaction once the first record written is deleted: every record then moves down by less
-// than its own length, so that each is first copied to the data end. Measured against writing
-// the same records, and every record is read back afterwards.
-void Compaction(std::size_t n, const std::string& path) {
+// n records written and closed, then reopened and changed by edit (which is timed, and may
+// change d to what the file should now hold; a record whose value it empties is gone), then
+// closed and every record read back. Printed against the time of writing them.
+template <typename Edit>
+void EditAfterWriting(std::size_t n, const std::string& path, const char* what, Edit edit) {
   Data d = MakeData(n, 7);
   std::filesystem::remove(path);
   auto t0 = Clock::now();
@@ -339,44 +340,39 @@ void Compaction(std::size_t n, const std::string& path) {
   const double write = Seconds(t0);
   files::RecordFile f = nullptr;
   ok &= files::OpenRecordFile(f, V(path));
-  ok &= files::DeleteRecord(f, V(d.names[0]));
   t0 = Clock::now();
-  files::CompactRecordFile(f);
+  ok &= edit(f, d);
   files::CloseRecordFile(f);
-  const double compact = Seconds(t0);
+  const double edited = Seconds(t0);
   ok &= files::OpenRecordFile(f, V(path));
   std::vector<char> sink(4096);
-  for (std::size_t i = 1; i < n; ++i) ok &= ReadRecord(f, d, i, sink);
+  for (std::size_t i = 0; i < n; ++i)
+    if (!d.values[i].empty()) ok &= ReadRecord(f, d, i, sink);
   files::CloseRecordFile(f);
-  std::printf("compaction, %6zu records after the first is deleted: %.4f s, %.2f of writing them%s\n", n,
-              compact, compact / write, ok ? "" : "  (CHECK FAILED)");
+  std::printf("%s, %6zu records: %.4f s, %.2f of writing them%s\n", what, n, edited, edited / write,
+              ok ? "" : "  (CHECK FAILED)");
+}
+
+// Compaction once the first record written is deleted: every record then moves down by less
+// than its own length, so that each is first copied to the data end.
+bool DeleteFirstAndCompact(files::RecordFile& f, Data& d) {
+  bool ok = files::DeleteRecord(f, V(d.names[0]));
+  d.values[0].clear();
+  files::CompactRecordFile(f);
+  return ok;
 }
 
 // Every other record written again 64 bytes longer, so that it moves to the data end and its
-// old place becomes a free entry: against writing the file, every record read back after.
-void Moves(std::size_t n, const std::string& path) {
-  Data d = MakeData(n, 5);
-  std::filesystem::remove(path);
-  auto t0 = Clock::now();
-  bool ok = WriteRecords(d, path);
-  const double write = Seconds(t0);
-  files::RecordFile f = nullptr;
-  ok &= files::OpenRecordFile(f, V(path));
-  for (std::size_t i = 0; i < n; i += 2) d.values[i] += std::string(64, 'm');
-  t0 = Clock::now();
-  for (std::size_t i = 0; i < n; i += 2) {
+// old place becomes a free entry.
+bool LengthenEveryOther(files::RecordFile& f, Data& d) {
+  bool ok = true;
+  for (std::size_t i = 0; i < d.names.size(); i += 2) {
+    d.values[i] += std::string(64, 'm');
     ok &= files::PutField(f, V(d.names[i]), V("RECORD"), 7, d.values[i].data(),
                           static_cast<std::uint16_t>(d.values[i].size()));
     ok &= files::WriteRecord(f, V(d.names[i]));
   }
-  files::CloseRecordFile(f);
-  const double moves = Seconds(t0);
-  ok &= files::OpenRecordFile(f, V(path));
-  std::vector<char> sink(4096);
-  for (std::size_t i = 0; i < n; ++i) ok &= ReadRecord(f, d, i, sink);
-  files::CloseRecordFile(f);
-  std::printf("moves, %6zu records, every other one written longer: %.4f s, %.2f of writing them all%s\n",
-              n, moves, moves / write, ok ? "" : "  (CHECK FAILED)");
+  return ok;
 }
 
 // The same writes and reads with every record's lists in 64 MiB of expanded memory.
@@ -491,10 +487,11 @@ int main() {
   }
   IndexSearch(1000, (dir / "i1.dsp").string());
   IndexSearch(50000, (dir / "i2.dsp").string());
-  Compaction(1000, (dir / "c1.dsp").string());
-  Compaction(50000, (dir / "c2.dsp").string());
-  Moves(1000, (dir / "m1.dsp").string());
-  Moves(50000, (dir / "m2.dsp").string());
+  for (std::size_t n : kSizes)
+    EditAfterWriting(n, (dir / "c.dsp").string(), "compaction after the first is deleted", DeleteFirstAndCompact);
+  for (std::size_t n : kSizes)
+    EditAfterWriting(n, (dir / "m.dsp").string(), "every other one written longer, so it moves",
+                     LengthenEveryOther);
   std::printf("\n");
   InExpandedMemory(conventional, dir);
   std::filesystem::remove_all(dir);
