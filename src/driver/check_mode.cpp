@@ -2,6 +2,7 @@
 #include "driver/check_mode.h"
 
 #include <cstdio>
+#include <string>
 
 #include "driver/run_mode.h"
 #include "frames/display_file.h"
@@ -21,7 +22,9 @@ void PrintFinding(void* context, text::CharsView frame, text::CharsView text) {
 
 int CheckDisplayFile(text::CharsView file, text::CharsView entry) {
   files::RecordFile f = nullptr;
-  if (!OpenForRun(f, file)) return kRunFailed;
+  std::string named;
+  if (!OpenNamedForRun(f, file, named)) return kRunFailed;
+  file = text::CharsView(named.data(), named.size());
   const std::size_t findings = frames::CheckLinks(f, entry, PrintFinding, &file);
   std::fflush(stdout);
   frames::CloseDisplayFile(f);

@@ -73,7 +73,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.form = CommandForm::kBad;
       cl.option = first;
     }
-  } else if (std::strncmp(first, "--", 2) == 0) {
+  } else if (first[0] == '-' && first[1] != 0) {
+    // "-x" is an option as "--x" is: taken for a file name, it would start a compilation.
     cl.form = CommandForm::kBad;
     cl.option = first;
   }

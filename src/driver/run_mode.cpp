@@ -85,8 +85,7 @@ bool OpenForRun(files::RecordFile& f, text::CharsView name) {
 }
 
 
-bool OpenWithFrame(text::CharsView file, text::CharsView frame, files::RecordFile& f,
-                   text::Chars<frames::kFrameNameLength>& name) {
+bool OpenNamedForRun(files::RecordFile& f, text::CharsView file, std::string& named) {
   // As on a batch command line, a name without an extension is a display file's.
   text::Chars<kLongestFileName + 8> fileName;
   text::Assign(file, fileName);
@@ -96,8 +95,15 @@ bool OpenWithFrame(text::CharsView file, text::CharsView frame, files::RecordFil
                  static_cast<int>(file.Len()), file.data);
     return false;
   }
-  file = fileName;
-  if (!OpenForRun(f, file)) return false;
+  named.assign(fileName.s, fileName.Len());
+  return OpenForRun(f, fileName);
+}
+
+bool OpenWithFrame(text::CharsView file, text::CharsView frame, files::RecordFile& f,
+                   text::Chars<frames::kFrameNameLength>& name) {
+  std::string named;
+  if (!OpenNamedForRun(f, file, named)) return false;
+  file = text::CharsView(named.data(), named.size());
   text::Chars<frames::kFrameNameLength + 1> wanted(frame);
   text::CompressBlanks(wanted);
   if (frame.Len() > frames::kFrameNameLength || wanted.Len() == 0 ||

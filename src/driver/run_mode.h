@@ -2,6 +2,7 @@
 // frame in one frame record, as the workbench's "Running an application" does.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "files/record_file.h"
@@ -21,6 +22,9 @@ inline constexpr int kRunFailed = 2;  // the display file or the entry frame can
 // shown on the screen: false, the file closed and the reason on standard error, when it cannot
 // be used.
 bool OpenForRun(files::RecordFile& f, text::CharsView name);
+// OpenForRun on the display file named file, ".DSP" added to a name without an extension (the
+// name opened goes into named); a name too long is refused on standard error.
+bool OpenNamedForRun(files::RecordFile& f, text::CharsView file, std::string& named);
 // The display file named file (".DSP" added to a name without an extension) opened for a run
 // and frame (runs of blanks squeezed) looked up in it: false, the file closed and the reason on
 // standard error, when either cannot be used; otherwise name := the frame's name.

@@ -177,6 +177,13 @@ void EditText(lists::List& text, EditParams& params) {
   DrawRows(s, 0, static_cast<std::uint16_t>(s.height - 1));
   DrawStatusLine(s);
   SetCursorShape(s);
+  // Clicked into from another field: the cursor goes where the click was.
+  platform::MouseEvent click;
+  if (params.frame != nullptr && frames::TakeEditorClick(*params.frame, click) &&
+      ClickInText(s, click)) {
+    KeepCursorInView(s);
+    DrawStatusLine(s);
+  }
 
   // Every key, and the mouse.
   text::KeySet keys = support::AnyKey;

@@ -138,12 +138,7 @@ void Mouse(EditSession& s, std::uint16_t key) {
       return MoveToLine(s, static_cast<std::uint16_t>(std::min<std::uint32_t>(line + kWheelLines, s.Lines())));
     return MoveToLine(s, static_cast<std::uint16_t>(line > kWheelLines ? line - kWheelLines : 1));
   }
-  if (e.col >= s.areaLeft && e.col <= s.areaRight && e.row >= s.areaTop && e.row <= s.areaBottom) {
-    const std::uint32_t line = static_cast<std::uint32_t>(s.topLine) + (e.row - s.areaTop);
-    MoveToLine(s, static_cast<std::uint16_t>(std::min<std::uint32_t>(line, s.Lines())));
-    s.column = static_cast<std::uint16_t>(s.leftColumn + (e.col - s.areaLeft));
-    return;
-  }
+  if (ClickInText(s, e)) return;
   if (LeavesField(key)) Leave(s, key);
 }
 
@@ -339,6 +334,15 @@ void UndeleteLines(EditSession& s) {
 }
 
 }  // namespace
+
+bool ClickInText(EditSession& s, const platform::MouseEvent& e) {
+  if (e.col < s.areaLeft || e.col > s.areaRight || e.row < s.areaTop || e.row > s.areaBottom)
+    return false;
+  const std::uint32_t line = static_cast<std::uint32_t>(s.topLine) + (e.row - s.areaTop);
+  MoveToLine(s, static_cast<std::uint16_t>(std::min<std::uint32_t>(line, s.Lines())));
+  s.column = static_cast<std::uint16_t>(s.leftColumn + (e.col - s.areaLeft));
+  return true;
+}
 
 void HandleKey(EditSession& s, std::uint16_t key) {
   EditParams& p = s.Params();

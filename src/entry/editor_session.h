@@ -7,6 +7,7 @@
 
 #include "entry/edit_params.h"
 #include "lists/gen_list.h"
+#include "platform/key_decoder.h"
 
 namespace entry {
 
@@ -78,5 +79,7 @@ void DrawStatusLine(EditSession& s);
 
 // Keys (editor_keys.cpp): one key's effect.
 void HandleKey(EditSession& s, std::uint16_t key);
+// A click on a cell of the text area puts the cursor there (true); false for a click elsewhere.
+bool ClickInText(EditSession& s, const platform::MouseEvent& e);
 
 }  // namespace entry

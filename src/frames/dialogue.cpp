@@ -92,9 +92,14 @@ void CursorToText(FrameRecord& frm) {
 // A HITANYKEY frame: any key ends it, the function keys do their work first.
 void HitAnyKey(FrameRecord& frm, text::CharsRef command) {
   if (StatusLineEnabled) StatusLineMessage(frm, kAnyKeyMessage);
+  // A click is a key too; a turn of the wheel is not.
+  text::KeySet keys = support::AnyKey;
+  text::InclElement(keys, key::kMouse);
   for (;;) {
     CursorToText(frm);
-    std::uint16_t key = support::ReadKey(support::AnyKey);
+    std::uint16_t key = support::ReadKey(keys);
+    bool down = false;
+    if (key == key::kMouse && WheelEvent(down)) continue;
     if (!text::InSet(FunctionKeySet, key)) {
       text::Assign(frm.nextFrame, command);
       break;

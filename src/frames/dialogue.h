@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "frames/frame.h"
+#include "platform/key_decoder.h"
 #include "text/chars.h"
 #include "text/sets.h"
 
@@ -118,6 +119,9 @@ void NavigateByKey(FrameRecord& frm, std::uint16_t key, text::CharsRef command);
 // The mouse key the handler left: a click on an input field makes it current and chooses a
 // GOTO field or a choice as Enter does; the wheel scrolls the view three lines.
 void MouseNavigation(FrameRecord& frm, text::CharsRef command);
+// The click that made the current field of frm, an EDITOR field, current: true once, so that
+// its editor puts the cursor on the cell clicked; false when the field was reached otherwise.
+bool TakeEditorClick(const FrameRecord& frm, platform::MouseEvent& event);
 // The view row three lines up or down from the present one, as far as the text goes.
 std::uint16_t WheelRow(FrameRecord& frm, bool down);
 // Was the last mouse key a turn of the wheel, and which way?

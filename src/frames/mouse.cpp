@@ -37,7 +37,22 @@ std::uint16_t FirstVisibleInputField(FrameRecord& frm) {
   return 0;
 }
 
+// The click that made an EDITOR field current, until its editor takes it.
+struct EditorClick {
+  const FrameRecord* frm = nullptr;
+  std::uint16_t field = 0;
+  platform::MouseEvent event;
+} editorClick;
+
 }  // namespace
+
+bool TakeEditorClick(const FrameRecord& frm, platform::MouseEvent& event) {
+  const EditorClick click = editorClick;
+  editorClick = EditorClick();
+  if (click.frm != &frm || click.field != frm.currentField) return false;
+  event = click.event;
+  return true;
+}
 
 std::uint16_t WheelRow(FrameRecord& frm, bool down) {
   constexpr std::uint16_t kWheelLines = 3;
@@ -83,6 +98,12 @@ void MouseNavigation(FrameRecord& frm, text::CharsRef command) {
   const std::uint16_t field = FieldAt(frm, e.col, e.row);
   if (field == 0) return;
   GotoField(frm, field);
+  // The editor of an EDITOR field starts only now: it puts its cursor where the click was.
+  if (FieldInfo(frm, field).kind == 'E' && frm.currentField == field) {
+    editorClick.frm = &frm;
+    editorClick.field = field;
+    editorClick.event = e;
+  }
   // Coming from another group the pointer lands on that group's selected choice; the click
   // chose this one.
   if (frm.currentField != field && SameGroup(frm, frm.currentField, field)) GotoField(frm, field);

@@ -429,6 +429,8 @@ void AnsiSend(text::CharsView s) {
 void InitVideo(text::CharsView videoMethod) {
   layer = Layer{};
   text::Chars<81> value(videoMethod);
+  // "ansi" is meant as "ANSI": the value is compared as the variable's name is, in upper case.
+  text::Caps(value);
   bool dmaWait = text::Equal(value, "DMAWAIT");
   bool dma = text::Equal(value, "DMA");
   if (text::Equal(value, "ANSI")) {

@@ -26,9 +26,12 @@ version=$(sed -n 's/^\.TH VELBRICK 1 "[^"]*" "Velbrick \([^"]*\)".*/\1/p' "$src/
 [ -n "$version" ] || fail "the manual page names no version"
 [ "$(cat out)" = "velbrick $version, display files of version 1.5a" ] || fail "--version says $(cat out), the manual $version"
 
-run '' --frobnicate
-expect_status 2
-expect_err_has '--frobnicate'
+# An option not understood, with two dashes or one, is refused, not taken for a file name.
+for opt in --frobnicate -x; do
+  run '' "$opt"
+  expect_status 2
+  expect_err_has "velbrick: $opt is not understood here."
+done
 long=$(printf 'N%.0s' $(seq 1 130))
 run '' "$long" OUT /C
 expect_status 2

@@ -77,6 +77,11 @@ expect_out \
   'BAD.DSP: LOOPHELP: the help sequence from BACK leads back to LOOPHELP, where the run-time stops it' \
   'BAD.DSP: SELF: no chain of names reaches it from MAIN'
 
+# A name without an extension is the display file's, as --run takes it.
+run "" --check BAD MAIN
+expect_status 2
+grep -qx 'BAD.DSP: SELF: no chain of names reaches it from MAIN' out || fail "--check BAD did not check BAD.DSP: $(cat out err)"
+
 # A file that is no display file, and a command line without the file.
 echo 'no display file' >NOT.DSP
 run "" --check NOT.DSP

@@ -29,7 +29,8 @@ wait_for 'F1 shows help'
 # A click on "List the orders" (columns 14 to 33 of row 7) follows it, as Enter would.
 click 20 7
 wait_for 'No orders have been stored yet'
-keys x
+# The list waits for any key: a click is one too.
+click 40 12
 wait_for 'F1 shows help'
 # A click outside every field changes nothing; one on "New order" opens the order form.
 click 60 15
@@ -59,7 +60,13 @@ wait_for '│ +X +│'
 # Back to the customer field, typed into, then F10.
 click 14 5
 wait_for 'Who places the order'
-keys Zed F10
+keys Zed
+# Clicked into from another field, the notes' editor starts with its cursor on the cell
+# clicked: the second character of the third row.
+click 15 10
+keys Y
+wait_for '│ +dY +│'
+keys F10
 wait_for 'No orders have been stored yet'
 keys x
 wait_for 'F1 shows help'
@@ -94,7 +101,7 @@ keys q
 restored 0 "the run"
 [ "$(mouse_flags)" = 00 ] || fail "mouse reporting is still on after the run: $(mouse_flags)"
 grep -q '"SMALL": "LARGE"' "$tmp/res.json" || fail "the clicked choice is not in the results: $(cat "$tmp/res.json")"
-grep -q '"NOTES": \["a", "b", "X", "d", "e"\]' "$tmp/res.json" ||
+grep -q '"NOTES": \["a", "b", "X", "dY", "e"\]' "$tmp/res.json" ||
   fail "the notes are not as edited with the mouse: $(cat "$tmp/res.json")"
 grep -q '"CUSTOMER": "Zed"' "$tmp/res.json" || fail "the clicked field was not typed into: $(cat "$tmp/res.json")"
 

@@ -69,6 +69,11 @@ TEST_F(VideoLayer, MethodAndCopyVariantFollowTheEnvironmentAndTheMode) {
       {"", 7, VideoMethod::kDirect, false, false},
       {"", 0x12, VideoMethod::kRom, false, true},  // a graphics mode forces ROM
       {"ANSI", 3, VideoMethod::kAnsi, false, false},
+      // Environment values are compared in upper case, as the names are.
+      {"ansi", 3, VideoMethod::kAnsi, false, false},
+      {"Rom", 3, VideoMethod::kRom, true, true},
+      {"dma", 3, VideoMethod::kDirect, false, true},
+      {"DmaWait", 7, VideoMethod::kDirect, true, false},
   };
   for (const auto& c : cases) {
     StartScreen(c.value, c.mode);
