@@ -29,6 +29,13 @@ bool Store(List l, std::uint16_t i, std::string& text) {
 
 bool IsBreak(char c) { return c != 0 && std::strchr(kBreakChars, c) != nullptr; }
 
+// Does line i go on the paragraph? It must be indented like it; a blank line (empty, or
+// blanks only) ends a paragraph and is never taken into it.
+bool Belongs(List l, std::uint16_t i, std::uint16_t indent) {
+  const std::int16_t lead = LeadingBlanks(l, i);
+  return lead == static_cast<std::int16_t>(indent) && static_cast<std::uint16_t>(lead) < LineLength(l, i);
+}
+
 }  // namespace
 
 void ReflowParagraph(List& l, std::uint16_t indent, std::uint16_t width, std::uint16_t& line,
@@ -40,11 +47,17 @@ void ReflowParagraph(List& l, std::uint16_t indent, std::uint16_t width, std::ui
     ListStatus = kListNotList;
     return;
   }
-  std::uint32_t i = line == 0 ? 1 : line;
+  const std::uint32_t first = line == 0 ? 1 : line;
+  std::uint32_t i = first;
+  bool split = false;  // line i is the rest of the line above, cut off by the last step
   while (i <= ListLength(l)) {
     const auto at = static_cast<std::uint16_t>(i);
+    // A line that a join brought up to here was never asked whether it goes on the paragraph:
+    // the blank line after a paragraph stays where it is.
+    if (i > first && !split && !Belongs(l, at, indent)) break;
+    split = false;
     std::string text = LineText(l, at);
-    bool ended = at == ListLength(l) || LeadingBlanks(l, static_cast<std::uint16_t>(at + 1)) != indent;
+    bool ended = at == ListLength(l) || !Belongs(l, static_cast<std::uint16_t>(at + 1), indent);
     if (!ended) {
       const bool blank = !text.empty() && text.back() != ' ';
       if (blank) text += ' ';
@@ -95,6 +108,7 @@ void ReflowParagraph(List& l, std::uint16_t indent, std::uint16_t width, std::ui
         lineDelta += 1;
         charDelta += indent + 2;
         ended = false;
+        split = true;
       }
     }
     ++i;
