@@ -30,6 +30,8 @@ constexpr std::int32_t kWindow = 65000;
 constexpr std::uint8_t kSignature[8] = {kMarkerLead, kBeginTag, 0xFF, 0xFF,
                                         kMarkerLead, kBeginTag, 0xFE, 0xFF};
 constexpr std::int32_t kMaxRecord = 65535;
+// The header block of an empty structure definition: the wrapper and the status element.
+constexpr std::int32_t kSmallestHeader = 6 + 6 + sizeof "GSTRUCTURE";
 
 void Report(const std::string& text) {
   support::ReportError(text::CharsView(text.c_str(), text.size() + 1));
@@ -272,7 +274,10 @@ class Scan {
       last_.name = RecordName(off);
       return Damaged(parseFault_, off + 1, true, true);
     }
-    if (shape.clean && (live || FollowedByBlockOrEnd(shape.end))) {
+    // Only a record's block (live or dead) says where the next one may start: a lone element
+    // that closes cleanly may stand inside a damaged record, and what follows it may be a list
+    // of that record, which the search for the next record start tells apart.
+    if (shape.clean && (live || (IsSignature(off) && FollowedByBlockOrEnd(shape.end)))) {
       Start(off);
       last_.end = shape.end;
       if (live) last_.name = RecordName(off);
@@ -568,6 +573,9 @@ void RepairRecordFile(RecordFile& f) {
     WriteAt(f, 0, fixed, 2);
   }
   if (length < 65535 && headerLength > length) Report("NdxFile may be irreparably damaged");
+  // The file's status byte at offset 10 is written at every change: no record may lie over
+  // it, whatever a damaged length field says. Records begin behind the smallest header.
+  headerLength = std::max(headerLength, kSmallestHeader);
   f->dataStart = 2 + headerLength;
   Scan scan(f, bytes);
   scan.SetDataStart(2 + headerLength);
