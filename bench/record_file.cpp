@@ -11,7 +11,8 @@
 // checks each value it reads. The summary
 // compares the record file with the fastest configuration of each phase. A table compares the
 // index search on the list with the search on the node array, two lines a compaction in which
-// every record moves and two lines records written again that move, each with writing the
+// every record moves, two lines each records written again that move, that are rewritten in
+// place and that are stored again unchanged, each with writing the
 // file, and the last lines the record file with virtual storage in expanded memory against
 // conventional memory.
 #include <fcntl.h>
@@ -375,6 +376,31 @@ bool LengthenEveryOther(files::RecordFile& f, Data& d) {
   return ok;
 }
 
+// Every other record written again with other bytes of the same length, so that it is
+// rewritten in place.
+bool ChangeEveryOther(files::RecordFile& f, Data& d) {
+  bool ok = true;
+  for (std::size_t i = 0; i < d.names.size(); i += 2) {
+    for (char& c : d.values[i]) c = static_cast<char>(c ^ 0x20);
+    ok &= files::PutField(f, V(d.names[i]), V("RECORD"), 7, d.values[i].data(),
+                          static_cast<std::uint16_t>(d.values[i].size()));
+    ok &= files::WriteRecord(f, V(d.names[i]));
+  }
+  return ok;
+}
+
+// Every other record written again with its own bytes, as a recompile stores an unchanged
+// frame.
+bool StoreEveryOtherAgain(files::RecordFile& f, Data& d) {
+  bool ok = true;
+  for (std::size_t i = 0; i < d.names.size(); i += 2) {
+    ok &= files::PutField(f, V(d.names[i]), V("RECORD"), 7, d.values[i].data(),
+                          static_cast<std::uint16_t>(d.values[i].size()));
+    ok &= files::WriteRecord(f, V(d.names[i]));
+  }
+  return ok;
+}
+
 // The same writes and reads with every record's lists in 64 MiB of expanded memory.
 void InExpandedMemory(const Phases (&conventional)[2], const std::filesystem::path& dir) {
   ::setenv("VB_EMS_PAGES", "4096", 1);
@@ -492,6 +518,12 @@ int main() {
   for (std::size_t n : kSizes)
     EditAfterWriting(n, (dir / "m.dsp").string(), "every other one written longer, so it moves",
                      LengthenEveryOther);
+  for (std::size_t n : kSizes)
+    EditAfterWriting(n, (dir / "p.dsp").string(), "every other one written again in place",
+                     ChangeEveryOther);
+  for (std::size_t n : kSizes)
+    EditAfterWriting(n, (dir / "u.dsp").string(), "every other one stored again unchanged",
+                     StoreEveryOtherAgain);
   std::printf("\n");
   InExpandedMemory(conventional, dir);
   std::filesystem::remove_all(dir);

@@ -189,6 +189,20 @@ inline std::vector<std::string> SeedFiles() {
   make([](files::RecordFile& f) {
     for (int i = 0; i < 2400; ++i) StoreValue(f, "r" + std::to_string(i), std::string(1 + i % 7, 'x'));
   });
+  // Rewrites that stopped half way: a pending copy of "frameP" behind its live old copy, and
+  // behind its dead one.
+  for (bool oldDead : {false, true}) {
+    make([](files::RecordFile& f) {
+      StoreValue(f, "frameP", std::string(60, 'p'));
+      StoreValue(f, "frameQ", std::string(90, 'q'));
+    });
+    std::string& file = seeds.back();
+    const std::size_t q = file.find("OframeQ");
+    file[q] = files::kStatusPending;
+    file[q + 6] = 'P';
+    if (oldDead) file[file.find("OframeP")] = files::kStatusOpen;
+    file[files::kHeaderStatusOffset] = files::kStatusOpen;
+  }
   return seeds;
 }
 

@@ -23,6 +23,14 @@ int CompareStored(const char (&a)[kRecordNameLength], const char (&b)[kRecordNam
   return byteWise ? std::strncmp(a, b, kRecordNameLength) : NameCompare(NameView(a), NameView(b));
 }
 
+// A stored name is in the normal form of record names, the only form a lookup can reach: a
+// name that no lookup reaches names a block that is never checked before it is written over
+// or moved.
+bool NormalName(const char (&name)[kRecordNameLength]) {
+  const text::Chars<kRecordNameLength> normal = NormaliseName(NameView(name));
+  return std::strncmp(normal.s, name, kRecordNameLength) == 0;
+}
+
 }  // namespace
 
 std::uint32_t SmallestBlock(const IndexEntry& e) {
@@ -74,7 +82,7 @@ bool EntriesCheckOut(const std::vector<IndexEntry>& entries, std::int32_t dataSt
     bool named = e.name[0] != 0;
     std::int64_t end = static_cast<std::int64_t>(e.position) + e.capacity;
     if (e.position < dataStart || end > dataEnd || e.used > e.capacity) return false;
-    if (named && e.used < SmallestBlock(e)) return false;
+    if (named && (e.used < SmallestBlock(e) || !NormalName(e.name))) return false;
     if (!named && e.used != 0) return false;
     if (previous != nullptr && previous->name[0] == 0 && named) return false;
     if (previous != nullptr && named && CompareStored(previous->name, e.name, byteWise) <= 0)

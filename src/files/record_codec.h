@@ -22,6 +22,9 @@ inline constexpr std::uint32_t kHeaderStatusOffset = 10;
 inline constexpr std::uint32_t kRecordStatusOffset = 8;
 inline constexpr char kStatusOpen = 'G';   // being changed / dead record
 inline constexpr char kStatusClean = 'O';  // closed cleanly / live record
+// A record block written as the new copy of a record whose old copy is still live: it is the
+// record only once no live copy of that name is left (a rewrite that stopped half way).
+inline constexpr char kStatusPending = 'N';
 
 // The largest block a record or a header may take: its length is a 16-bit field.
 inline constexpr std::uint32_t kMaxBlock = 65535;

@@ -303,8 +303,10 @@ void IndexArray::Rebuild(lists::List l) {
     Slot s{a, {}};
     const lists::layout::Node& node = *lists::layout::N(a);
     std::uint8_t entry[kIndexEntrySize] = {};
-    if (node.size >= kRecordNameLength)
-      storage::VGet(node.data, 0, entry, std::min(node.size, kIndexEntrySize));
+    // The node is packed: its size is copied out, never bound to a reference (std::min).
+    const std::uint16_t size = node.size;
+    if (size >= kRecordNameLength)
+      storage::VGet(node.data, 0, entry, std::min(size, kIndexEntrySize));
     std::memcpy(s.name, entry, kRecordNameLength);
     PadName(s.name);
     chunk.push_back(s);
@@ -591,7 +593,8 @@ bool IndexWalk::Next(std::uint8_t* out) {
   platform::Address a = NextNode();
   if (a == 0) return false;
   const lists::layout::Node& n = *lists::layout::N(a);
-  storage::VGet(n.data, 0, out, std::min<std::uint16_t>(n.size, kIndexEntrySize));
+  const std::uint16_t size = n.size;  // packed: copied, not bound to std::min's reference
+  storage::VGet(n.data, 0, out, std::min(size, kIndexEntrySize));
   return true;
 }
 

@@ -4,7 +4,9 @@
 // Every change keeps the records already stored readable when the run stops at any write:
 // the file is marked "G" before its first changed byte; a record block goes out in one write
 // together with its zero fill and with "G" at its offset 8, which becomes "O" only once all
-// of it is on disk; a record that moves keeps its old copy live until the new one is.
+// of it is on disk; a record stored before always has exactly one copy that is the record:
+// its new copy is pending ("N") until the old one is dead, and a rewrite in place first puts
+// a pending copy at the data end, so that the block being overwritten is never the only one.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -91,20 +93,48 @@ bool Find(RecordFile f, const text::Chars<kRecordNameLength>& name, StoredCopy& 
 // The status byte of a record block.
 constexpr std::uint8_t kLive = kStatusClean;
 constexpr std::uint8_t kDead = kStatusOpen;
+constexpr std::uint8_t kPending = kStatusPending;
 
-// The new block of n bytes over the old copy, which has room for it.
+// The old copy of n bytes holds exactly the new block (which carries "G" until it is live):
+// rewriting it would change nothing.
+bool SameAsStored(RecordFile f, std::uint16_t n, const StoredCopy& old) {
+  if (n != old.used || n != old.capacity || n <= kRecordStatusOffset) return false;
+  static std::uint8_t stored[kMaxBlock];
+  const std::uint8_t* block = RecordScratch();
+  return ReadPlaced(f, old.position, stored, n) == support::kOk &&
+         stored[kRecordStatusOffset] == kLive &&
+         std::memcmp(stored, block, kRecordStatusOffset) == 0 &&
+         std::memcmp(stored + kRecordStatusOffset + 1, block + kRecordStatusOffset + 1,
+                     n - kRecordStatusOffset - 1u) == 0;
+}
+
+// The new block of n bytes over the old copy, which has room for it. The only copy of the
+// record is never the one being overwritten: the new block first goes to the data end as a
+// pending copy, which is the record from the moment the old copy is marked dead until the
+// block over it is live; then the end-of-data marker goes back over the spare copy.
 bool WriteInPlace(RecordFile f, const text::Chars<kRecordNameLength>& name, std::uint16_t n,
                   const StoredCopy& old) {
   std::uint8_t* buf = RecordScratch();
+  const std::int32_t spare = f->dataEnd;
+  std::memcpy(buf + n, kEndOfData, 2);
+  if (!WriteAt(f, spare, buf, n + 2u) || !WriteAt(f, spare + kRecordStatusOffset, &kPending, 1))
+    return false;  // the old copy stands as it was
   std::memset(buf + n, 0, old.capacity - n);
-  if (!WriteAt(f, old.position, buf, old.capacity) ||
+  if (!WriteAt(f, old.position + kRecordStatusOffset, &kDead, 1) ||
+      !WriteAt(f, old.position, buf, old.capacity) ||
       !WriteAt(f, old.position + kRecordStatusOffset, &kLive, 1)) {
-    // The old copy may be overwritten in part: its space is free from now on.
+    // The spare copy is the one that is whole: the entry names it, and the data area keeps it
+    // (the file stays "G", and the next open makes it the live one).
+    f->dataEnd += n;
     FreeEntry(f, old.entryPos, Entry(name, old.position, old.used, old.capacity));
+    StoredCopy now;
+    Find(f, name, now);
+    InsertIndexEntry(f, now.capacity, Entry(name, spare, n, n));
     return false;
   }
   ReplaceIndexEntry(f, old.entryPos, Entry(name, old.position, n, n));
-  return true;
+  // Only a leftover identical copy remains behind the data end should this write not happen.
+  return WriteAt(f, spare, kEndOfData, 2);
 }
 
 // The old copy is marked dead; one that could not be read only when it begins as the record's
@@ -121,8 +151,9 @@ bool MarkDead(RecordFile f, const text::Chars<kRecordNameLength>& name, const St
   return !mark || WriteAt(f, old.position + kRecordStatusOffset, &kDead, 1);
 }
 
-// The new block of n bytes into free space that holds it or at the data end, then its entry;
-// an old copy stays live until the new one is.
+// The new block of n bytes into free space that holds it or at the data end, then its entry.
+// A record stored before is moved: its new copy is pending until the old one is dead, so that
+// at every moment exactly one copy is the record.
 bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, std::uint16_t n,
                     StoredCopy old) {
   std::uint8_t* buf = RecordScratch();
@@ -137,7 +168,8 @@ bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, st
     std::memcpy(buf + n, kEndOfData, 2);
     out = n + 2u;
   }
-  if (!WriteAt(f, at, buf, out) || !WriteAt(f, at + kRecordStatusOffset, &kLive, 1)) return false;
+  const std::uint8_t mark = old.found ? kPending : kLive;
+  if (!WriteAt(f, at, buf, out) || !WriteAt(f, at + kRecordStatusOffset, &mark, 1)) return false;
   if (atEnd) f->dataEnd += n;
   // With the byte-wise comparison the search's answers still hold: the free entry lies behind
   // every named one, and the name's own entry gives way to its new one in place.
@@ -159,7 +191,8 @@ bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, st
     f->failed = true;
     return false;
   }
-  return !old.found || MarkDead(f, name, old);
+  return !old.found ||
+         (MarkDead(f, name, old) && WriteAt(f, at + kRecordStatusOffset, &kLive, 1));
 }
 
 // Makes name's record the current one as GetRecord does, searching the index once: a name it
@@ -330,12 +363,15 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   if (!EncodeCurrent(f, name, n)) return false;
   StoredCopy old;
   Find(f, name, old);
-  if (!MarkModified(f)) return false;
+  const bool unchanged = old.found && !f->replacesUnreadable && SameAsStored(f, n, old);
+  if (!unchanged && !MarkModified(f)) return false;
   // The index changes only once the file holds the new block, so that a failed write leaves
   // an index that still describes the file. In place only over a copy that was read and
   // checked: an unreadable one may not be what its entry claims.
   bool inPlace = old.found && n <= old.capacity && !f->replacesUnreadable;
-  if (!(inPlace ? WriteInPlace(f, name, n, old) : WriteElsewhere(f, name, n, old))) return false;
+  if (!unchanged &&
+      !(inPlace ? WriteInPlace(f, name, n, old) : WriteElsewhere(f, name, n, old)))
+    return false;
   lists::DisposeList(f->currentRecord);
   f->currentName = text::CharsView("", 1);
   f->replacesUnreadable = false;

@@ -6,8 +6,9 @@
 // "O" only when all of it is on disk, a block whose bytes were cut short, or which lies half
 // over an older one, is always a "G" block: its insides carry no meaning, so the scan passes
 // over it to the next record signature without asking anything, and so it does over bytes
-// between records. Damage inside a live record is reported, and the console asks whether to
-// truncate the file there.
+// between records. A pending ("N") block, the new copy of a rewrite that stopped half way,
+// is the record only when no live block of its name is found. Damage inside a live record is
+// reported, and the console asks whether to truncate the file there.
 #include "files/repair.h"
 
 #include <algorithm>
@@ -30,6 +31,8 @@ constexpr std::int32_t kWindow = 65000;
 constexpr std::uint8_t kSignature[8] = {kMarkerLead, kBeginTag, 0xFF, 0xFF,
                                         kMarkerLead, kBeginTag, 0xFE, 0xFF};
 constexpr std::int32_t kMaxRecord = 65535;
+// The header block of an empty structure definition: the wrapper and the status element.
+constexpr std::int32_t kSmallestHeader = 6 + 6 + sizeof "GSTRUCTURE";
 
 void Report(const std::string& text) {
   support::ReportError(text::CharsView(text.c_str(), text.size() + 1));
@@ -147,6 +150,7 @@ struct Found {
   std::int32_t start = 0;  // 0: no record yet
   std::int32_t end = 0;
   text::Chars<kRecordNameLength> name;
+  bool pending = false;  // a whole pending copy: the record unless a live copy turns up
 };
 
 class Scan {
@@ -195,7 +199,7 @@ class Scan {
   // the name the user was told: each is written anew at the data end with its new name, and
   // its old copy becomes free space.
   void StoreRenamed() {
-    if (renamed_.empty()) return;
+    if (renamed_.empty() && !freeOutOfOrder_) return;
     for (const IndexEntry& e : renamed_) {
       std::string block = b_.Slice(e.position, e.used);
       std::size_t close = block.find("\xFD\x45", kRecordStatusOffset + 1);
@@ -265,14 +269,25 @@ class Scan {
   // A block that begins at off; answers where the scan goes on.
   std::int32_t Block(std::int32_t off) {
     BlockShape shape = Shape(b_, off);
-    bool live = IsSignature(off) && b_.At(off + kRecordStatusOffset) == kStatusClean;
+    const int status = IsSignature(off) ? b_.At(off + kRecordStatusOffset) : -1;
+    bool live = status == kStatusClean;
+    if (status == kStatusPending && shape.clean && Parses(off, shape.end)) {
+      Start(off);
+      last_.end = shape.end;
+      last_.name = RecordName(off);
+      last_.pending = true;
+      return shape.end;
+    }
     if (shape.clean && live && !Parses(off, shape.end)) {
       // Its markers pair up, but bytes stand between its elements: no reader takes it.
       Start(off);
       last_.name = RecordName(off);
       return Damaged(parseFault_, off + 1, true, true);
     }
-    if (shape.clean && (live || FollowedByBlockOrEnd(shape.end))) {
+    // Only a record's block (live or dead) says where the next one may start: a lone element
+    // that closes cleanly may stand inside a damaged record, and what follows it may be a list
+    // of that record, which the search for the next record start tells apart.
+    if (shape.clean && (live || (IsSignature(off) && FollowedByBlockOrEnd(shape.end)))) {
       Start(off);
       last_.end = shape.end;
       if (live) last_.name = RecordName(off);
@@ -303,11 +318,11 @@ class Scan {
     return n == block.size();
   }
 
-  // The eight bytes of a record's opening and a status character "O" or "G".
+  // The eight bytes of a record's opening and a status character "O", "G" or "N".
   bool IsSignature(std::int32_t off) {
     int status = b_.At(off + kRecordStatusOffset);
     return b_.Match(off, kSignature, sizeof kSignature) &&
-           (status == kStatusClean || status == kStatusOpen);
+           (status == kStatusClean || status == kStatusOpen || status == kStatusPending);
   }
 
   // A signature found while looking for the next record is a record start only at top level:
@@ -462,6 +477,11 @@ class Scan {
     std::int32_t used = last_.end - last_.start;
     e.used = static_cast<std::uint16_t>(used > capacity ? capacity : used);
     text::Chars<kRecordNameLength> name = last_.name;
+    if (last_.pending) {
+      EnterPending(e, name);
+      return;
+    }
+    TakeOverFromPending(name);
     std::set<std::string> tried;
     for (bool reported = false;; reported = true) {
       text::Chars<kRecordNameLength + 1> key(name);
@@ -490,6 +510,49 @@ class Scan {
     }
   }
 
+  // A pending copy is the record only while no live copy of its name is found, before it or
+  // after it: a rewrite that stopped before its old copy was marked dead keeps the old value.
+  void EnterPending(IndexEntry e, const text::Chars<kRecordNameLength>& name) {
+    text::Chars<kRecordNameLength + 1> key(name);
+    std::int32_t position = 0;
+    std::uint16_t used = 0;
+    std::uint16_t insertAt = 0;
+    if (FindRecord(f_, key, position, used, insertAt)) {
+      e.used = 0;
+      InsertIndexEntry(f_, 0xFFFF, e);
+      return;
+    }
+    std::memcpy(e.name, name.s, name.Len());
+    InsertIndexEntry(f_, insertAt, e);
+    pendingAt_.insert(e.position);
+  }
+
+  // A live copy of name found after a pending one: the pending copy becomes free space.
+  void TakeOverFromPending(const text::Chars<kRecordNameLength>& name) {
+    text::Chars<kRecordNameLength + 1> key(name);
+    std::int32_t position = 0;
+    std::uint16_t used = 0;
+    std::uint16_t capacity = 0;
+    if (!FindRecord(f_, key, position, used, capacity) || pendingAt_.erase(position) == 0) return;
+    DeleteIndexEntry(f_, lists::CurrentIndex(f_->index));
+    IndexEntry free;
+    free.position = position;
+    free.capacity = capacity;
+    InsertIndexEntry(f_, 0xFFFF, free);
+    freeOutOfOrder_ = true;
+  }
+
+ public:
+  // Every pending copy that is the record now becomes a live block, as the writer would have
+  // made it. FALSE when a write failed.
+  bool AdoptPending() {
+    const std::uint8_t live = kStatusClean;
+    bool ok = true;
+    for (std::int32_t at : pendingAt_) ok = WriteAt(f_, at + kRecordStatusOffset, &live, 1) && ok;
+    return ok;
+  }
+
+ private:
   static text::Chars<kRecordNameLength> Unique(const text::Chars<kRecordNameLength>& name,
                                                const std::set<std::string>& tried) {
     char clock[32] = {};
@@ -520,6 +583,8 @@ class Scan {
   Bytes& b_;
   Found last_;
   std::vector<IndexEntry> renamed_;
+  std::set<std::int32_t> pendingAt_;  // positions of the pending copies entered as records
+  bool freeOutOfOrder_ = false;       // a free entry was entered after later ones
   std::int32_t records_ = 0;
   std::int32_t parseFault_ = 0;
   std::int32_t dataStart_ = 0;
@@ -568,6 +633,9 @@ void RepairRecordFile(RecordFile& f) {
     WriteAt(f, 0, fixed, 2);
   }
   if (length < 65535 && headerLength > length) Report("NdxFile may be irreparably damaged");
+  // The file's status byte at offset 10 is written at every change: no record may lie over
+  // it, whatever a damaged length field says. Records begin behind the smallest header.
+  headerLength = std::max(headerLength, kSmallestHeader);
   f->dataStart = 2 + headerLength;
   Scan scan(f, bytes);
   scan.SetDataStart(2 + headerLength);
@@ -575,6 +643,7 @@ void RepairRecordFile(RecordFile& f) {
   if (f->dataEnd < 2 + headerLength) f->dataEnd = 2 + headerLength;
   f->failed = false;
   scan.StoreRenamed();
+  scan.AdoptPending();
   f->dirty = true;
   FlushRecordFile(f);
 }

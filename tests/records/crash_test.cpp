@@ -36,8 +36,7 @@ enum class Kind { kCreate, kPut, kFlush, kDelete, kCompact, kClose };
 struct Op {
   Kind kind;
   std::string name, value;
-  bool addOnly;        // part of the opening run that only adds records
-  bool moves = false;  // a rewrite too long for the record's block: the record moves
+  bool addOnly;  // part of the opening run that only adds records
 };
 
 std::string Value(std::mt19937& rng, std::size_t size) {
@@ -57,11 +56,18 @@ std::vector<Op> Script() {
     ops.push_back({Kind::kPut, "rec" + std::to_string(100 + i), value[i], true});
   }
   ops.push_back({Kind::kFlush, "", "", true});
+  // Every kind of rewrite: longer (the record moves to the data end), shorter and of the same
+  // length (in place), and with its own bytes (nothing to write).
   for (int i = 0; i < 10; ++i) {
     std::size_t size = i < 5 ? value[i].size() + 400 : value[i].size() / 2 + 1;
-    ops.push_back({Kind::kPut, "rec" + std::to_string(100 + i), Value(rng, size), false, i < 5});
+    value[i] = Value(rng, size);
+    ops.push_back({Kind::kPut, "rec" + std::to_string(100 + i), value[i], false});
   }
+  ops.push_back({Kind::kPut, "rec116", Value(rng, value[16].size()), false});
+  ops.push_back({Kind::kPut, "rec117", value[17], false});
   for (int i : {10, 13, 15}) ops.push_back({Kind::kDelete, "rec" + std::to_string(100 + i), "", false});
+  // Longer again, into the free block a deleted record left.
+  ops.push_back({Kind::kPut, "rec109", Value(rng, 600), false});
   for (int i = 0; i < 5; ++i) ops.push_back({Kind::kPut, "new" + std::to_string(i), Value(rng, 40 + 300 * i), false});
   ops.push_back({Kind::kCompact, "", "", false});
   ops.push_back({Kind::kClose, "", "", false});
@@ -71,8 +77,8 @@ std::vector<Op> Script() {
 enum class Result { kDone, kFailed, kNotRun };
 
 // For each name the values it may read back (nullopt: absent), given how each operation
-// ended. An operation that failed or was under way leaves its record old or new; absent too,
-// unless it is a move, which keeps the old copy live until the new one is.
+// ended. An operation that failed or was under way leaves its record old or new: a record
+// that was stored is never missing afterwards, whatever kind of rewrite was cut.
 using Allowed = std::map<std::string, std::vector<std::optional<std::string>>>;
 Allowed Expected(const std::vector<Op>& ops, const std::vector<Result>& results) {
   Allowed allowed;
@@ -87,8 +93,6 @@ Allowed Expected(const std::vector<Op>& ops, const std::vector<Result>& results)
     if (results[i] == Result::kDone) {
       a = {now};
     } else {
-      bool stored = std::find(a.begin(), a.end(), std::nullopt) == a.end();
-      if (stored && !op.moves) a.push_back(std::nullopt);
       a.push_back(now);
     }
   }
@@ -148,6 +152,7 @@ class CrashTest : public RecordTest {
     out.questions = console.Questions() > 0;
     for (const std::string& r : Seen().reports)
       if (r.find("Duplicate RecName") != std::string::npos) out.duplicates = true;
+    if (out.duplicates) out.problems.push_back("two live copies of one record");
     Allowed allowed = Expected(ops, results);
     for (const auto& [name, values] : allowed) {
       std::string got = Load(f, name);
@@ -217,7 +222,8 @@ bool EndsInIndexAndTrailer(const std::string& file) {
 
 // The order of the writes, which the states after them do not all show: a file marked clean
 // ("O") is marked "G" before anything else changes; a record's old copy is marked dead only
-// after its new copy went live; and "O" follows the index and the trailer, committed.
+// after its new copy went live or pending; and "O" follows the index and the trailer,
+// committed.
 std::vector<std::string> WriteOrderProblems(const std::vector<platform::FileEvent>& trace,
                                             const std::vector<std::size_t>& doneAt,
                                             const std::vector<Op>& ops) {
@@ -241,7 +247,8 @@ std::vector<std::string> WriteOrderProblems(const std::vector<platform::FileEven
         file[files::kHeaderStatusOffset] == files::kStatusClean &&
         !(header && e.bytes[0] == files::kStatusOpen))
       problems.push_back(at + "changes a file marked clean");
-    if (recordMark && e.bytes[0] == files::kStatusClean) newCopyLive = true;
+    if (recordMark && (e.bytes[0] == files::kStatusClean || e.bytes[0] == files::kStatusPending))
+      newCopyLive = true;
     bool moves = op < ops.size() && (ops[op].kind == Kind::kPut || ops[op].kind == Kind::kCompact);
     if (recordMark && e.bytes[0] == files::kStatusOpen && moves) {
       if (!newCopyLive) problems.push_back(at + "an old copy dies before its new copy is live");
@@ -264,7 +271,7 @@ TEST_F(CrashTest, EveryCutKeepsWhatWasStored) {
   const std::vector<platform::FileEvent> trace = platform::FileTrace();
   ASSERT_EQ(doneAt.size(), ops.size());
 
-  int states = 0, records = 0, renamed = 0;
+  int states = 0, records = 0;
   std::vector<std::string> losses;
   for (std::size_t k = 0; k <= trace.size(); ++k) {
     if (k < trace.size() && trace[k].op != FileOp::kWrite) continue;
@@ -279,7 +286,6 @@ TEST_F(CrashTest, EveryCutKeepsWhatWasStored) {
       dir.Put("cut.dsp", Image(trace, k, keep));
       Outcome o = Check(Path("cut.dsp"), ops, CutAt(ops.size(), committed));
       ++states;
-      renamed += o.duplicates;
       records += o.records;
       bool addOnly = committed < ops.size() && ops[committed].addOnly;
       if (addOnly && (o.questions || o.duplicates)) o.problems.push_back("questions in a run that only added");
@@ -297,13 +303,10 @@ TEST_F(CrashTest, EveryCutKeepsWhatWasStored) {
   }
   std::size_t writes = 0;
   for (const platform::FileEvent& e : trace) writes += e.op == FileOp::kWrite;
-  std::printf("[ crash    ] %d crash states, %d records checked, %zu writes cut; %d states with "
-              "two live copies of a moved record, the second renamed\n",
-              states, records, writes, renamed);
+  std::printf("[ crash    ] %d crash states, %d records checked, %zu writes cut\n", states,
+              records, writes);
   for (const std::string& l : losses) std::printf("[ loses    ] %s\n", l.c_str());
   EXPECT_TRUE(losses.empty());
-  // The moved rewrites keep their old copy live until the new one is: some cuts fall between.
-  EXPECT_GT(renamed, 0);
   std::vector<std::string> order = WriteOrderProblems(trace, doneAt, ops);
   for (const std::string& p : order) std::printf("[ order    ] %s\n", p.c_str());
   EXPECT_TRUE(order.empty());

@@ -9,6 +9,7 @@
 #include "files/record_check.h"
 #include "files/record_codec.h"
 #include "files/record_file.h"
+#include "platform/dos_files_faults.h"
 #include "records/record_fixture.h"
 
 namespace {
@@ -294,7 +295,7 @@ TEST_F(RecordFileTest, AnyChangeMarksTheFileBeforeItsFirstByte) {
     const char* what;
     bool (*change)(RecordFile&);
   } cases[] = {
-      {"same length", [](RecordFile& g) { return Store(g, "A", "same"); }},
+      {"same length", [](RecordFile& g) { return Store(g, "A", "SAME"); }},
       {"longer", [](RecordFile& g) { return Store(g, "A", "longer value"); }},
       {"new record", [](RecordFile& g) { return Store(g, "B", "b"); }},
       {"delete", [](RecordFile& g) { return files::DeleteRecord(g, V("B")); }},
@@ -307,6 +308,25 @@ TEST_F(RecordFileTest, AnyChangeMarksTheFileBeforeItsFirstByte) {
     files::CloseRecordFile(f);
     EXPECT_EQ(Bytes("mark.dsp")[10], 'O') << c.what;
   }
+}
+
+TEST_F(RecordFileTest, RewritingARecordWithItsOwnBytesWritesNothing) {
+  // A recompile stores every frame again, most of them unchanged: those cost no write, and
+  // no stop can fall inside one.
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("same.dsp")), V(""));
+  ASSERT_TRUE(Store(f, "A", "value"));
+  ASSERT_TRUE(Store(f, "B", "other"));
+  files::CloseRecordFile(f);
+  const std::string before = Bytes("same.dsp");
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("same.dsp"))));
+  const std::uint32_t writes = platform::FileOpCount(platform::FileOp::kWrite);
+  EXPECT_TRUE(Store(f, "A", "value"));
+  EXPECT_EQ(platform::FileOpCount(platform::FileOp::kWrite), writes);
+  EXPECT_FALSE(f->dirty);
+  EXPECT_EQ(Load(f, "A"), "value");
+  files::CloseRecordFile(f);
+  EXPECT_EQ(Bytes("same.dsp"), before);
 }
 
 TEST_F(RecordFileTest, StructuredRecordsByPath) {

@@ -111,6 +111,43 @@ TEST_F(RepairTest, DuplicateNamesAreMadeUniqueUnlessTheCopiesAreIdentical) {
   }
 }
 
+TEST_F(RepairTest, APendingCopyIsTheRecordOnlyWhenNoLiveCopyIsLeft) {
+  // A rewrite that stopped half way leaves a pending ("N") new copy beside the old one: the
+  // old value while the old copy is live, wherever the pending copy lies; else the new one.
+  struct Case {
+    const char* what;
+    char first, second;  // status of the first block ("old!") and of the second ("new!")
+    std::string value;
+  } cases[] = {
+      {"pending behind the live copy", 'O', 'N', "old!"},
+      {"pending before the live copy", 'N', 'O', "new!"},
+      {"pending, the old copy dead", 'G', 'N', "new!"},
+  };
+  for (const Case& c : cases) {
+    Abandoned({{"AB", "old!"}, {"AC", "new!"}, {"Z", "z"}});
+    std::string bytes = Bytes("r.dsp");
+    bytes[PositionOf("AC") + 10] = 'B';  // "AC" becomes a second copy of "AB"
+    bytes[PositionOf("AB") + 8] = c.first;
+    bytes[PositionOf("AC") + 8] = c.second;
+    dir.Put("r.dsp", bytes);
+    Seen().reports.clear();
+    RecordFile f = Reopen();
+    EXPECT_EQ(Seen().reports, std::vector<std::string>{"Damaged file. Will attempt to rebuild it"})
+        << c.what;
+    std::vector<std::string> names;
+    for (const auto& e : Entries(f)) names.push_back(NameOf(e));
+    EXPECT_EQ(names, (std::vector<std::string>{"Z", "AB", ""})) << c.what;
+    EXPECT_EQ(Load(f, "AB"), c.value) << c.what;
+    files::CloseRecordFile(f);
+    // The copy taken is live now: a second repair changes nothing.
+    const std::string repaired = Bytes("r.dsp");
+    f = Reopen();
+    files::RepairRecordFile(f);
+    files::CloseRecordFile(f);
+    EXPECT_EQ(Bytes("r.dsp"), repaired) << c.what;
+  }
+}
+
 TEST_F(RepairTest, DamagedRecordIsSkippedOrTruncatedAsAnswered) {
   struct Case {
     std::string answer;
