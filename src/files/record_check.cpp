@@ -93,7 +93,7 @@ bool IndexChecksOut(RecordFile f) {
   std::vector<IndexEntry> entries;
   std::uint16_t n = lists::ListLength(f->index);
   entries.reserve(n);
-  for (std::uint16_t i = 1; i <= n; ++i) entries.push_back(GetIndexEntry(f, i));
+  for (std::uint32_t i = 1; i <= n; ++i) entries.push_back(GetIndexEntry(f, i));
   return EntriesCheckOut(entries, f->dataStart, f->dataEnd);
 }
 

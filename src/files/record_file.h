@@ -20,6 +20,8 @@ inline constexpr std::uint16_t kRecordFileMagic = 0xB416;
 inline constexpr std::uint16_t kRecordNameLength = 20;
 inline constexpr std::int16_t kIndexEntryKind = -3;
 inline constexpr std::uint16_t kIndexEntrySize = 28;
+// An index holds at most this many entries: its positions are 16-bit.
+inline constexpr std::uint16_t kMostIndexEntries = 0xFFFF;
 
 class IndexArray;  // the index's node array, kept beside the list for O(log n) searches
 

@@ -129,6 +129,13 @@ bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, st
   IndexEntry space;
   std::uint16_t freeAt = FreeEntryFor(f, n, space);
   bool atEnd = freeAt == 0;
+  // A full index takes no entry more: a new record is refused before anything is written,
+  // and a record that moves leaves its old space without an entry (compaction closes the gap).
+  const bool full = lists::ListLength(f->index) >= kMostIndexEntries && freeAt == 0;
+  if (full && !old.found) {
+    ShowFileMessage("RecLim");
+    return false;
+  }
   std::int32_t at = atEnd ? f->dataEnd : space.position;
   std::uint16_t reserved = atEnd ? n : space.capacity;
   std::uint32_t out = reserved;
@@ -146,7 +153,10 @@ bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, st
   if (freeAt != 0) DeleteIndexEntry(f, freeAt);
   if (old.found) {
     if (searchAgain) Find(f, name, old);
-    FreeEntry(f, old.entryPos, Entry(name, old.position, old.used, old.capacity));
+    if (full)
+      DeleteIndexEntry(f, old.entryPos);
+    else
+      FreeEntry(f, old.entryPos, Entry(name, old.position, old.used, old.capacity));
   }
   if (searchAgain) {
     StoredCopy now;

@@ -245,7 +245,7 @@ class Scan {
     // so that a second repair finds the same index.
     std::uint16_t first = FirstFreeEntry(f_);
     std::vector<IndexEntry> free;
-    for (std::uint16_t i = first; i <= lists::ListLength(f_->index); ++i)
+    for (std::uint32_t i = first; i <= lists::ListLength(f_->index); ++i)
       free.push_back(GetIndexEntry(f_, i));
     std::stable_sort(free.begin(), free.end(), [](const IndexEntry& a, const IndexEntry& b) {
       return a.position < b.position;
