@@ -168,7 +168,11 @@ void RunBatch() {
                        "are asked for; velbrick --help lists the command forms.");
   }
   if (!OpenSource()) return;
-  if (!OpenOutputDisplayFile()) return;
+  if (!OpenOutputDisplayFile()) {
+    // Another program writing the display file is a run that did nothing it was asked to.
+    if (files::RecordFileInUse()) platform::Exit(kExitFailed);
+    return;
+  }
   // A word beyond the two names would otherwise be dropped without a word.
   for (text::Chars<128> extra; NextNameParam(state.paramCounter, extra);) {
     support::WriteStr(support::kStdErr, "velbrick: ");

@@ -144,6 +144,21 @@ bool BlockMatches(const std::uint8_t* block, std::uint32_t n,
   return HeadMatches(block, n, name) && BlockLength(block, n) == n;
 }
 
+bool CheckRecordHeads(RecordFile& f) {
+  if (!CheckRecordFile(f)) return false;
+  std::uint8_t bytes[kIndexEntrySize];
+  std::uint8_t head[kMaxRecordHead + 2];
+  bool whole = true;
+  for (IndexWalk entries(f); whole && entries.Next(bytes);) {
+    const IndexEntry e = UnpackIndexEntry(bytes);
+    if (e.name[0] == 0) continue;
+    const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(e.used, sizeof head));
+    whole = ReadPlaced(f, e.position, head, n) == support::kOk && HeadMatches(head, n, e.name);
+  }
+  if (!whole) IndexDamaged(f);
+  return whole;
+}
+
 bool IndexDamaged(RecordFile& f) {
   if (f->damageHandled) return false;
   f->damageHandled = true;

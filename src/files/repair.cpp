@@ -19,6 +19,7 @@
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
+#include "platform/dos_files.h"
 #include "support/dos_environment.h"
 #include "support/error_report.h"
 #include "text/strings.h"
@@ -40,9 +41,25 @@ void DefaultClock(text::CharsRef timeText) {
   support::GetTime(hour, minute, second, hundredths, timeText);
 }
 
+void Rebuild(RecordFile& f, bool write);
+
 void RepairAfterReport(RecordFile& f) {
+  // A file that another program holds to write it is being written, not damaged: its index is
+  // rebuilt for this reader from what the file holds, and nothing is written to it. A reader
+  // holds the lock only while it repairs, so that it keeps no writer out afterwards.
+  bool lockedHere = false;
+  if (!f->locked) {
+    constexpr platform::DosCode kLockViolation = 33;
+    const platform::DosCode code = platform::DosLockFile(f->handle);
+    if (code == kLockViolation) {
+      Rebuild(f, false);
+      return;
+    }
+    lockedHere = code == 0;
+  }
   support::ReportError(text::CharsView("Damaged file. Will attempt to rebuild it"));
   RepairRecordFile(f);
+  if (lockedHere) platform::DosUnlockFile(f->handle);
 }
 
 // Random access to the file through one window of bytes.
@@ -548,7 +565,11 @@ void InitRepair() {
   FileDamage = RepairAfterReport;
 }
 
-void RepairRecordFile(RecordFile& f) {
+void RepairRecordFile(RecordFile& f) { Rebuild(f, true); }
+
+namespace {
+
+void Rebuild(RecordFile& f, bool write) {
   if (!CheckRecordFile(f)) return;
   lists::DisposeList(f->index);
   lists::NewList(f->index);
@@ -565,7 +586,7 @@ void RepairRecordFile(RecordFile& f) {
     headerLength = blockLength;
     const std::uint8_t fixed[2] = {static_cast<std::uint8_t>(blockLength & 0xFF),
                                    static_cast<std::uint8_t>(blockLength >> 8)};
-    WriteAt(f, 0, fixed, 2);
+    if (write) WriteAt(f, 0, fixed, 2);
   }
   if (length < 65535 && headerLength > length) Report("NdxFile may be irreparably damaged");
   f->dataStart = 2 + headerLength;
@@ -574,9 +595,16 @@ void RepairRecordFile(RecordFile& f) {
   scan.Run(2 + headerLength);
   if (f->dataEnd < 2 + headerLength) f->dataEnd = 2 + headerLength;
   f->failed = false;
+  if (!write) {
+    // A record entered under a new name is read under its old one until a writer stores it.
+    f->dirty = false;
+    return;
+  }
   scan.StoreRenamed();
   f->dirty = true;
   FlushRecordFile(f);
 }
+
+}  // namespace
 
 }  // namespace files
