@@ -207,6 +207,8 @@ class Scan {
   }
 
   void SetDataStart(std::int32_t s) { dataStart_ = s; }
+  // A record was found for which the index had no entry left.
+  bool Full() const { return full_; }
 
   // A record entered under a new name still carries its old one, and would not read under
   // the name the user was told: each is written anew at the data end with its new name, and
@@ -467,6 +469,15 @@ class Scan {
   // Enters the block found last, which ends where the next one starts.
   void Enter(std::int32_t next) {
     if (last_.start == 0) return;
+    if (lists::ListLength(f_->index) >= kMostIndexEntries) {
+      // No entry is left for this block. Free space may go unnamed (compaction closes any
+      // gap), a record may not: an index without it would let compaction move others over it.
+      if (last_.name.Len() > 0 && !full_) {
+        full_ = true;
+        ShowFileMessage("RecLim");
+      }
+      return;
+    }
     std::int32_t capacity = next - last_.start;
     if (capacity > 0xFFFF) capacity = 0xFFFF;
     IndexEntry e;
@@ -541,6 +552,7 @@ class Scan {
   std::int32_t parseFault_ = 0;
   std::int32_t dataStart_ = 0;
   bool done_ = false;
+  bool full_ = false;
 };
 
 // The length of the header block at offset 2 when it is a whole block that begins with the
@@ -595,6 +607,13 @@ void Rebuild(RecordFile& f, bool write) {
   scan.Run(2 + headerLength);
   if (f->dataEnd < 2 + headerLength) f->dataEnd = 2 + headerLength;
   f->failed = false;
+  if (scan.Full()) {
+    // The file holds more records than one index can name: it is left as it is, marked "G",
+    // and this open takes no index from it.
+    f->failed = true;
+    f->dirty = false;
+    return;
+  }
   if (!write) {
     // A record entered under a new name is read under its old one until a writer stores it.
     f->dirty = false;

@@ -1,13 +1,16 @@
 // An index at its limit of 65535 entries: every walk over it ends, compaction keeps every
 // record, and a record that would need one entry more is refused with a message.
+#include <algorithm>
 #include <cstdio>
 
 #include "files/compact.h"
+#include "files/record_codec.h"
 #include "record_fixture.h"
 
 namespace {
 
 using namespace recordtest;
+using files::IndexEntry;
 
 constexpr std::uint32_t kFull = 65535;
 
@@ -64,6 +67,31 @@ TEST_F(FullIndexTest, AFullIndexRefusesANewRecordAndSaysSo) {
   EXPECT_EQ(Load(f, "ZZZ"), "<missing>");
   EXPECT_EQ(Seen().messages.size(), 1u);
   files::CloseRecordFile(f);
+}
+
+TEST_F(FullIndexTest, ARepairThatFindsMoreRecordsThanAnIndexHoldsLosesNone) {
+  files::RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("full.dsp")), V(""));
+  ASSERT_NE(f, nullptr);
+  for (std::uint32_t i = 0; i < kFull; ++i) ASSERT_TRUE(Store(f, NameOf(i), "v")) << i;
+  const IndexEntry first = Entries(f).back();  // R00000, the smallest name
+  files::CloseRecordFile(f);
+  // One record more, behind the last one: a copy of R00000's block renamed S00000, and the
+  // file marked as not closed cleanly.
+  std::string file = Bytes("full.dsp");
+  std::uint32_t end = 0;
+  for (int i = 3; i >= 0; --i) end = end << 8 | static_cast<std::uint8_t>(file[file.size() - 4 + i]);
+  std::string block = file.substr(static_cast<std::size_t>(first.position), first.used);
+  block.replace(block.find("R00000"), 6, "S00000");
+  file.insert(end, block);
+  file[files::kHeaderStatusOffset] = files::kStatusOpen;
+  std::ofstream(Path("full.dsp"), std::ios::binary) << file;
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("full.dsp"))));
+  EXPECT_NE(std::find(Seen().messages.begin(), Seen().messages.end(), "RecLim"),
+            Seen().messages.end());
+  files::CompactRecordFile(f);
+  files::CloseRecordFile(f);
+  EXPECT_EQ(Bytes("full.dsp"), file);
 }
 
 }  // namespace
