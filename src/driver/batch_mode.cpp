@@ -56,7 +56,7 @@ void Warn(std::uint32_t line, const std::string& text) {
 std::vector<std::string> UpperLines(lists::List lines) {
   std::vector<std::string> upper;
   const std::uint16_t count = frames::Count(lines);
-  for (std::uint16_t i = 1; i <= count; ++i) {
+  for (std::uint32_t i = 1; i <= count; ++i) {
     text::Chars<256> line;
     std::int16_t kind = 0;
     lists::GetElmt(lines, i, line, kind);
@@ -75,7 +75,7 @@ void WarnAboutFields(lists::List compiled, lists::List lines, std::uint32_t firs
   const std::uint16_t count = frames::Count(fields);
   if (count == 0) return;
   const std::vector<std::string> upper = UpperLines(lines);
-  for (std::uint16_t i = 1; i <= count; ++i) {
+  for (std::uint32_t i = 1; i <= count; ++i) {
     frames::FieldRecord f;
     std::int16_t kind = 0;
     lists::GetElmt(fields, i, f.bytes, sizeof f.bytes, kind);
@@ -143,7 +143,7 @@ struct LinkWarnings {
   }
   void Run(files::RecordFile file) {
     const std::uint16_t entries = frames::Count(file->index);
-    for (std::uint16_t i = 1; i <= entries; ++i) {
+    for (std::uint32_t i = 1; i <= entries; ++i) {
       files::IndexEntry e;
       std::int16_t kind = 0;
       lists::GetElmt(file->index, i, &e, sizeof e, kind);
@@ -168,7 +168,11 @@ void RunBatch() {
                        "are asked for; velbrick --help lists the command forms.");
   }
   if (!OpenSource()) return;
-  if (!OpenOutputDisplayFile()) return;
+  if (!OpenOutputDisplayFile()) {
+    // Another program writing the display file is a run that did nothing it was asked to.
+    if (files::RecordFileInUse()) platform::Exit(kExitFailed);
+    return;
+  }
   // A word beyond the two names would otherwise be dropped without a word.
   for (text::Chars<128> extra; NextNameParam(state.paramCounter, extra);) {
     support::WriteStr(support::kStdErr, "velbrick: ");

@@ -23,14 +23,24 @@ namespace driver {
 
 namespace {
 
+// Writes the version record into f; FALSE when it could not be stored.
+bool PutVersion(files::RecordFile& f) {
+  return files::PutField(f, frames::kVersionRecord, "RECORD", lists::kString,
+                         frames::kDisplayFileVersion, sizeof frames::kDisplayFileVersion) &&
+         files::WriteRecord(f, frames::kVersionRecord);
+}
+
 bool Ready(files::RecordFile& f) {
-  if (!frames::OpenDisplayFile(f, state.displayFileName)) return false;
+  if (!frames::OpenDisplayFile(f, state.displayFileName, true)) return false;
   if (files::GetRecord(f, frames::kVersionRecord) && frames::Count(f->currentRecord) >= 1) {
     text::Chars<20> version;
     std::int16_t kind = 0;
     lists::GetElmt(f->currentRecord, 1, version, kind);
     if (text::Equal(version, frames::kDisplayFileVersion)) return true;
   }
+  // A repaired file that lost only its version record keeps its frames: the record is
+  // written again instead of the file being made anew.
+  if (frames::VersionRecordLost(f) && PutVersion(f)) return true;
   frames::CloseDisplayFile(f);
   return false;
 }
@@ -38,11 +48,11 @@ bool Ready(files::RecordFile& f) {
 bool Create(files::RecordFile& f) {
   files::CreateRecordFile(f, state.displayFileName, "");
   if (f == nullptr) return false;
-  if (files::PutField(f, frames::kVersionRecord, "RECORD", lists::kString,
-                      frames::kDisplayFileVersion, sizeof frames::kDisplayFileVersion) &&
-      files::WriteRecord(f, frames::kVersionRecord))
-    return true;
+  if (PutVersion(f)) return true;
+  // A display file without its version record would be made anew at its next open: none is
+  // left behind (a full disk, say).
   frames::CloseDisplayFile(f);
+  platform::DosDelete(state.displayFileName.s);
   return false;
 }
 
@@ -77,6 +87,8 @@ bool OpenOutputDisplayFile() {
     state.rememberedFileName = state.displayFileName;
     DefaultExtension(state.displayFileName, ".DSP");
     bool ready = Ready(state.displayFile);
+    // A file that another program writes is left to it (the open said so).
+    if (!ready && files::RecordFileInUse()) return false;
     if (!ready) {
       if (state.batch && IsForeignFile(state.displayFileName)) {
         // The name is the host's; the message box shows code page 437.
@@ -88,6 +100,7 @@ bool OpenOutputDisplayFile() {
       }
       if (!state.batch && !AskYes("CreateQ")) return false;
       ready = Create(state.displayFile);
+      if (!ready && files::RecordFileInUse()) return false;
     }
     if (ready) {
       support::InstallTermProc(CloseOutputDisplayFile);

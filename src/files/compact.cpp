@@ -44,7 +44,7 @@ void CompactRecordFile(RecordFile& f) {
   support::CommitFile(f->handle);
   std::vector<IndexEntry> entries;
   entries.reserve(n);
-  for (std::uint16_t i = 1; i <= n; ++i) entries.push_back(GetIndexEntry(f, i));
+  for (std::uint32_t i = 1; i <= n; ++i) entries.push_back(GetIndexEntry(f, i));
   std::vector<std::size_t> byPosition(n);
   for (std::size_t i = 0; i < n; ++i) byPosition[i] = i;
   std::stable_sort(byPosition.begin(), byPosition.end(), [&](std::size_t a, std::size_t b) {

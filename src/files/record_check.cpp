@@ -101,7 +101,7 @@ bool IndexChecksOut(RecordFile f) {
   std::vector<IndexEntry> entries;
   std::uint16_t n = lists::ListLength(f->index);
   entries.reserve(n);
-  for (std::uint16_t i = 1; i <= n; ++i) entries.push_back(GetIndexEntry(f, i));
+  for (std::uint32_t i = 1; i <= n; ++i) entries.push_back(GetIndexEntry(f, i));
   return EntriesCheckOut(entries, f->dataStart, f->dataEnd);
 }
 
@@ -150,6 +150,21 @@ bool HeadMatches(const std::uint8_t* block, std::uint32_t n,
 bool BlockMatches(const std::uint8_t* block, std::uint32_t n,
                   const char (&name)[kRecordNameLength]) {
   return HeadMatches(block, n, name) && BlockLength(block, n) == n;
+}
+
+bool CheckRecordHeads(RecordFile& f) {
+  if (!CheckRecordFile(f)) return false;
+  std::uint8_t bytes[kIndexEntrySize];
+  std::uint8_t head[kMaxRecordHead + 2];
+  bool whole = true;
+  for (IndexWalk entries(f); whole && entries.Next(bytes);) {
+    const IndexEntry e = UnpackIndexEntry(bytes);
+    if (e.name[0] == 0) continue;
+    const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(e.used, sizeof head));
+    whole = ReadPlaced(f, e.position, head, n) == support::kOk && HeadMatches(head, n, e.name);
+  }
+  if (!whole) IndexDamaged(f);
+  return whole;
 }
 
 bool IndexDamaged(RecordFile& f) {

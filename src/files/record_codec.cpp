@@ -26,7 +26,7 @@ const std::uint8_t* ElementBytes(lists::List l, std::uint16_t pos, std::uint16_t
 std::uint32_t ElementsLength(lists::List l) {
   std::uint32_t total = 0;
   std::uint16_t n = lists::ListLength(l);
-  for (std::uint16_t i = 1; i <= n; ++i) {
+  for (std::uint32_t i = 1; i <= n; ++i) {
     std::uint16_t size = 0;
     std::int16_t kind = 0;
     const std::uint8_t* p = ElementBytes(l, i, size, kind);
@@ -91,7 +91,7 @@ class BlockWriter {
   // The elements of l at every depth.
   void Elements(lists::List l) {
     std::uint16_t n = lists::ListLength(l);
-    for (std::uint16_t i = 1; i <= n && fits_; ++i) {
+    for (std::uint32_t i = 1; i <= n && fits_; ++i) {
       std::uint16_t size = 0;
       std::int16_t kind = 0;
       const std::uint8_t* p = ElementBytes(l, i, size, kind);
@@ -440,7 +440,7 @@ void ParseDefinition(text::CharsView definition, lists::List l) {
 void BuildTemplate(lists::List s, lists::List& t) {
   lists::NewList(t);
   std::uint16_t n = lists::ListLength(s);
-  for (std::uint16_t i = 1; i <= n; ++i) {
+  for (std::uint32_t i = 1; i <= n; ++i) {
     std::uint16_t size = 0;
     std::int16_t kind = 0;
     ElementBytes(s, i, size, kind);
@@ -479,7 +479,7 @@ bool ResolvePath(lists::List s, lists::List r, text::CharsView path, lists::List
     std::uint16_t n = lists::ListLength(s);
     std::uint16_t field = 0;
     std::uint16_t at = 0;
-    for (std::uint16_t i = 1; i <= n && at == 0; ++i) {
+    for (std::uint32_t i = 1; i <= n && at == 0; ++i) {
       std::uint16_t size = 0;
       std::int16_t kind = 0;
       const std::uint8_t* e = ElementBytes(s, i, size, kind);

@@ -20,6 +20,8 @@ inline constexpr std::uint16_t kRecordFileMagic = 0xB416;
 inline constexpr std::uint16_t kRecordNameLength = 20;
 inline constexpr std::int16_t kIndexEntryKind = -3;
 inline constexpr std::uint16_t kIndexEntrySize = 28;
+// An index holds at most this many entries: its positions are 16-bit.
+inline constexpr std::uint16_t kMostIndexEntries = 0xFFFF;
 
 class IndexArray;  // the index's node array, kept beside the list for O(log n) searches
 
@@ -49,6 +51,9 @@ struct RecordFileDesc {
   // elsewhere, never over the old one.
   bool replacesUnreadable = false;
   IndexArray* fast = nullptr;
+  // The file was opened or created to be written and holds the host's lock against any other
+  // program writing it; closing the handle gives the lock up.
+  bool locked = false;
 };
 using RecordFile = RecordFileDesc*;
 
@@ -81,6 +86,20 @@ bool OpenRecordFile(RecordFile& f, text::CharsView name);
 bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::uint16_t& used,
                 std::uint16_t& capacity);
 bool GetRecord(RecordFile& f, text::CharsView name);
+// Opens a file to be written: as OpenRecordFile, but the file is first locked against every
+// other program that opens it to be written (readers are not kept out), and every record
+// block is checked to begin as its entry claims before anything is written, as a reader
+// checks it at its first access: a file that does not check out goes to the file-damage
+// handler at once, so that no write builds on an index that does not describe the file. A
+// file that another program writes is reported by name and not opened (FALSE; then
+// RecordFileInUse answers TRUE). CreateRecordFile locks the same way.
+bool OpenRecordFileToWrite(RecordFile& f, text::CharsView name);
+// The last OpenRecordFileToWrite or CreateRecordFile found the file written by another program.
+bool RecordFileInUse();
+// Every named entry's block begins with the record signature, "O" and the entry's own name;
+// otherwise the index goes to the file-damage handler (once per open file). TRUE when the
+// index checked out as it was.
+bool CheckRecordHeads(RecordFile& f);
 
 // The file-damage handler, called when a file's header says it was not closed cleanly or its
 // index does not check out. Its initial value shows "NdxDam"; the repair installs itself.

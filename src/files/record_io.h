@@ -26,6 +26,13 @@ support::ResultCode ReadAt(RecordFile f, std::int32_t pos, void* buffer, std::ui
 // nothing after them relies on.
 support::ResultCode ReadPlaced(RecordFile f, std::int32_t pos, void* buffer, std::uint16_t n);
 
+// Takes the host's lock of f's file against other writers (f->locked then). A file that
+// another program holds is reported by name and RecordFileInUse answers TRUE; FALSE for it and
+// for any other failure, which is reported as its DOS code.
+bool LockForWriting(RecordFile f);
+// RecordFileInUse answers FALSE until the next lock is refused.
+void ForgetInUse();
+
 // Makes a blank record current under name, built from the structure: what a record the file
 // does not hold starts as.
 void MakeTemplateCurrent(RecordFile f, const text::Chars<kRecordNameLength>& name);

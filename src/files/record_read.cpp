@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 #include <new>
+#include <string>
 
 #include "files/record_check.h"
 #include "files/record_codec.h"
@@ -11,6 +12,7 @@
 #include "files/record_io.h"
 #include "lists/block_notation.h"
 #include "platform/dos_files.h"
+#include "support/error_report.h"
 #include "storage/vstorage.h"
 #include "support/paths.h"
 #include "text/strings.h"
@@ -203,9 +205,12 @@ void FreeDescriptor(RecordFile& f) {
   f = nullptr;
 }
 
-}  // namespace
 
-bool OpenRecordFile(RecordFile& f, text::CharsView name) {
+bool inUse = false;
+
+// The open of both: toWrite takes the lock before the header is read, since a file that was
+// not closed cleanly is repaired (written) at once.
+bool Open(RecordFile& f, text::CharsView name, bool toWrite) {
   f = new (std::nothrow) RecordFileDesc;
   if (f == nullptr) {
     ShowFileMessage("Mem");
@@ -219,6 +224,11 @@ bool OpenRecordFile(RecordFile& f, text::CharsView name) {
     return false;
   }
   f->fileName = text::CharsView(path);
+  if (toWrite && !LockForWriting(f)) {
+    support::CloseFile(f->handle);
+    FreeDescriptor(f);
+    return false;
+  }
   platform::DosMapFile(f->handle);  // its records are read and written in place
   bool damaged = false;
   if (!ReadHeader(f, damaged)) {
@@ -231,6 +241,41 @@ bool OpenRecordFile(RecordFile& f, text::CharsView name) {
   lists::DisposeList(f->currentRecord);
   BuildTemplate(f->structure, f->currentRecord);
   return true;
+}
+
+}  // namespace
+
+bool OpenRecordFile(RecordFile& f, text::CharsView name) { return Open(f, name, false); }
+
+bool OpenRecordFileToWrite(RecordFile& f, text::CharsView name) {
+  ForgetInUse();
+  if (!Open(f, name, true)) return false;
+  // A name in the index that still sorts but is not its block's (a changed byte) passes the
+  // checks of the open; a writer that went on would store that record anew beside its old
+  // copy and mark the file clean with both.
+  if (!f->damageHandled) CheckRecordHeads(f);
+  return true;
+}
+
+bool RecordFileInUse() { return inUse; }
+void ForgetInUse() { inUse = false; }
+
+bool LockForWriting(RecordFile f) {
+  constexpr platform::DosCode kLockViolation = 33;
+  const platform::DosCode code = platform::DosLockFile(f->handle);
+  if (code == 0) {
+    f->locked = true;
+    return true;
+  }
+  if (code != kLockViolation) {
+    support::DosErrorReport(code);
+    return false;
+  }
+  inUse = true;
+  const std::string host = platform::DosHostName(f->fileName.s);
+  std::string text = host + " is being written by another program; it is left as it is";
+  support::ReportError(text::CharsView(text.c_str(), text.size() + 1));
+  return false;
 }
 
 void MakeTemplateCurrent(RecordFile f, const text::Chars<kRecordNameLength>& name) {

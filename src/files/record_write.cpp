@@ -51,6 +51,36 @@ IndexEntry Entry(text::CharsView name, std::int32_t position, std::uint16_t used
   return e;
 }
 
+// Opens f's file empty and locked against other writers: a file of that name is locked
+// before it is cut to nothing, so that one another program writes is left as it is.
+bool CreateLocked(RecordFile f) {
+  ForgetInUse();
+  bool existed = support::OpenFile(f->handle, f->fileName) == support::kOk;
+  if (!existed) {
+    support::ResultCode code = support::CreateFile(f->handle, f->fileName);
+    if (code != support::kOk) {
+      support::DosErrorReport(code);
+      return false;
+    }
+  }
+  if (!LockForWriting(f)) {
+    support::CloseFile(f->handle);
+    return false;
+  }
+  if (existed) {
+    std::uint16_t written = 0;
+    std::int32_t at = 0;
+    platform::DosCode code = platform::DosSeek(f->handle, 0, 0, at);
+    if (code == 0) code = platform::DosWrite(f->handle, "", 0, written);  // the file ends at 0
+    if (code != 0) {
+      support::DosErrorReport(code);
+      support::CloseFile(f->handle);
+      return false;
+    }
+  }
+  return true;
+}
+
 // Turns the entry at pos into free space kept at the start of the free entries.
 void FreeEntry(RecordFile f, std::uint16_t pos, const IndexEntry& old) {
   DeleteIndexEntry(f, pos);
@@ -160,6 +190,13 @@ bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, st
   IndexEntry space;
   std::uint16_t freeAt = FreeEntryFor(f, n, space);
   bool atEnd = freeAt == 0;
+  // A full index takes no entry more: a new record is refused before anything is written,
+  // and a record that moves leaves its old space without an entry (compaction closes the gap).
+  const bool full = lists::ListLength(f->index) >= kMostIndexEntries && freeAt == 0;
+  if (full && !old.found) {
+    ShowFileMessage("RecLim");
+    return false;
+  }
   std::int32_t at = atEnd ? f->dataEnd : space.position;
   std::uint16_t reserved = atEnd ? n : space.capacity;
   std::uint32_t out = reserved;
@@ -178,7 +215,10 @@ bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, st
   if (freeAt != 0) DeleteIndexEntry(f, freeAt);
   if (old.found) {
     if (searchAgain) Find(f, name, old);
-    FreeEntry(f, old.entryPos, Entry(name, old.position, old.used, old.capacity));
+    if (full)
+      DeleteIndexEntry(f, old.entryPos);
+    else
+      FreeEntry(f, old.entryPos, Entry(name, old.position, old.used, old.capacity));
   }
   if (searchAgain) {
     StoredCopy now;
@@ -301,9 +341,7 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
     return;
   }
   f->fileName = name;
-  support::ResultCode code = support::CreateFile(f->handle, f->fileName);
-  if (code != support::kOk) {
-    support::DosErrorReport(code);
+  if (!CreateLocked(f)) {
     delete f;  // there is no file to write to: the descriptor would be a trap
     f = nullptr;
     return;
@@ -334,6 +372,8 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
       // lost while the writes reported success.
       ShowFileMessage("StructCreate");
       support::CloseFile(f->handle);
+      // Nor is an empty file left behind in its place.
+      platform::DosDelete(f->fileName.s);
       lists::DisposeList(f->index);
       lists::DisposeList(f->structure);
       delete f;

@@ -20,6 +20,7 @@
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
+#include "platform/dos_files.h"
 #include "support/dos_environment.h"
 #include "support/error_report.h"
 #include "text/strings.h"
@@ -43,9 +44,25 @@ void DefaultClock(text::CharsRef timeText) {
   support::GetTime(hour, minute, second, hundredths, timeText);
 }
 
+void Rebuild(RecordFile& f, bool write);
+
 void RepairAfterReport(RecordFile& f) {
+  // A file that another program holds to write it is being written, not damaged: its index is
+  // rebuilt for this reader from what the file holds, and nothing is written to it. A reader
+  // holds the lock only while it repairs, so that it keeps no writer out afterwards.
+  bool lockedHere = false;
+  if (!f->locked) {
+    constexpr platform::DosCode kLockViolation = 33;
+    const platform::DosCode code = platform::DosLockFile(f->handle);
+    if (code == kLockViolation) {
+      Rebuild(f, false);
+      return;
+    }
+    lockedHere = code == 0;
+  }
   support::ReportError(text::CharsView("Damaged file. Will attempt to rebuild it"));
   RepairRecordFile(f);
+  if (lockedHere) platform::DosUnlockFile(f->handle);
 }
 
 // Random access to the file through one window of bytes.
@@ -194,6 +211,8 @@ class Scan {
   }
 
   void SetDataStart(std::int32_t s) { dataStart_ = s; }
+  // A record was found for which the index had no entry left.
+  bool Full() const { return full_; }
 
   // A record entered under a new name still carries its old one, and would not read under
   // the name the user was told: each is written anew at the data end with its new name, and
@@ -249,7 +268,7 @@ class Scan {
     // so that a second repair finds the same index.
     std::uint16_t first = FirstFreeEntry(f_);
     std::vector<IndexEntry> free;
-    for (std::uint16_t i = first; i <= lists::ListLength(f_->index); ++i)
+    for (std::uint32_t i = first; i <= lists::ListLength(f_->index); ++i)
       free.push_back(GetIndexEntry(f_, i));
     std::stable_sort(free.begin(), free.end(), [](const IndexEntry& a, const IndexEntry& b) {
       return a.position < b.position;
@@ -465,6 +484,15 @@ class Scan {
   // Enters the block found last, which ends where the next one starts.
   void Enter(std::int32_t next) {
     if (last_.start == 0) return;
+    if (lists::ListLength(f_->index) >= kMostIndexEntries) {
+      // No entry is left for this block. Free space may go unnamed (compaction closes any
+      // gap), a record may not: an index without it would let compaction move others over it.
+      if (last_.name.Len() > 0 && !full_) {
+        full_ = true;
+        ShowFileMessage("RecLim");
+      }
+      return;
+    }
     std::int32_t capacity = next - last_.start;
     if (capacity > 0xFFFF) capacity = 0xFFFF;
     IndexEntry e;
@@ -589,6 +617,7 @@ class Scan {
   std::int32_t parseFault_ = 0;
   std::int32_t dataStart_ = 0;
   bool done_ = false;
+  bool full_ = false;
 };
 
 // The length of the header block at offset 2 when it is a whole block that begins with the
@@ -613,7 +642,11 @@ void InitRepair() {
   FileDamage = RepairAfterReport;
 }
 
-void RepairRecordFile(RecordFile& f) {
+void RepairRecordFile(RecordFile& f) { Rebuild(f, true); }
+
+namespace {
+
+void Rebuild(RecordFile& f, bool write) {
   if (!CheckRecordFile(f)) return;
   lists::DisposeList(f->index);
   lists::NewList(f->index);
@@ -630,7 +663,7 @@ void RepairRecordFile(RecordFile& f) {
     headerLength = blockLength;
     const std::uint8_t fixed[2] = {static_cast<std::uint8_t>(blockLength & 0xFF),
                                    static_cast<std::uint8_t>(blockLength >> 8)};
-    WriteAt(f, 0, fixed, 2);
+    if (write) WriteAt(f, 0, fixed, 2);
   }
   if (length < 65535 && headerLength > length) Report("NdxFile may be irreparably damaged");
   // The file's status byte at offset 10 is written at every change: no record may lie over
@@ -642,10 +675,24 @@ void RepairRecordFile(RecordFile& f) {
   scan.Run(2 + headerLength);
   if (f->dataEnd < 2 + headerLength) f->dataEnd = 2 + headerLength;
   f->failed = false;
+  if (scan.Full()) {
+    // The file holds more records than one index can name: it is left as it is, marked "G",
+    // and this open takes no index from it.
+    f->failed = true;
+    f->dirty = false;
+    return;
+  }
+  if (!write) {
+    // A record entered under a new name is read under its old one until a writer stores it.
+    f->dirty = false;
+    return;
+  }
   scan.StoreRenamed();
   scan.AdoptPending();
   f->dirty = true;
   FlushRecordFile(f);
 }
+
+}  // namespace
 
 }  // namespace files

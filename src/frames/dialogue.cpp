@@ -25,7 +25,7 @@ void FrameKeySet(FrameRecord& frm, text::KeySet& keys) {
   text::SetUnion(FunctionKeySet, NavigationKeys, keys);
   text::InclElement(keys, key::kMouse);
   const std::uint16_t count = Count(frm.fields);
-  for (std::uint16_t f = 1; f <= count; ++f) {
+  for (std::uint32_t f = 1; f <= count; ++f) {
     const FieldInfo info(frm, f);
     if (!info.IsSelector()) continue;
     const std::uint16_t selector = info.record.Selector();
@@ -41,7 +41,7 @@ void FrameKeySet(FrameRecord& frm, text::KeySet& keys) {
 
 bool AllDisplayFields(FrameRecord& frm) {
   const std::uint16_t count = Count(frm.fields);
-  for (std::uint16_t f = 1; f <= count; ++f)
+  for (std::uint32_t f = 1; f <= count; ++f)
     if (IsInputField(frm, f)) return false;
   return true;
 }
@@ -56,7 +56,7 @@ bool EditorBlank(FrameRecord& frm, std::uint16_t field) {
 // asked for: the dialogue cannot reach it to fill it in.
 std::uint16_t BlankRequiredField(FrameRecord& frm) {
   const std::uint16_t count = Count(frm.fields);
-  for (std::uint16_t f = 1; f <= count; ++f) {
+  for (std::uint32_t f = 1; f <= count; ++f) {
     const FieldInfo info(frm, f);
     if (!info.Required() || !IsInputField(frm, f)) continue;
     if (info.kind == 'E') {

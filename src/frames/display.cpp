@@ -109,7 +109,7 @@ void DrawFrame(FrameRecord& frm, const Rect& area) {
   // unscrolled it may use the whole area.
   const bool scrolled = frm.viewRow != 0 || frm.viewCol != 0;
   const std::uint16_t count = Count(frm.segments);
-  for (std::uint16_t n = 1; n <= count; ++n) {
+  for (std::uint32_t n = 1; n <= count; ++n) {
     TextSegment s;
     GetSegment(frm, n, s);
     Rect clip = area;
@@ -132,7 +132,7 @@ void DrawFrame(FrameRecord& frm, const Rect& area) {
                  static_cast<int>(text::Length(s.text)), clip);
   }
   const std::uint16_t fields = Count(frm.fields);
-  for (std::uint16_t f = 1; f <= fields; ++f) {
+  for (std::uint32_t f = 1; f <= fields; ++f) {
     FieldRecord record;
     GetFieldRecord(frm, f, record);
     if (record.Kind() == 'E') DrawEditorArea(frm, f, area, false);
@@ -215,7 +215,7 @@ void HighlightField(FrameRecord& frm, std::uint16_t field, bool on) {
 
 void DrawSelectorFieldsIn(FrameRecord& frm, int top, int bottom) {
   const std::uint16_t count = Count(frm.fields);
-  for (std::uint16_t f = 1; f <= count; ++f) {
+  for (std::uint32_t f = 1; f <= count; ++f) {
     FieldRecord record;
     GetFieldRecord(frm, f, record);
     if (record.Kind() != 'C' && record.Kind() != 'J') continue;

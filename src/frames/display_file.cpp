@@ -19,7 +19,20 @@ std::uint16_t Word(const std::uint8_t* p, std::size_t at) {
   return static_cast<std::uint16_t>(p[at] | (p[at + 1] << 8));
 }
 
+// The version record is in the index (whatever it holds).
+bool VersionIndexed(files::RecordFile f) {
+  text::Chars<files::kRecordNameLength + 1> key(kVersionRecord);
+  std::int32_t position = 0;
+  std::uint16_t used = 0;
+  std::uint16_t capacity = 0;
+  return files::FindRecord(f, key, position, used, capacity);
+}
+
 bool VersionIsRight(files::RecordFile& f) {
+  // A changed byte of its entry's name leaves an index that checks out without the record:
+  // the blocks tell whether the index is what lost it.
+  if (!VersionIndexed(f) && !f->damageHandled && !files::CheckRecordHeads(f))
+    return VersionIsRight(f);
   if (!files::GetRecord(f, kVersionRecord)) return false;
   text::Chars<20> version;
   std::int16_t kind = 0;
@@ -54,10 +67,15 @@ std::uint16_t ResolveRow(const FrameRecord& frm, std::uint16_t code) {
   return Resolve(code, screen::ScreenInterface.height(frm.window));
 }
 
-bool OpenDisplayFile(files::RecordFile& f, text::CharsView name) {
+bool VersionRecordLost(files::RecordFile f) {
+  return f != nullptr && f->damageHandled && !VersionIndexed(f);
+}
+
+bool OpenDisplayFile(files::RecordFile& f, text::CharsView name, bool toWrite) {
   if (baseFrame == nullptr) NewFrame(nullptr, baseFrame);
-  if (!files::OpenRecordFile(f, name)) return false;
-  if (!VersionIsRight(f)) ShowFrameMessage("RecompileDsp");
+  if (!(toWrite ? files::OpenRecordFileToWrite(f, name) : files::OpenRecordFile(f, name)))
+    return false;
+  if (!VersionIsRight(f) && !VersionRecordLost(f)) ShowFrameMessage("RecompileDsp");
   if (baseFrame != nullptr && baseFrame->file == nullptr) baseFrame->file = f;
   return true;
 }

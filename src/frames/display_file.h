@@ -16,9 +16,16 @@ namespace frames {
 inline constexpr char kVersionRecord[] = "RepVers";
 inline constexpr char kDisplayFileVersion[] = "1.5a";
 
-// Opens a display file. A missing or other version shows "RecompileDsp" and the file stays
-// open. The first file opened becomes the base frame's file.
-bool OpenDisplayFile(files::RecordFile& f, text::CharsView name);
+// Opens a display file, to be written when toWrite (files::OpenRecordFileToWrite). A missing
+// or other version shows "RecompileDsp" and the file stays open. A version record that is
+// missing from an index is first taken for damage to that index when any record block is not
+// what its entry claims: the index is rebuilt and the record looked for again; a version record
+// still missing from a repaired file is no sign of an older version, and shows nothing
+// (VersionRecordLost tells). The first file opened becomes the base frame's file.
+bool OpenDisplayFile(files::RecordFile& f, text::CharsView name, bool toWrite = false);
+// The file holds no version record after its index was rebuilt from damage: its frames are
+// of this version, and only the record is gone.
+bool VersionRecordLost(files::RecordFile f);
 // Closes without writing: a display file that was written to is closed with CloseRecordFile,
 // so that its index is written. Closing the base frame's file frees the base frame.
 void CloseDisplayFile(files::RecordFile& f);

@@ -52,7 +52,7 @@ std::uint16_t FindField(FrameRecord& frm, text::CharsView fieldName) {
   text::Caps(squeezed);
   text::Assign(squeezed, wanted);
   const std::uint16_t count = Count(frm.fields);
-  for (std::uint16_t n = 1; n <= count; ++n) {
+  for (std::uint32_t n = 1; n <= count; ++n) {
     FieldRecord record;
     GetFieldRecord(frm, n, record);
     // Stored names lose their blanks too: a name declared with a blank inside its quotes

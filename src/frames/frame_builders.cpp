@@ -27,7 +27,7 @@ lists::List& EnsureChild(FrameRecord& frm, FrameElement element, lists::List& ch
 // one, so that no field is left pointing at its neighbour's text.
 void RenumberFieldsFrom(FrameRecord& frm, std::uint16_t n) {
   const std::uint16_t count = Count(frm.fields);
-  for (std::uint16_t f = 1; f <= count; ++f) {
+  for (std::uint32_t f = 1; f <= count; ++f) {
     FieldRecord record;
     GetFieldRecord(frm, f, record);
     if (record.Segment() < n) continue;
@@ -73,7 +73,7 @@ void AddSegment(FrameRecord& frm, const TextSegment& segment, std::uint16_t& n) 
   lists::List& segments = EnsureChild(frm, kSegmentElement, frm.segments);
   const std::uint16_t count = Count(segments);
   n = static_cast<std::uint16_t>(count + 1);
-  for (std::uint16_t i = 1; i <= count; ++i) {
+  for (std::uint32_t i = 1; i <= count; ++i) {
     TextSegment other;
     GetSegment(frm, i, other);
     if (other.row > segment.row) {
@@ -105,7 +105,7 @@ void AddTextLines(FrameRecord& frm, lists::List lines) {
   auto row = static_cast<std::uint16_t>(frm.headingLines + 1);
   if (row < 2) row = 2;
   const std::uint16_t count = Count(lines);
-  for (std::uint16_t i = 1; i <= count; ++i, ++row) {
+  for (std::uint32_t i = 1; i <= count; ++i, ++row) {
     char line[kSegmentTextLength + 1] = {};
     std::int16_t kind = 0;
     lists::GetElmt(lines, i, text::CharsRef(line, kSegmentTextLength), kind);

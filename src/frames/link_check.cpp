@@ -65,7 +65,7 @@ StoredFrame ReadFrame(lists::List root) {
   }
   lists::List fields = 0;
   if (Count(root) >= kFieldElement) lists::GetChildList(root, kFieldElement, fields);
-  for (std::uint16_t i = 1; i <= Count(fields); ++i) {
+  for (std::uint32_t i = 1; i <= Count(fields); ++i) {
     FieldRecord record;
     std::int16_t kind = 0;
     lists::GetElmt(fields, i, record.bytes, sizeof record.bytes, kind);
@@ -184,7 +184,7 @@ std::size_t CheckLinks(files::RecordFile& file, text::CharsView entry, LinkFindi
   // The names first: reading a record replaces the file's current record.
   std::vector<std::string> names;
   const std::uint16_t entries = Count(file->index);
-  for (std::uint16_t i = 1; i <= entries; ++i) {
+  for (std::uint32_t i = 1; i <= entries; ++i) {
     files::IndexEntry e;
     std::int16_t kind = 0;
     lists::GetElmt(file->index, i, &e, sizeof e, kind);

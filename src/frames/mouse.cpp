@@ -20,7 +20,7 @@ std::uint16_t FieldAt(FrameRecord& frm, std::uint16_t col, std::uint16_t row) {
   const Rect inner = InnerRect(frm);
   if (col < inner.left || col > inner.right || row < inner.top || row > inner.bottom) return 0;
   const std::uint16_t count = Count(frm.fields);
-  for (std::uint16_t f = 1; f <= count; ++f) {
+  for (std::uint32_t f = 1; f <= count; ++f) {
     if (!IsInputField(frm, f) || !FieldVisible(frm, f)) continue;
     const std::uint32_t c = FieldScreenColumn(frm, f), r = FieldScreenRow(frm, f);
     if (col >= c && col < c + FieldWidth(frm, f) && row >= r && row < r + FieldHeight(frm, f))
@@ -32,7 +32,7 @@ std::uint16_t FieldAt(FrameRecord& frm, std::uint16_t col, std::uint16_t row) {
 // The first input field that the view shows whole; 0 when it shows none.
 std::uint16_t FirstVisibleInputField(FrameRecord& frm) {
   const std::uint16_t count = Count(frm.fields);
-  for (std::uint16_t f = 1; f <= count; ++f)
+  for (std::uint32_t f = 1; f <= count; ++f)
     if (IsInputField(frm, f) && FieldVisible(frm, f)) return f;
   return 0;
 }

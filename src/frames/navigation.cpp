@@ -19,7 +19,7 @@ namespace {
 // other end when there is none; field itself when no other input field exists.
 std::uint16_t StepInputField(FrameRecord& frm, std::uint16_t field, bool forward) {
   const std::uint16_t count = Count(frm.fields);
-  for (std::uint16_t step = 1; step <= count; ++step) {
+  for (std::uint32_t step = 1; step <= count; ++step) {
     std::uint32_t n;
     if (forward)
       n = (static_cast<std::uint32_t>(field) + step - 1) % count + 1;
@@ -122,7 +122,7 @@ std::uint16_t ViewHeight(FrameRecord& frm) {
 bool AllInputFieldsAre(FrameRecord& frm, char kind) {
   const std::uint16_t count = Count(frm.fields);
   bool any = false;
-  for (std::uint16_t f = 1; f <= count; ++f) {
+  for (std::uint32_t f = 1; f <= count; ++f) {
     if (!IsInputField(frm, f)) continue;
     any = true;
     if (FieldInfo(frm, f).kind != kind) return false;
@@ -142,7 +142,7 @@ void ChoiceCommand(FrameRecord& frm, std::uint16_t field, text::CharsRef command
 // The first CHOICE or GOTO field whose selector is key (letters in either case); 0 if none.
 std::uint16_t SelectorField(FrameRecord& frm, std::uint16_t key) {
   const std::uint16_t count = Count(frm.fields);
-  for (std::uint16_t f = 1; f <= count; ++f) {
+  for (std::uint32_t f = 1; f <= count; ++f) {
     const FieldInfo info(frm, f);
     if (!info.IsSelector() || info.record.Selector() == 0) continue;
     if (support::CapKey(info.record.Selector()) == support::CapKey(key)) return f;
@@ -198,7 +198,7 @@ bool IsInputField(FrameRecord& frm, std::uint16_t field) {
 
 std::uint16_t FirstInputField(FrameRecord& frm) {
   const std::uint16_t count = Count(frm.fields);
-  for (std::uint16_t f = 1; f <= count; ++f)
+  for (std::uint32_t f = 1; f <= count; ++f)
     if (IsInputField(frm, f)) return f;
   return 1;
 }
@@ -219,7 +219,7 @@ std::uint16_t PreviousInputField(FrameRecord& frm) {
 std::uint16_t TabStops(FrameRecord& frm) {
   const std::uint16_t count = Count(frm.fields);
   std::uint16_t stops = 0;
-  for (std::uint16_t f = 1; f <= count; ++f) {
+  for (std::uint32_t f = 1; f <= count; ++f) {
     const FieldInfo info(frm, f);
     if (!info.IsChoice() || GroupFirst(frm, f) == f) ++stops;
   }
@@ -310,7 +310,7 @@ void GotoField(FrameRecord& frm, std::uint16_t field) {
     const std::uint16_t first = GroupFirst(frm, field);
     const std::uint16_t last = GroupLast(frm, field);
     std::uint16_t chosen = 0;
-    for (std::uint16_t f = first; f <= last && chosen == 0; ++f)
+    for (std::uint32_t f = first; f <= last && chosen == 0; ++f)
       if (FieldInfo(frm, f).Selected()) chosen = f;
     if (chosen == 0) {
       chosen = first;

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -416,6 +417,13 @@ DosCode DosClose(DosHandle h) {
   return ::close(h) == 0 ? 0 : DosCodeFromErrno(errno);
 }
 
+DosCode DosDelete(const char* name) {
+  const std::string path = HostPath(name);
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
+  return ::unlink(path.c_str()) == 0 ? 0 : OpenErrorCode(errno, path);
+}
+
 DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got) {
   got = 0;
   if (IsConsole(h)) return StandardRead(h, buffer, n, got);
@@ -567,6 +575,21 @@ DosCode DosDuplicate(DosHandle h, DosHandle& h2) {
   h2 = static_cast<DosHandle>(fd);
   Grant(fd);
   return 0;
+}
+
+DosCode DosLockFile(DosHandle h) {
+  if (IsConsole(h) || !Granted(h)) return kInvalidHandle;
+  while (::flock(h, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    constexpr DosCode kLockViolation = 33;
+    return errno == EWOULDBLOCK ? kLockViolation : DosCodeFromErrno(errno);
+  }
+  return 0;
+}
+
+DosCode DosUnlockFile(DosHandle h) {
+  if (IsConsole(h) || !Granted(h)) return kInvalidHandle;
+  return ::flock(h, LOCK_UN) == 0 ? 0 : DosCodeFromErrno(errno);
 }
 
 DosCode DosCommit(DosHandle h) {

@@ -33,6 +33,8 @@ DosCode DosCreate(const char* name, std::uint8_t attribute, DosHandle& h);
 DosCode DosOpen(const char* name, std::uint8_t mode, DosHandle& h);
 // Function 3Eh.
 DosCode DosClose(DosHandle h);
+// Function 41h: removes the file of that name.
+DosCode DosDelete(const char* name);
 // Function 3Fh: got := the number of bytes read (0 at the end of the file). Of the standard
 // streams only handle 0 can be read; a handle opened for writing only answers 5.
 DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got);
@@ -63,6 +65,13 @@ DosCode DosDuplicate(DosHandle h, DosHandle& h2);
 // Makes the data and the directory entry of h durable (the host's fsync). The standard
 // streams, and handles on things that cannot be synced, succeed without doing anything.
 DosCode DosCommit(DosHandle h);
+
+// Function 5Ch for the whole file, carried out with the host's advisory lock of the file
+// (flock), which one open of the file at a time may hold, in this program or another: 0 once
+// h holds it, 33 (lock violation) while another open holds it, 6 for a handle that is not
+// open. The lock goes when h is closed or unlocked; it keeps no one from reading the file.
+DosCode DosLockFile(DosHandle h);
+DosCode DosUnlockFile(DosHandle h);
 
 // Asks that the positioned reads and writes on h (DosReadAt, DosWriteAt) be copies to and from
 // a memory mapping of the file instead of system calls; they answer, count and trace exactly as

@@ -142,7 +142,7 @@ inline std::string Load(files::RecordFile& f, const std::string& name) {
 
 inline std::vector<files::IndexEntry> Entries(files::RecordFile f) {
   std::vector<files::IndexEntry> out;
-  for (std::uint16_t i = 1; i <= lists::ListLength(f->index); ++i) {
+  for (std::uint32_t i = 1; i <= lists::ListLength(f->index); ++i) {
     std::uint8_t b[files::kIndexEntrySize];
     std::int16_t kind = 0;
     lists::GetElmt(f->index, i, b, sizeof b, kind);
