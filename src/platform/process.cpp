@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +16,20 @@
 namespace platform {
 namespace {
 
-const int kDeferredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP};
+// Every signal whose default is to end the process without a core: the program ends normally
+// instead, the terminal restored and the files closed.
+const int kDeferredSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGUSR1, SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+                                SIGSTKFLT,
+#endif
+};
+const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 
 ExitHook exitHook = nullptr;
 std::atomic<bool> exiting{false};
 volatile sig_atomic_t pendingSignal = 0;
+volatile sig_atomic_t continued = 0;  // SIGCONT came: the terminal is to be taken back
 bool installed = false;
 struct sigaction previousAction[NSIG];
 bool crashHandler[NSIG] = {};  // our handler is in place for the signal
@@ -61,6 +70,36 @@ void OnCrashSignal(int sig, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGQUIT || sig == SIGTRAP) raise(sig);
 }
 
+void InstallStopHandler();
+
+// A stop (Ctrl-Z, or SIGTSTP sent): the terminal as the shell expects it, then the stop itself
+// with the default action; the program goes on here after SIGCONT.
+void OnStopSignal(int) {
+  const int savedErrno = errno;
+  if (SuspendTerminalForStop()) {
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    // Continued.
+    InstallStopHandler();
+    continued = 1;
+  }
+  errno = savedErrno;
+}
+
+void OnContinueSignal(int) { continued = 1; }
+
+void InstallStopHandler() {
+  struct sigaction sa = {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnStopSignal;
+  sa.sa_flags = 0;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
 // Once per signal: installing it a second time would keep our own handler as the one to
 // fall back on.
 void InstallCrashHandler(int sig) {
@@ -89,6 +128,12 @@ void InstallHandlers() {
   sa.sa_handler = OnDeferredSignal;
   sa.sa_flags = 0;  // no SA_RESTART: a waiting read must return to reach its safe point
   for (int sig : kDeferredSignals) sigaction(sig, &sa, nullptr);
+  sa.sa_handler = OnContinueSignal;  // no SA_RESTART either: a waiting key read repaints
+  sigaction(SIGCONT, &sa, nullptr);
+  InstallStopHandler();
+  // A file-size limit makes the write fail (EFBIG), which the file layer reports as a full
+  // disk, instead of ending the program without a word.
+  signal(SIGXFSZ, SIG_IGN);
 
   for (int sig : kCrashSignals) InstallCrashHandler(sig);
 }
@@ -129,6 +174,10 @@ void CheckSignals() {
   if (sig != 0) {
     pendingSignal = 0;
     Exit(128 + sig);
+  }
+  if (continued) {
+    continued = 0;
+    ResumeTerminalAfterStop();
   }
 }
 

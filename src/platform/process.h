@@ -3,10 +3,16 @@
 //
 // Every end of the program runs the same sequence once: the exit hook (the driver's termination
 // procedures), then the terminal restore. std::exit, the end of main and Exit() all reach it.
-// SIGINT, SIGTERM, SIGHUP and SIGPIPE are deferred: the handler only notes the signal, and the
-// next safe point (a key read, a console read or write, CheckSignals) ends the program normally,
-// so termination procedures still close files; the exit status is 128 plus the signal number
-// (130 for Ctrl-C). A second such signal before that point ends the program at once. Crash signals restore the terminal in a signal-safe way and are raised again.
+// SIGINT, SIGTERM, SIGHUP, SIGPIPE and every other signal whose default ends the process
+// without a core (SIGUSR1, SIGALRM, SIGXCPU, ...) are deferred: the handler only notes the
+// signal, and the next safe point (a key read, a console read or write, CheckSignals) ends the
+// program normally, so termination procedures still close files; the exit status is 128 plus
+// the signal number (130 for Ctrl-C). A second such signal before that point ends the program
+// at once. Crash signals restore the terminal in a signal-safe way and are raised again.
+//
+// A stop (Ctrl-Z or SIGTSTP) gives the terminal back as it was found and then stops; SIGCONT
+// makes the next safe point take it again and repaint the screen. SIGXFSZ is ignored, so that
+// a write beyond the file-size limit fails and is reported as a full disk is.
 //
 // The handlers are installed without SA_RESTART so that a waiting read returns EINTR; code in
 // this directory that reads a terminal or a pipe retries after CheckSignals.

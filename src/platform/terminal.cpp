@@ -18,6 +18,7 @@ struct TerminalState {
   std::atomic<int> stepCount{0};
   std::atomic<bool> armed{false};
   termios startMode{};
+  termios keyMode{};  // the raw mode of key reads, taken again after a stop
   bool haveStartMode = false;
   int fd = -1;
   std::atomic<bool> inKeyMode{false};
@@ -70,17 +71,38 @@ void EmergencyRestoreTerminal() {
   if (term.inKeyMode.exchange(false)) tcsetattr(term.fd, TCSANOW, &term.startMode);
 }
 
+bool SuspendTerminalForStop() {
+  if (!EmergencySuspendVideoTerminal()) return false;
+  if (term.inKeyMode.load()) tcsetattr(term.fd, TCSANOW, &term.startMode);
+  return true;
+}
+
+void ResumeTerminalAfterStop() {
+  // The shell may have set the terminal's mode while the program was stopped.
+  if (term.inKeyMode.load()) tcsetattr(term.fd, TCSANOW, &term.keyMode);
+  ResumeVideoTerminal();
+}
+
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
 void EnterKeyMode(int fd) {
   if (term.inKeyMode.load() || !SaveStartMode(fd)) return;
   termios raw = term.startMode;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  // Ctrl-C and Ctrl-\ arrive as keys (the key decoder ends the program on Ctrl-C); the suspend
+  // character keeps its signal, so that Ctrl-Z stops the program as it stops any other, through
+  // the same handler as a stop signal sent from outside.
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  term.keyMode = raw;
   // Armed before the change, so that a signal arriving in between still restores.
   term.armed = true;
   term.inKeyMode = true;

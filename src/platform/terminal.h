@@ -25,6 +25,13 @@ void RestoreTerminal();
 // The same from a signal handler: only async-signal-safe calls.
 void EmergencyRestoreTerminal();
 
+// For a stop signal (async-signal-safe): the screen and the terminal mode as at start-up, so
+// that the shell finds its terminal as it left it. false while output to the terminal is being
+// written: the stop signal then comes again once it is out.
+bool SuspendTerminalForStop();
+// The program goes on after a stop: the key mode and the screen are taken back and repainted.
+void ResumeTerminalAfterStop();
+
 // Is the descriptor a terminal (the keyboard decodes only then)?
 bool IsTerminal(int fd);
 

@@ -35,6 +35,13 @@ volatile std::sig_atomic_t resizePending = 0;
 volatile std::sig_atomic_t mouseForSignal = 0;
 volatile std::sig_atomic_t ttyFdForSignal = -1;
 volatile std::sig_atomic_t shownForSignal = 0;
+// A stop signal took the screen away (main screen, mouse off); it is taken back when the
+// program goes on.
+volatile std::sig_atomic_t suspendedForSignal = 0;
+// Output to the terminal is being written: a stop waits until it is out, so that the restore
+// does not land inside an escape sequence.
+volatile std::sig_atomic_t emitting = 0;
+volatile std::sig_atomic_t stopAfterEmit = 0;
 
 struct Session {
   enum class Terminal { kUnknown, kNone, kTty, kSink } terminal = Terminal::kUnknown;
@@ -70,11 +77,19 @@ void WriteAll(int fd, const char* data, std::size_t len) {
 }
 
 void Emit(const char* data, std::size_t len) {
-  if (len == 0) return;
+  // Given back to the shell at a stop: nothing is drawn on its screen until the program has
+  // taken the terminal again, which repaints everything.
+  if (len == 0 || suspendedForSignal) return;
+  emitting = 1;
   if (session.terminal == Session::Terminal::kSink) {
     if (session.sink != nullptr) session.sink(data, len);
   } else if (session.fd >= 0) {
     WriteAll(session.fd, data, len);
+  }
+  emitting = 0;
+  if (stopAfterEmit) {
+    stopAfterEmit = 0;
+    ::raise(SIGTSTP);
   }
 }
 
@@ -227,7 +242,8 @@ void EchoMessageLine(const char* text, std::size_t len) {
 
 void RestoreVideoTerminal() {
   if (!session.started || session.restored) return;
-  FlushVideo();
+  if (!suspendedForSignal) FlushVideo();
+  suspendedForSignal = 0;
   session.restored = true;
   shownForSignal = 0;
   if (session.mouseOn) Emit(kMouseOff, sizeof kMouseOff - 1);
@@ -236,6 +252,29 @@ void RestoreVideoTerminal() {
   Emit(kRestore, sizeof kRestore - 1);
   for (auto& [fd, text] : session.held) WriteAll(fd, text.data(), text.size());
   session.held.clear();
+}
+
+bool EmergencySuspendVideoTerminal() {
+  if (emitting) {
+    stopAfterEmit = 1;
+    return false;
+  }
+  if (!shownForSignal || ttyFdForSignal < 0 || suspendedForSignal) return true;
+  if (mouseForSignal) WriteAll(ttyFdForSignal, kMouseOff, sizeof kMouseOff - 1);
+  WriteAll(ttyFdForSignal, kRestore, sizeof kRestore - 1);
+  suspendedForSignal = 1;
+  return true;
+}
+
+void ResumeVideoTerminal() {
+  if (!session.started || session.restored) return;
+  suspendedForSignal = 0;
+  // The alternate screen comes back empty, and the terminal may have a new size.
+  Emit(kStart, sizeof kStart - 1);
+  if (session.mouseOn) Emit(kMouseOn, sizeof kMouseOn - 1);
+  resizePending = 1;
+  session.renderer.Invalidate();
+  FlushVideo();
 }
 
 void EmergencyRestoreVideoTerminal() {
@@ -259,6 +298,8 @@ void InitVideoOutput() {
   mouseForSignal = 0;
   ttyFdForSignal = -1;
   resizePending = 0;
+  suspendedForSignal = 0;
+  stopAfterEmit = 0;
   const char* dump = std::getenv("VB_SCREEN_DUMP");
   if (dump != nullptr) session.dumpFile = dump;
   const char* cursor = std::getenv("VB_CURSOR");

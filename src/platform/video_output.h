@@ -43,6 +43,12 @@ bool TerminalTooSmall();
 void RestoreVideoTerminal();
 // The same from a crash signal: only async-signal-safe calls, no flush.
 void EmergencyRestoreVideoTerminal();
+// From a stop signal (async-signal-safe): the main screen back and the mouse off, the session
+// kept for ResumeVideoTerminal. false while output is being written: the stop signal is then
+// raised again as soon as it is out.
+bool EmergencySuspendVideoTerminal();
+// After a stop: the alternate screen and the mouse again, and the whole screen repainted.
+void ResumeVideoTerminal();
 
 // VB_CURSOR=follow: the terminal's cursor stands where the screen's cursor is even while the
 // system hides it, and the dialogue puts it on the current field.
