@@ -15,6 +15,7 @@ namespace compiler {
 
 RunState run;
 FrameState frame;
+CompileWarningProc CompileWarning = nullptr;
 
 namespace {
 
@@ -135,6 +136,7 @@ void CompileFrame(lists::List lines, lists::List& result, text::CharsRef frameNa
 void InitCompiler() {
   InitTokenizer();
   run = RunState{};
+  CompileWarning = nullptr;
   InitColours();
   frame = FrameState{};
 }

@@ -28,6 +28,11 @@ inline constexpr std::size_t kErrorTextLength = 256;
 void CompileFrame(lists::List lines, lists::List& result, text::CharsRef frameName,
                   text::CharsRef errorText, std::uint16_t& errorLine);
 
+// Told of something in the frame worth a warning but no error: the 1-based line of the frame
+// and the text. Null (the start-up value) keeps warnings to itself; batch compilation fills it.
+using CompileWarningProc = void (*)(std::uint16_t line, text::CharsView text);
+extern CompileWarningProc CompileWarning;
+
 // Closes every colour code and field mark still open in the frame text and returns their
 // memory. The run keeps them open on purpose; a caller that is done with compiling (or a
 // test, or a fuzzer between inputs) calls this to leave nothing allocated.

@@ -96,6 +96,9 @@ bool CompileColorSection();
 bool CompileFieldSection();
 // The lines after the end line become text segments.
 void CompileFrameText();
+// A warning when a field's text, its initial value, looks like a placeholder rather than a value:
+// record is the field's record, text the text of its segment.
+void CheckFieldText(const unsigned char* record, text::CharsView text);
 
 void InitColours();
 

@@ -111,6 +111,7 @@ void CloseSegment(Builder& b) {
     unsigned char rec[field::kSize] = {};
     std::int16_t kind = 0;
     lists::GetElmt(frame.fields, b.seg.field, rec, field::kSize, kind);
+    CheckFieldText(rec, text::CharsView(b.seg.text, b.len));
     PutWord(rec, field::kSegment, index);
     if (rec[field::kType] == 'E') {
       auto bottom = static_cast<std::uint16_t>(GetWord(rec, field::kLines) + b.seg.row - 1);

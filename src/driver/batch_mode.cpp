@@ -52,6 +52,13 @@ void Warn(std::uint32_t line, const std::string& text) {
   WriteDiagnostic(kWarning, line, text::CharsView(text.c_str(), text.size() + 1));
 }
 
+// The first line of the frame being compiled, in the file: the compiler counts from it.
+std::uint32_t compilingFrom = 1;
+
+void CompilerWarning(std::uint16_t line, text::CharsView text) {
+  WriteDiagnostic(kWarning, compilingFrom + (line > 0 ? line - 1 : 0), text);
+}
+
 // The frame's lines in upper case, as the compiler compares field names.
 std::vector<std::string> UpperLines(lists::List lines) {
   std::vector<std::string> upper;
@@ -190,8 +197,11 @@ void RunBatch() {
     ++frameCount;
     lists::DisposeList(state.compiledFrame);
     state.frameName = text::Chars<20>();
+    compilingFrom = firstLine;
+    compiler::CompileWarning = CompilerWarning;
     compiler::CompileFrame(state.frameLines, state.compiledFrame, state.frameName,
                            state.errorText, state.errorLine);
+    compiler::CompileWarning = nullptr;
     if (!lists::IsList(state.compiledFrame)) {
       ReportRefused(state.frameLines, firstLine);  // nothing to store for it
       anyFailed = true;

@@ -6,6 +6,7 @@
 #include "frames/colours.h"
 #include "frames/fields.h"
 #include "frames/frame_layout.h"
+#include "platform/memory.h"
 #include "screen/screen_interface.h"
 #include "text/strings.h"
 
@@ -106,9 +107,17 @@ void AddTextLines(FrameRecord& frm, lists::List lines) {
   if (row < 2) row = 2;
   const std::uint16_t count = Count(lines);
   for (std::uint32_t i = 1; i <= count; ++i, ++row) {
+    // Read in place up to the 0 byte: a line shortened where it stands (as a reflow does)
+    // keeps its larger block, which a copy into a segment's 80 characters would refuse.
     char line[kSegmentTextLength + 1] = {};
+    platform::Address at = 0;
+    std::uint16_t size = 0;
     std::int16_t kind = 0;
-    lists::GetElmt(lines, i, text::CharsRef(line, kSegmentTextLength), kind);
+    lists::GetElmtAddr(lines, i, at, size, kind);
+    if (at != 0 && kind == lists::kString) {
+      const char* p = platform::PtrAs<const char>(at);
+      for (std::size_t k = 0; k < size && k < kSegmentTextLength && p[k] != 0; ++k) line[k] = p[k];
+    }
     AddTextLine(frm, 2, row, text::CharsView(line, sizeof line));
   }
 }

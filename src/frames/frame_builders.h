@@ -29,7 +29,7 @@ void AddSegment(FrameRecord& frm, const TextSegment& segment, std::uint16_t& n);
 // Literal text in the window's current colours.
 void AddTextLine(FrameRecord& frm, std::uint16_t column, std::uint16_t row, text::CharsView text);
 // Each string of lines becomes a line of text at column 2, from row headingLines + 1 (at least
-// row 2) down, in NORMALTEXT colours.
+// row 2) down, in NORMALTEXT colours; a line longer than a segment's 80 characters is cut.
 void AddTextLines(FrameRecord& frm, lists::List lines);
 // All bytes 0, kind 'D'.
 void InitFieldRecord(FieldRecord& record);

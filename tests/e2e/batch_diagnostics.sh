@@ -56,7 +56,7 @@ source_file WARN.EDT ':TWICE' "$end" 'first' \
   ':TWICE' "$end" 'second' \
   ':ANAMEOFTWENTYFIVECHARSXX' "$end" \
   ':RANGES' "$sep" "WINDOW:{ CAPTION: 'Countless' }" 'FIELDS:{' "() 'COUNT' INTEGER [10..1]" "() 'SHARE' REAL [5.5..1.0]" \
-  "() 'GOOD' INTEGER [1..10]" "() 'a_very_long_field_name' STRING" '}' "$end" '#a# #b# #c# #d#'
+  "() 'GOOD' INTEGER [1..10]" "() 'a_very_long_field_name' STRING" '}' "$end" '#1# #2# #3# #d#'
 run '' WARN WARN /C
 expect_status 0
 expect_out "$(progress TWICE WARN.DSP)" "$(progress TWICE WARN.DSP)" \
@@ -75,6 +75,33 @@ $(cat err)
 --- wanted
 $want_err"
 grep -qa 'second' WARN.DSP || fail "the later TWICE did not replace the earlier"
+
+# Field text that is a placeholder rather than a value: a number field's text that is neither
+# blank nor a number, and the text of a string or display field that is one character repeated.
+# Values, blanks, one character, an editor's width and the labels of choices are left alone.
+source_file PLACE.EDT ':PLACE' "$sep" 'FIELDS:{' \
+  "() 'QTY' INTEGER [1..999]" "() 'NEG' INTEGER [-9..9]" "() 'PRICE' REAL [0..99]" \
+  "() 'RATE' REAL [0..99]" "() 'NONE' INTEGER [1..9]" "() 'NAME' STRING" "() 'CODE' STRING" \
+  "() 'FLAG' STRING" "() 'MEMO' EDITOR 1 LINE" "() 'SHOW' DISPLAY" "() 'G' GROUP 2" \
+  "(A) 'ONE' CHOICE" "(B) 'TWO' CHOICE" '}' "$end" \
+  ' #____# #-5# #1.50# #1.5E2#' \
+  ' #    # #______# #AB# #Y#' \
+  ' #....# #==#' \
+  ' #**# #**#'
+run '' PLACE PLACE /C
+expect_status 0
+blanks="; the text between the field marks is the field's initial value, and blanks make an empty field"
+want_err=$(cat <<WANT
+PLACE.EDT:19: warning: field QTY: its text "____" is no number$blanks
+PLACE.EDT:20: warning: field NAME: its text "______" is one character repeated$blanks
+PLACE.EDT:21: warning: field SHOW: its text "==" is one character repeated$blanks
+WANT
+)
+[ "$(cat err)" = "$want_err" ] || fail "the placeholder warnings differ:
+--- got
+$(cat err)
+--- wanted
+$want_err"
 
 # A source without frames: a warning, nothing compiled, status 0.
 source_file NONE.EDT 'just words'

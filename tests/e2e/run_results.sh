@@ -44,7 +44,7 @@ expect_status 0
 expect_json res.json '{"command": "", "frames": {
   "MAIN": {},
   "ORDER": {"CUSTOMER": "A\"n\\n ü", "QTY": "712", "PRICE": "3.5", "SMALL": "LARGE",
-            "NOTES": ["first line", "second \"line\""], "TOTAL": "__________"},
+            "NOTES": ["first line", "second \"line\""], "TOTAL": ""},
   "ORDERLIST": {},
   "MORE": {"CATALOGUE": "ABOUT"}, "ABOUT": {}}}'
 
@@ -58,7 +58,7 @@ expect_err_has "--set MORE.WHERE=x: WHERE is not a field in frame MORE."
 go "m\0H\033n\033m\033q" --output res.json --set MORE.CATALOGUE=about
 expect_status 0
 expect_json res.json '{"command": "", "frames": {"MAIN": {}, "MORE": {"CATALOGUE": "ABOUT"},
-  "ORDER": {"CUSTOMER": "", "QTY": "", "PRICE": "", "SMALL": "SMALL", "NOTES": [], "TOTAL": "__________"}}}'
+  "ORDER": {"CUSTOMER": "", "QTY": "", "PRICE": "", "SMALL": "SMALL", "NOTES": [], "TOTAL": ""}}}'
 order=$(python3 -c 'import json, sys; print(" ".join(json.load(open(sys.argv[1]))["frames"]))' res.json)
 [ "$order" = "MAIN MORE ORDER" ] || fail "the frames are not in the order first shown: $order"
 go "m\0H\033q" --output res.json --set MORE.CATALOGUE=about
@@ -73,7 +73,7 @@ b"
 expect_status 0
 expect_json res.json "{\"command\": \"\", \"frames\": {\"MAIN\": {}, \"ORDER\": {\"CUSTOMER\": \"\",
   \"QTY\": \"\", \"PRICE\": \"\", \"SMALL\": \"SMALL\", \"NOTES\": [\"$(printf 'y%.0s' {1..260})${long:260}\", \"b\"],
-  \"TOTAL\": \"__________\"}}}"
+  \"TOTAL\": \"\"}}}"
 
 # The menu's F10 ends the run with its empty next frame; the field values are as the frame
 # was loaded, numbers without their blanks.

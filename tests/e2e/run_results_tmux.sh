@@ -35,7 +35,7 @@ got = json.load(open(sys.argv[1]))
 want = {"command": "", "frames": {
     "MAIN": {},
     "ORDER": {"CUSTOMER": "Ann Smith", "QTY": "5", "PRICE": "", "SMALL": "MEDIUM", "NOTES": [],
-              "TOTAL": "__________"},
+              "TOTAL": ""},
     "ORDERLIST": {},
     "MORE": {"CATALOGUE": "MAIN"}}}
 assert got == want, got

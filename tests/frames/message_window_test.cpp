@@ -1,6 +1,8 @@
 // Message windows over a frame: where they go, their colours, and a frame too small for one.
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "frames/dialogue.h"
 #include "frames/display.h"
 #include "platform/keyboard.h"
@@ -83,6 +85,40 @@ TEST_F(MessageWindow, AFrameEightColumnsWideHasNoRoomForOne) {
   frames::ShowMessageWindow(*frm_, 7, "Entry out of range.");
   EXPECT_TRUE(written.empty());
   EXPECT_TRUE(reports.empty());  // the cursor stack stayed balanced
+}
+
+// Help texts of every length the compiler takes (lines of up to 192 characters, paragraphs
+// joined from several lines) show whole, wrapped to the window, and Enter closes the window.
+TEST_F(MessageWindow, LongLinesAndParagraphsAreWrappedWhole) {
+  const std::string w40(40, 'w'), x43(43, 'x');
+  const std::vector<std::vector<std::string>> cases = {
+      {w40 + " " + x43},
+      {std::string(192, 'y')},
+      {w40, x43, "zz"},
+  };
+  for (const auto& lines : cases) {
+    Place(0, 0, 79, 24, false);
+    lists::List l = 0;
+    lists::NewList(l);
+    for (const std::string& line : lines)
+      lists::Insert(text::CharsView(line.c_str(), line.size() + 1), lists::kString, l, 0xFFFF);
+    written.clear();
+    reports.clear();
+    Keys("\r");
+    frames::ShowTextWindow(*frm_, 4, l);
+    lists::DisposeList(l);
+    EXPECT_TRUE(reports.empty()) << (reports.empty() ? "" : reports.front());
+    std::string shown;
+    for (const Written& w : written)
+      if (w.text.find_first_not_of(' ') != std::string::npos && w.col > 4 && w.col < 40)
+        shown += w.text.substr(0, w.text.find_last_not_of(' ') + 1);
+    std::string whole;
+    for (const std::string& line : lines) whole += line;
+    for (char c : std::string("wxyz")) {
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), c), std::count(whole.begin(), whole.end(), c))
+          << c << " in " << shown;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// Field text that reads as a placeholder: the text between a field's marks is its initial
+// value, so "#____#" starts the field holding four underscores. A number field then refuses
+// every digit and cannot be left, a REQUIRED string counts as filled and the results keep the
+// underscores. The compiler accepts such text (it may be meant) but says what it does.
+#include <string>
+
+#include "compiler/compiler.h"
+#include "compiler/compiler_state.h"
+
+namespace compiler {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits from i on; true when at least one came.
+bool Digits(const std::string& s, std::size_t& i) {
+  const std::size_t from = i;
+  while (i < s.size() && IsDigit(s[i])) ++i;
+  return i > from;
+}
+
+// A number as it is written for an INTEGER field (a sign and digits) or a REAL one (also a
+// point with digits on either side, and an exponent after "E").
+bool IsNumber(const std::string& s, bool real) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  bool digits = Digits(s, i);
+  if (real && i < s.size() && s[i] == '.') {
+    ++i;
+    digits = Digits(s, i) || digits;
+  }
+  if (!digits) return false;
+  if (real && i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    if (!Digits(s, i)) return false;
+  }
+  return i == s.size();
+}
+
+// One character, not a blank, written at least twice and nothing else.
+bool IsRepeated(const std::string& s) {
+  return s.size() >= 2 && s.find_first_not_of(s[0]) == std::string::npos;
+}
+
+std::string Trimmed(text::CharsView text) {
+  std::string s(text.data, text.Len());
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+void CheckFieldText(const unsigned char* record, text::CharsView text) {
+  if (CompileWarning == nullptr) return;
+  const std::string value = Trimmed(text);
+  if (value.empty()) return;
+  const char kind = static_cast<char>(record[field::kType]);
+  std::string why;
+  if (kind == 'I' || kind == 'R') {
+    if (IsNumber(value, kind == 'R')) return;
+    why = " is no number";
+  } else if (kind == 'S' || kind == 'D') {
+    if (!IsRepeated(value)) return;
+    why = " is one character repeated";
+  } else {
+    // The text of a CHOICE or GOTO field is its label; an EDITOR field's text only marks its
+    // width, its lines start empty.
+    return;
+  }
+  std::string name(reinterpret_cast<const char*>(record) + field::kName, field::kNameLength);
+  name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+  const std::string message = "field " + (name.empty() ? std::string("''") : name) +
+                              ": its text \"" + value + "\"" + why +
+                              "; the text between the field marks is the field's initial "
+                              "value, and blanks make an empty field";
+  CompileWarning(frame.lineNo, text::CharsView(message.c_str(), message.size() + 1));
+}
+
+}  // namespace compiler
