@@ -81,7 +81,7 @@ void EditAnyFile() {
   lists::List text = 0;
   const support::ResultCode code = lists::ReadTextFile(name, text);
   if (code == kFileNotFound) {
-    if (!AskYes("CreateQ")) return;
+    if (!AskYes("NewFileQ")) return;
     lists::NewList(text);
   } else if (code != support::kOk) {
     ShowMessageFrame("FileError");

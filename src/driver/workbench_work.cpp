@@ -22,6 +22,10 @@ namespace driver {
 namespace {
 
 constexpr support::ResultCode kFileNotFound = 2;
+constexpr support::ResultCode kPathNotFound = 3;
+
+// Does the code say there is no such file (rather than one that cannot be read)?
+bool Missing(support::ResultCode code) { return code == kFileNotFound || code == kPathNotFound; }
 
 // Reads the named file whole into l; tabs are expanded as the compiler expects them.
 support::ResultCode ReadWhole(text::CharsView name, lists::List& l, bool& tabExpanded) {
@@ -73,17 +77,21 @@ bool OpenWorkbenchSource() {
       state.sourceChanged = false;
       return true;
     }
-    if (code == kFileNotFound && AskYes("CreateQ")) {
-      // A new source under that name: the current frame lines, or the template. It is written
-      // when it is saved; asking for the name again would only find the file missing again.
-      lists::Copy(state.frameLines, state.source);
-      if (!lists::IsList(state.source)) lists::NewList(state.source);
-      if (lists::ListLength(state.source) == 0) AddSourceTemplate(state.source);
-      state.sourceLineCounter = 1;
-      state.sourceChanged = true;
-      return true;
+    if (!Missing(code)) {
+      ShowMessageFrame("FileError");
+      continue;
     }
-    if (code != kFileNotFound) ShowMessageFrame("FileError");
+    // No: the name is asked again, as for any name that finds no file.
+    if (!AskYes("NewFileQ")) continue;
+    // A new source under that name: the current frame lines, or the template. It is written
+    // when it is saved; asking for the name again would only find the file missing again.
+    lists::NewList(state.source);
+    if (lists::IsList(state.frameLines))
+      lists::CopyLines(state.frameLines, 1, 65535, state.source, 1);
+    if (lists::ListLength(state.source) == 0) AddSourceTemplate(state.source);
+    state.sourceLineCounter = 1;
+    state.sourceChanged = true;
+    return true;
   }
 }
 

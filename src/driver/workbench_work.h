@@ -13,7 +13,7 @@ namespace driver {
 
 // The workbench's form of opening the source: a loaded source may be saved first ("SaveEdt"),
 // the name is asked ("EdtName", ".EDT" added) and the file read whole into the source list,
-// tabs expanded. A file that does not exist may start a new source ("CreateQ": the current
+// tabs expanded. A file that does not exist may start a new source ("NewFileQ": the current
 // frame lines, or the new source template); another failure shows "FileError" and asks again.
 // False when no name is given.
 bool OpenWorkbenchSource();

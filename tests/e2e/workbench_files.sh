@@ -26,4 +26,14 @@ rm fakebuild/example/ORDERS.EDT
 printf '\rx' | VB_SCREEN_DUMP= bash "$src/examples/run.sh" fakebuild >out 2>err || true
 cmp -s fakebuild/example/ORDERS.EDT "$src/examples/orders.edt" || fail "make run did not set up the example"
 
+# A new source: No at "Create?" asks for the name again without an error; Yes starts it from
+# the template, as batch compilation does, and the question does not call it a display file.
+play '\rfeNEW\rnNEW\ryee'"$f10"'xn'
+expect_status 0
+never 'File error' 'No at Create?'
+never 'Uninit.' 'a new source'
+never 'display file of this version' 'the question for a new source'
+dumped 'There is no file of that name.' 'the question for a new source'
+dumped '║:[insert name here]' 'the editor on the new source'
+
 echo "workbench files: all passed"
