@@ -52,7 +52,10 @@ bool EditAtErrorLine() {
 void CompileAndAfter() {
   const Name before = state.lastFrameName;
   if (CompileFrameLines()) {
-    if (AskYes("StoreQ")) StoreFrame(state.displayFile, state.compiledFrame, state.frameName);
+    if (AskYes("StoreQ")) {
+      StoreFrame(state.displayFile, state.compiledFrame, state.frameName);
+      CommitDisplayFile();
+    }
     return;
   }
   const text::CharsView name = text::Length(state.lastFrameName) > 0
@@ -72,6 +75,7 @@ void DeleteStoredFrame() {
   // A deletion that fails (the file cannot be written) is shown once; asking again would only
   // fail again.
   if (!files::DeleteRecord(state.displayFile, name)) ShowMessageFrame("FileError");
+  CommitDisplayFile();
 }
 
 void EditAnyFile() {
@@ -166,6 +170,7 @@ void CompileWholeSource() {
       again = false;
       if (CompileFrameLines()) {
         StoreFrame(state.displayFile, state.compiledFrame, state.frameName);
+        CommitDisplayFile();
       } else {
         // Yes: edit the frame at the error's line; the run goes on with the next frame. No:
         // the same frame is compiled again. Esc ends the run, which otherwise would offer the
@@ -245,7 +250,10 @@ void ListStoredFrames() {
 void FileMenuAction(char selector) {
   switch (selector) {
     case 'C':
-      if (EnsureDisplayFile()) files::CompactRecordFile(state.displayFile);
+      if (EnsureDisplayFile()) {
+        files::CompactRecordFile(state.displayFile);
+        CommitDisplayFile();
+      }
       break;
     case 'D':
       OpenOutputDisplayFile();

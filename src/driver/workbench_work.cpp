@@ -11,6 +11,7 @@
 #include "entry/editor.h"
 #include "frames/dialogue.h"
 #include "frames/display.h"
+#include "files/record_file.h"
 #include "frames/display_file.h"
 #include "lists/text_file.h"
 #include "lists/text_lines.h"
@@ -96,6 +97,10 @@ bool OpenWorkbenchSource() {
 }
 
 bool EnsureDisplayFile() { return state.displayFile != nullptr || OpenOutputDisplayFile(); }
+
+void CommitDisplayFile() {
+  if (state.displayFile != nullptr && state.displayFile->dirty) files::FlushRecordFile(state.displayFile);
+}
 
 void WholeScreenParams(entry::EditParams& params) {
   entry::InitEditParams(params);

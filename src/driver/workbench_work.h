@@ -24,6 +24,9 @@ bool WriteSource();
 
 // An output display file is open, or is opened now ("DspName", "CreateQ").
 bool EnsureDisplayFile();
+// Writes the output display file's index and marks it clean when something was written to it
+// since: between two actions the file on disk is whole, for other programs and after a kill.
+void CommitDisplayFile();
 
 // Edits lines with the text editor; the movement keys are taken out of the field exit keys
 // meanwhile, so that the editor has them. True when the text was changed.
