@@ -83,10 +83,12 @@ void EditAnyFile() {
   if (!AskString("FileName", state.rememberedFileName, name)) return;
   state.rememberedFileName = name;
   lists::List text = 0;
-  const support::ResultCode code = lists::ReadTextFile(name, text);
+  lists::LineEnds ends = lists::LineEnds::kLf;
+  const support::ResultCode code = lists::ReadTextFile(name, text, ends);
   if (code == kFileNotFound) {
     if (!AskYes("NewFileQ")) return;
     lists::NewList(text);
+    ends = lists::LineEnds::kLf;
   } else if (code != support::kOk) {
     ShowMessageFrame("FileError");
     return;
@@ -96,7 +98,7 @@ void EditAnyFile() {
   entry::EditParams params;
   WholeScreenParams(params);
   if (EditLines(text, params) && AskYes("SaveQ") &&
-      lists::WriteTextFile(name, text) != support::kOk)
+      lists::WriteTextFile(name, text, ends) != support::kOk)
     ShowMessageFrame("FileError");
   lists::DisposeList(text);
 }

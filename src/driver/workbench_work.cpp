@@ -29,8 +29,9 @@ constexpr support::ResultCode kPathNotFound = 3;
 bool Missing(support::ResultCode code) { return code == kFileNotFound || code == kPathNotFound; }
 
 // Reads the named file whole into l; tabs are expanded as the compiler expects them.
-support::ResultCode ReadWhole(text::CharsView name, lists::List& l, bool& tabExpanded) {
-  const support::ResultCode code = lists::ReadTextFile(name, l);
+support::ResultCode ReadWhole(text::CharsView name, lists::List& l, bool& tabExpanded,
+                              lists::LineEnds& ends) {
+  const support::ResultCode code = lists::ReadTextFile(name, l, ends);
   if (code == support::kOk) lists::DetabText(l, tabExpanded);
   return code;
 }
@@ -42,7 +43,7 @@ bool WriteSource() {
     if (!AskString("EdtName", state.rememberedFileName, state.sourceFileName)) return false;
     DefaultExtension(state.sourceFileName, ".EDT");
   }
-  if (lists::WriteTextFile(state.sourceFileName, state.source) == support::kOk) {
+  if (lists::WriteTextFile(state.sourceFileName, state.source, state.sourceLineEnds) == support::kOk) {
     state.sourceChanged = false;
     return true;
   }
@@ -58,7 +59,7 @@ bool OpenWorkbenchSource() {
     if (save == Answer::kYes) {
       if (!AskString("EdtName", state.sourceFileName, state.sourceFileName)) return false;
       DefaultExtension(state.sourceFileName, ".EDT");
-      if (lists::WriteTextFile(state.sourceFileName, state.source) != support::kOk) {
+      if (lists::WriteTextFile(state.sourceFileName, state.source, state.sourceLineEnds) != support::kOk) {
         ShowMessageFrame("FileError");
         return false;
       }
@@ -72,7 +73,7 @@ bool OpenWorkbenchSource() {
     state.rememberedFileName = state.sourceFileName;
     DefaultExtension(state.sourceFileName, ".EDT");
     const support::ResultCode code = ReadWhole(state.sourceFileName, state.source,
-                                               state.tabExpanded);
+                                               state.tabExpanded, state.sourceLineEnds);
     if (code == support::kOk) {
       state.sourceLineCounter = 1;
       state.sourceChanged = false;
@@ -87,6 +88,7 @@ bool OpenWorkbenchSource() {
     // A new source under that name: the current frame lines, or the template. It is written
     // when it is saved; asking for the name again would only find the file missing again.
     lists::NewList(state.source);
+    state.sourceLineEnds = lists::LineEnds::kLf;
     if (lists::IsList(state.frameLines))
       lists::CopyLines(state.frameLines, 1, 65535, state.source, 1);
     if (lists::ListLength(state.source) == 0) AddSourceTemplate(state.source);

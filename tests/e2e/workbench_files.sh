@@ -36,6 +36,24 @@ never 'display file of this version' 'the question for a new source'
 dumped 'There is no file of that name.' 'the question for a new source'
 dumped '║:[insert name here]' 'the editor on the new source'
 
+# A source keeps the line ends it was read with, and its permissions; a new source is written
+# with LF.
+printf ':ONE\n====================\n--------------------\n one\n' >LF.EDT
+printf ':ONE\r\n====================\r\n--------------------\r\n one\r\n' >CRLF.EDT
+chmod 640 LF.EDT
+for name in LF CRLF; do
+  cp "$name.EDT" before
+  play "\rfe${altd}$name\ree\0O!$f10"'yx'
+  expect_status 0
+  [ "$(tr -d '!' <"$name.EDT" | od -c)" = "$(od -c <before)" ] ||
+    fail "$name.EDT was written back with other line ends: $(od -c "$name.EDT" | head -3)"
+done
+[ "$(stat -c %a LF.EDT)" = 640 ] || fail "the saved source lost its permissions: $(stat -c %a LF.EDT)"
+play "\rfe${altd}FRESH\ryee$f10"'xy'
+expect_status 0
+grep -q $'\r' FRESH.EDT && fail "the new source was written with CR LF"
+grep -q '^:\[insert name here\]$' FRESH.EDT || fail "the new source lacks its template: $(cat FRESH.EDT)"
+
 # The status byte of a display file: O closed clean, G being changed (a repair at the next open).
 status_byte() { dd if="$1" bs=1 skip=10 count=1 2>/dev/null; }
 
