@@ -30,6 +30,12 @@ constexpr support::ResultCode kFileNotFound = 2;
 
 using Name = text::Chars<81>;
 
+// Is name a frame stored in the output display file? The version record is a record of the
+// file, but no frame: it is not offered, shown, run or deleted as one.
+bool IsStoredFrame(text::CharsView name) {
+  return !text::Equal(name, frames::kVersionRecord) && frames::FrameExists(state.displayFile, name);
+}
+
 // The frame name asked with "FramePrompt", offered as the last frame name; it becomes the last
 // frame name.
 bool AskFrameName(Name& name) {
@@ -68,7 +74,13 @@ void DeleteStoredFrame() {
   if (!EnsureDisplayFile()) return;
   Name name;
   if (!AskFrameName(name)) return;
-  while (!frames::FrameExists(state.displayFile, name)) {
+  while (!IsStoredFrame(name)) {
+    // Without its version record the file would no longer open as a display file of this
+    // version.
+    if (text::Equal(name, frames::kVersionRecord)) {
+      ShowMessageFrame("VersionRec");
+      return;
+    }
     if (!AskString("NewEntry", name, name)) return;
     state.lastFrameName = name;
   }
@@ -217,7 +229,8 @@ void CompileCurrentFrame() {
   CompileAndAfter();
 }
 
-// ListBox with a GOTO field for every record of the display file's index, at row i + 1.
+// ListBox with a GOTO field for every frame of the display file's index, from row 2 in index
+// order; the version record is left out.
 void ListStoredFrames() {
   frames::FrameRecord& box = DialogueFrame();
   frames::LoadFrame(state.toolDisplayFile, box, "ListBox");
@@ -227,6 +240,7 @@ void ListStoredFrames() {
   s.setAttribute(box.window, box.colours[12 + frames::kNormalText]);
   const lists::List index = state.displayFile->index;
   const std::uint16_t count = lists::IsList(index) ? lists::ListLength(index) : 0;
+  std::uint16_t skipped = 0;
   for (std::uint16_t i = 1; i <= count; ++i) {
     files::IndexEntry entry;
     std::int16_t kind = 0;
@@ -234,7 +248,11 @@ void ListStoredFrames() {
     const text::Chars<files::kRecordNameLength> name(
         text::CharsView(entry.name, files::kRecordNameLength));
     if (text::Length(name) == 0) continue;
-    frames::AddGotoField(box, 2, static_cast<std::uint16_t>(i + 1), name, 20, 0, name);
+    if (text::Equal(name, frames::kVersionRecord)) {
+      ++skipped;  // no frame: its row goes to the next name
+      continue;
+    }
+    frames::AddGotoField(box, 2, static_cast<std::uint16_t>(i + 1 - skipped), name, 20, 0, name);
   }
   frames::ShowFrame(box, 0, 0, 0, 0);
   frames::Command command(box.nextFrame);
@@ -325,7 +343,7 @@ void DispMenuAction(char selector) {
     }
   } else if (selector == 'S') {
     Name name;
-    if (AskFrameName(name) && frames::FrameExists(state.displayFile, name)) {
+    if (AskFrameName(name) && IsStoredFrame(name)) {
       frames::Command command(name);
       frames::RunFrame(*frm, command);
     }
@@ -338,7 +356,7 @@ void RunApplicationAction() {
   Name name;
   if (!AskString("EntryPrompt", state.lastFrameName, name)) return;
   state.lastFrameName = name;
-  if (!frames::FrameExists(state.displayFile, name) && !AskString("NewEntry", name, name)) return;
+  if (!IsStoredFrame(name) && !AskString("NewEntry", name, name)) return;
   frames::Frame frm = NewTryOutFrame();
   if (frm == nullptr) return;
   for (;;) {
