@@ -1,6 +1,8 @@
 // The menu actions of the workbench: files, editing, compiling, showing and running frames.
 #include "driver/workbench_menus.h"
 
+#include <string>
+
 #include "driver/batch_output.h"
 #include "driver/batch_questions.h"
 #include "driver/batch_source.h"
@@ -59,8 +61,12 @@ void CompileAndAfter() {
   const Name before = state.lastFrameName;
   if (CompileFrameLines()) {
     if (AskYes("StoreQ")) {
-      StoreFrame(state.displayFile, state.compiledFrame, state.frameName);
+      const text::Chars<frames::kFrameNameLength> stored = state.frameName;
+      const bool done = StoreFrame(state.displayFile, state.compiledFrame, state.frameName);
       CommitDisplayFile();
+      if (done)
+        Confirm("Frame " + std::string(stored.s, stored.Len()) + " stored in " +
+                Shown(state.displayFileName) + ".");
     }
     return;
   }
@@ -86,8 +92,14 @@ void DeleteStoredFrame() {
   }
   // A deletion that fails (the file cannot be written) is shown once; asking again would only
   // fail again.
-  if (!files::DeleteRecord(state.displayFile, name)) ShowMessageFrame("FileError");
+  const bool deleted = files::DeleteRecord(state.displayFile, name);
   CommitDisplayFile();
+  if (!deleted) {
+    ShowMessageFrame("FileError");
+    return;
+  }
+  Confirm("Frame " + std::string(name.s, name.Len()) + " deleted from " +
+          Shown(state.displayFileName) + ".");
 }
 
 void EditAnyFile() {
@@ -109,9 +121,12 @@ void EditAnyFile() {
   lists::DetabText(text, tabs);
   entry::EditParams params;
   WholeScreenParams(params);
-  if (EditLines(text, params) && AskYes("SaveQ") &&
-      lists::WriteTextFile(name, text, ends) != support::kOk)
-    ShowMessageFrame("FileError");
+  if (EditLines(text, params) && AskYes("SaveQ")) {
+    if (lists::WriteTextFile(name, text, ends) == support::kOk)
+      ConfirmWritten(name, text);
+    else
+      ShowMessageFrame("FileError");
+  }
   lists::DisposeList(text);
 }
 
@@ -176,6 +191,7 @@ void CompileWholeSource() {
   bool changed = false;
   std::uint16_t counter = 1;
   bool more = true;
+  std::uint32_t stored = 0, errors = 0;
   while (more) {
     more = NextFrameSource(state.source, state.frameLines, counter);
     if (lists::ListLength(state.frameLines) == 0) continue;
@@ -183,9 +199,10 @@ void CompileWholeSource() {
     while (again) {
       again = false;
       if (CompileFrameLines()) {
-        StoreFrame(state.displayFile, state.compiledFrame, state.frameName);
+        if (StoreFrame(state.displayFile, state.compiledFrame, state.frameName)) ++stored;
         CommitDisplayFile();
       } else {
+        ++errors;
         // Yes: edit the frame at the error's line; the run goes on with the next frame. No:
         // the same frame is compiled again. Esc ends the run, which otherwise would offer the
         // same error for ever.
@@ -211,6 +228,8 @@ void CompileWholeSource() {
     }
   }
   if (changed && AskYes("SaveQ")) WriteSource();
+  Confirm("Compiled: " + Counted(stored, "frame") + " stored in " + Shown(state.displayFileName) +
+          ", " + Counted(errors, "error") + ".");
 }
 
 void CompileOneFrame() {
@@ -271,8 +290,13 @@ void FileMenuAction(char selector) {
   switch (selector) {
     case 'C':
       if (EnsureDisplayFile()) {
+        const std::int32_t before = support::FileLength(state.displayFile->handle);
         files::CompactRecordFile(state.displayFile);
         CommitDisplayFile();
+        if (state.displayFile == nullptr) break;
+        const std::int32_t after = support::FileLength(state.displayFile->handle);
+        Confirm(Shown(state.displayFileName) + " compacted: " + std::to_string(before) +
+                " bytes before, " + std::to_string(after) + " after.");
       }
       break;
     case 'D':
@@ -345,6 +369,7 @@ void DispMenuAction(char selector) {
     Name name;
     if (AskFrameName(name) && IsStoredFrame(name)) {
       frames::Command command(name);
+      const ApplicationScreen application;
       frames::RunFrame(*frm, command);
     }
   }
@@ -361,7 +386,10 @@ void RunApplicationAction() {
   if (frm == nullptr) return;
   for (;;) {
     frames::Command command(name);
-    frames::RunFrameSequence(*frm, command);
+    {
+      const ApplicationScreen application;
+      frames::RunFrameSequence(*frm, command);
+    }
     if (text::Equal(command, "0")) break;
     if (!AskString("NewEntry", command, name)) break;
   }

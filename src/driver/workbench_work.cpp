@@ -14,6 +14,7 @@
 #include "files/record_file.h"
 #include "frames/display_file.h"
 #include "lists/text_file.h"
+#include "platform/cp437.h"
 #include "lists/text_lines.h"
 #include "screen/screen_interface.h"
 #include "text/strings.h"
@@ -36,7 +37,25 @@ support::ResultCode ReadWhole(text::CharsView name, lists::List& l, bool& tabExp
   return code;
 }
 
+// The frames of a source, as compiling it would split them.
+std::uint32_t CountFrames(lists::List source) {
+  std::uint32_t frames = 0;
+  std::uint16_t counter = 1;
+  lists::List lines = 0;
+  bool more = true;
+  while (more) {
+    more = NextFrameSource(source, lines, counter);
+    if (lists::ListLength(lines) > 0) ++frames;
+  }
+  lists::DisposeList(lines);
+  return frames;
+}
+
 }  // namespace
+
+void ConfirmWritten(text::CharsView fileName, lists::List text) {
+  Confirm(Shown(fileName) + " written: " + Counted(lists::ListLength(text), "line") + ".");
+}
 
 bool WriteSource() {
   if (text::Length(state.sourceFileName) == 0) {
@@ -45,6 +64,7 @@ bool WriteSource() {
   }
   if (lists::WriteTextFile(state.sourceFileName, state.source, state.sourceLineEnds) == support::kOk) {
     state.sourceChanged = false;
+    ConfirmWritten(state.sourceFileName, state.source);
     return true;
   }
   ShowMessageFrame("FileError");
@@ -63,6 +83,7 @@ bool OpenWorkbenchSource() {
         ShowMessageFrame("FileError");
         return false;
       }
+      ConfirmWritten(state.sourceFileName, state.source);
     }
     lists::DisposeList(state.source);
     // Closed, the source has no file: a source started later is not written over this one.
@@ -77,6 +98,8 @@ bool OpenWorkbenchSource() {
     if (code == support::kOk) {
       state.sourceLineCounter = 1;
       state.sourceChanged = false;
+      Confirm(Shown(state.sourceFileName) + " read: " + Counted(lists::ListLength(state.source), "line") +
+              ", " + Counted(CountFrames(state.source), "frame") + ".");
       return true;
     }
     if (!Missing(code)) {
@@ -94,6 +117,8 @@ bool OpenWorkbenchSource() {
     if (lists::ListLength(state.source) == 0) AddSourceTemplate(state.source);
     state.sourceLineCounter = 1;
     state.sourceChanged = true;
+    Confirm(Shown(state.sourceFileName) + " is a new source of " +
+            Counted(lists::ListLength(state.source), "line") + ", not written yet.");
     return true;
   }
 }
@@ -140,6 +165,25 @@ bool CompileFrameLines() {
   return lists::IsList(state.compiledFrame);
 }
 
+ApplicationScreen::ApplicationScreen() {
+  frames::GetStatusLineScreen(columns_, rows_);
+  frames::SetStatusLineScreen(0, 0);
+}
+
+ApplicationScreen::~ApplicationScreen() { frames::SetStatusLineScreen(columns_, rows_); }
+
+void Confirm(const std::string& text) {
+  frames::SetStatusNote(text::CharsView(text.c_str(), text.size()));
+}
+
+std::string Shown(text::CharsView fileName) {
+  return platform::Utf8TextToCp437(std::string_view(fileName.data, fileName.Len()));
+}
+
+std::string Counted(std::uint32_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 frames::Frame NewTryOutFrame() {
   frames::Frame frm = nullptr;
   frames::NewFrame(screen::kBaseWindow, frm);
@@ -154,6 +198,7 @@ void TryOutFrame(frames::FrameRecord& frm) {
   if (!frm.sharedLists) lists::DisposeList(frm.root);
   frames::AttachFrameList(frm, state.compiledFrame);
   frm.sharedLists = true;
+  const ApplicationScreen application;
   frames::ShowFrame(frm, 0, 0, 0, 0);
   frames::Command command(frm.nextFrame);
   frames::ControlFrame(frm, 1, "", false, command);
