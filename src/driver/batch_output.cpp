@@ -81,7 +81,9 @@ void CloseOutputDisplayFile() {
 }
 
 bool OpenOutputDisplayFile() {
-  if (state.displayFile != nullptr) frames::CloseDisplayFile(state.displayFile);
+  // The file given up may have been written to: it is compacted and closed clean, with its
+  // index, as at the end.
+  CloseOutputDisplayFile();
   for (;;) {
     if (!AskString("DspName", state.rememberedFileName, state.displayFileName)) return false;
     state.rememberedFileName = state.displayFileName;

@@ -5,6 +5,7 @@
 
 #include "files/record_file.h"
 #include "lists/gen_list.h"
+#include "lists/text_file.h"
 #include "text/chars.h"
 #include "text/sets.h"
 
@@ -32,6 +33,9 @@ struct DriverState {
   lists::List frameCache = 0;     // the workbench's preloaded frames
   bool tabExpanded = false;       // tabs were expanded in the source after reading it
   bool sourceChanged = false;     // the workbench changed the source since it was read or written
+  // How the source's lines end in its file, kept when it is written back; a new source gets
+  // this host's.
+  lists::LineEnds sourceLineEnds = lists::LineEnds::kLf;
 };
 
 extern DriverState state;

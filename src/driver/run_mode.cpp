@@ -19,6 +19,12 @@ namespace driver {
 
 namespace {
 
+// The version record's trouble; which of the two it is, is told once the file is open.
+constexpr char kOtherVersion[] =
+    "it was made by another version of the compiler and must be compiled again";
+constexpr char kNoVersion[] =
+    "it has no version record (RepVers); compiling its source again mends it";
+
 // What went wrong while the file was opened: the conditions are collected here instead of
 // being shown on the screen, so that a file that cannot be run leaves the terminal alone.
 std::string openTrouble;
@@ -33,7 +39,7 @@ void NoteByName(text::CharsView name) {
   if (n == "NdxDam") indexDamaged = true;
   if (!openTrouble.empty()) openTrouble += "; ";
   if (n == "RecompileDsp")
-    openTrouble += "it was made by another version of the compiler and must be compiled again";
+    openTrouble += kOtherVersion;
   else if (n == "NdxDam")
     openTrouble += "its index is damaged";
   else
@@ -75,6 +81,15 @@ bool OpenForRun(files::RecordFile& f, text::CharsView name) {
     std::fprintf(stderr, "velbrick: %s cannot be opened as a display file%s%s.\n", shown.c_str(),
                  openTrouble.empty() ? "" : ": ", openTrouble.c_str());
     return false;
+  }
+  const std::size_t other = openTrouble.find(kOtherVersion);
+  if (other != std::string::npos) {
+    // A file without the record is no file of another version: its record was deleted.
+    text::Chars<files::kRecordNameLength> version(frames::kVersionRecord);
+    std::int32_t position = 0;
+    std::uint16_t used = 0, capacity = 0;
+    if (!files::FindRecord(f, version, position, used, capacity))
+      openTrouble.replace(other, sizeof kOtherVersion - 1, kNoVersion);
   }
   if (!openTrouble.empty()) {
     std::fprintf(stderr, "velbrick: %s cannot be run: %s.\n", shown.c_str(), openTrouble.c_str());

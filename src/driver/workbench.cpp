@@ -48,8 +48,13 @@ void Start() {
   for (const char* menu : kMenus)
     frames::PreloadFrames(state.toolDisplayFile, text::CharsView(menu, std::strlen(menu)), state.frameCache);
   frames::StatusLineEnabled = false;
-  frames::PresentFrame(DialogueFrame(), "Banner");
+  frames::FrameRecord& banner = DialogueFrame();
+  frames::PresentFrame(banner, "Banner");
   frames::StatusLineEnabled = true;
+  // The workbench's frames make a screen of the banner's size at the top left; on a larger
+  // screen its status line stays at the foot of that screen, under the menus it speaks of.
+  frames::SetStatusLineScreen(static_cast<std::uint16_t>(banner.right + 1),
+                              static_cast<std::uint16_t>(banner.bottom + 1));
 }
 
 // Leaving with changes to the source that are not in its file yet asks whether to write them
@@ -94,6 +99,7 @@ void RunWorkbench() {
   while (MenuPass()) {
   }
   lists::DisposeList(state.frameCache);
+  frames::SetStatusLineScreen(0, 0);
   frames::CloseDisplayFile(state.toolDisplayFile);
   support::RunTermProcs();
 }

@@ -1,6 +1,8 @@
 // The menu actions of the workbench: files, editing, compiling, showing and running frames.
 #include "driver/workbench_menus.h"
 
+#include <string>
+
 #include "driver/batch_output.h"
 #include "driver/batch_questions.h"
 #include "driver/batch_source.h"
@@ -30,6 +32,12 @@ constexpr support::ResultCode kFileNotFound = 2;
 
 using Name = text::Chars<81>;
 
+// Is name a frame stored in the output display file? The version record is a record of the
+// file, but no frame: it is not offered, shown, run or deleted as one.
+bool IsStoredFrame(text::CharsView name) {
+  return !text::Equal(name, frames::kVersionRecord) && frames::FrameExists(state.displayFile, name);
+}
+
 // The frame name asked with "FramePrompt", offered as the last frame name; it becomes the last
 // frame name.
 bool AskFrameName(Name& name) {
@@ -52,7 +60,14 @@ bool EditAtErrorLine() {
 void CompileAndAfter() {
   const Name before = state.lastFrameName;
   if (CompileFrameLines()) {
-    if (AskYes("StoreQ")) StoreFrame(state.displayFile, state.compiledFrame, state.frameName);
+    if (AskYes("StoreQ")) {
+      const text::Chars<frames::kFrameNameLength> stored = state.frameName;
+      const bool done = StoreFrame(state.displayFile, state.compiledFrame, state.frameName);
+      CommitDisplayFile();
+      if (done)
+        Confirm("Frame " + std::string(stored.s, stored.Len()) + " stored in " +
+                Shown(state.displayFileName) + ".");
+    }
     return;
   }
   const text::CharsView name = text::Length(state.lastFrameName) > 0
@@ -65,13 +80,26 @@ void DeleteStoredFrame() {
   if (!EnsureDisplayFile()) return;
   Name name;
   if (!AskFrameName(name)) return;
-  while (!frames::FrameExists(state.displayFile, name)) {
+  while (!IsStoredFrame(name)) {
+    // Without its version record the file would no longer open as a display file of this
+    // version.
+    if (text::Equal(name, frames::kVersionRecord)) {
+      ShowMessageFrame("VersionRec");
+      return;
+    }
     if (!AskString("NewEntry", name, name)) return;
     state.lastFrameName = name;
   }
   // A deletion that fails (the file cannot be written) is shown once; asking again would only
   // fail again.
-  if (!files::DeleteRecord(state.displayFile, name)) ShowMessageFrame("FileError");
+  const bool deleted = files::DeleteRecord(state.displayFile, name);
+  CommitDisplayFile();
+  if (!deleted) {
+    ShowMessageFrame("FileError");
+    return;
+  }
+  Confirm("Frame " + std::string(name.s, name.Len()) + " deleted from " +
+          Shown(state.displayFileName) + ".");
 }
 
 void EditAnyFile() {
@@ -79,10 +107,12 @@ void EditAnyFile() {
   if (!AskString("FileName", state.rememberedFileName, name)) return;
   state.rememberedFileName = name;
   lists::List text = 0;
-  const support::ResultCode code = lists::ReadTextFile(name, text);
+  lists::LineEnds ends = lists::LineEnds::kLf;
+  const support::ResultCode code = lists::ReadTextFile(name, text, ends);
   if (code == kFileNotFound) {
-    if (!AskYes("CreateQ")) return;
+    if (!AskYes("NewFileQ")) return;
     lists::NewList(text);
+    ends = lists::LineEnds::kLf;
   } else if (code != support::kOk) {
     ShowMessageFrame("FileError");
     return;
@@ -91,9 +121,12 @@ void EditAnyFile() {
   lists::DetabText(text, tabs);
   entry::EditParams params;
   WholeScreenParams(params);
-  if (EditLines(text, params) && AskYes("SaveQ") &&
-      lists::WriteTextFile(name, text) != support::kOk)
-    ShowMessageFrame("FileError");
+  if (EditLines(text, params) && AskYes("SaveQ")) {
+    if (lists::WriteTextFile(name, text, ends) == support::kOk)
+      ConfirmWritten(name, text);
+    else
+      ShowMessageFrame("FileError");
+  }
   lists::DisposeList(text);
 }
 
@@ -158,6 +191,7 @@ void CompileWholeSource() {
   bool changed = false;
   std::uint16_t counter = 1;
   bool more = true;
+  std::uint32_t stored = 0, errors = 0;
   while (more) {
     more = NextFrameSource(state.source, state.frameLines, counter);
     if (lists::ListLength(state.frameLines) == 0) continue;
@@ -165,8 +199,10 @@ void CompileWholeSource() {
     while (again) {
       again = false;
       if (CompileFrameLines()) {
-        StoreFrame(state.displayFile, state.compiledFrame, state.frameName);
+        if (StoreFrame(state.displayFile, state.compiledFrame, state.frameName)) ++stored;
+        CommitDisplayFile();
       } else {
+        ++errors;
         // Yes: edit the frame at the error's line; the run goes on with the next frame. No:
         // the same frame is compiled again. Esc ends the run, which otherwise would offer the
         // same error for ever.
@@ -192,6 +228,8 @@ void CompileWholeSource() {
     }
   }
   if (changed && AskYes("SaveQ")) WriteSource();
+  Confirm("Compiled: " + Counted(stored, "frame") + " stored in " + Shown(state.displayFileName) +
+          ", " + Counted(errors, "error") + ".");
 }
 
 void CompileOneFrame() {
@@ -210,7 +248,8 @@ void CompileCurrentFrame() {
   CompileAndAfter();
 }
 
-// ListBox with a GOTO field for every record of the display file's index, at row i + 1.
+// ListBox with a GOTO field for every frame of the display file's index, from row 2 in index
+// order; the version record is left out.
 void ListStoredFrames() {
   frames::FrameRecord& box = DialogueFrame();
   frames::LoadFrame(state.toolDisplayFile, box, "ListBox");
@@ -220,6 +259,7 @@ void ListStoredFrames() {
   s.setAttribute(box.window, box.colours[12 + frames::kNormalText]);
   const lists::List index = state.displayFile->index;
   const std::uint16_t count = lists::IsList(index) ? lists::ListLength(index) : 0;
+  std::uint16_t skipped = 0;
   for (std::uint16_t i = 1; i <= count; ++i) {
     files::IndexEntry entry;
     std::int16_t kind = 0;
@@ -227,7 +267,11 @@ void ListStoredFrames() {
     const text::Chars<files::kRecordNameLength> name(
         text::CharsView(entry.name, files::kRecordNameLength));
     if (text::Length(name) == 0) continue;
-    frames::AddGotoField(box, 2, static_cast<std::uint16_t>(i + 1), name, 20, 0, name);
+    if (text::Equal(name, frames::kVersionRecord)) {
+      ++skipped;  // no frame: its row goes to the next name
+      continue;
+    }
+    frames::AddGotoField(box, 2, static_cast<std::uint16_t>(i + 1 - skipped), name, 20, 0, name);
   }
   frames::ShowFrame(box, 0, 0, 0, 0);
   frames::Command command(box.nextFrame);
@@ -245,7 +289,15 @@ void ListStoredFrames() {
 void FileMenuAction(char selector) {
   switch (selector) {
     case 'C':
-      if (EnsureDisplayFile()) files::CompactRecordFile(state.displayFile);
+      if (EnsureDisplayFile()) {
+        const std::int32_t before = support::FileLength(state.displayFile->handle);
+        files::CompactRecordFile(state.displayFile);
+        CommitDisplayFile();
+        if (state.displayFile == nullptr) break;
+        const std::int32_t after = support::FileLength(state.displayFile->handle);
+        Confirm(Shown(state.displayFileName) + " compacted: " + std::to_string(before) +
+                " bytes before, " + std::to_string(after) + " after.");
+      }
       break;
     case 'D':
       OpenOutputDisplayFile();
@@ -315,8 +367,9 @@ void DispMenuAction(char selector) {
     }
   } else if (selector == 'S') {
     Name name;
-    if (AskFrameName(name) && frames::FrameExists(state.displayFile, name)) {
+    if (AskFrameName(name) && IsStoredFrame(name)) {
       frames::Command command(name);
+      const ApplicationScreen application;
       frames::RunFrame(*frm, command);
     }
   }
@@ -328,12 +381,15 @@ void RunApplicationAction() {
   Name name;
   if (!AskString("EntryPrompt", state.lastFrameName, name)) return;
   state.lastFrameName = name;
-  if (!frames::FrameExists(state.displayFile, name) && !AskString("NewEntry", name, name)) return;
+  if (!IsStoredFrame(name) && !AskString("NewEntry", name, name)) return;
   frames::Frame frm = NewTryOutFrame();
   if (frm == nullptr) return;
   for (;;) {
     frames::Command command(name);
-    frames::RunFrameSequence(*frm, command);
+    {
+      const ApplicationScreen application;
+      frames::RunFrameSequence(*frm, command);
+    }
     if (text::Equal(command, "0")) break;
     if (!AskString("NewEntry", command, name)) break;
   }

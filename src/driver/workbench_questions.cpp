@@ -1,10 +1,12 @@
 // The question and message frames of the workbench.
 #include "driver/workbench_questions.h"
 
+#include <cstring>
 #include <string>
 
 #include "driver/batch_output.h"
 #include "driver/driver_state.h"
+#include "entry/line_edit.h"
 #include "frames/dialogue.h"
 #include "frames/display.h"
 #include "frames/display_file.h"
@@ -37,12 +39,44 @@ bool AskYesFrame(text::CharsView question) { return AskYesNoFrame(question) == A
 
 namespace {
 
-// The file-name questions. Their answers are the host's names, in UTF-8, while the field shows
-// and a terminal types code page 437; piped keys are the host's bytes already.
+// The questions whose answer names a file.
 bool AsksForFileName(text::CharsView question) {
-  return platform::IsTerminal(support::kStdIn) &&
-         (text::Equal(question, "EdtName") || text::Equal(question, "DspName") ||
-          text::Equal(question, "FileName"));
+  return text::Equal(question, "EdtName") || text::Equal(question, "DspName") ||
+         text::Equal(question, "FileName");
+}
+
+// One run of the question frame; false when it was cancelled (Esc).
+bool RunQuestion(frames::FrameRecord& frm, text::CharsView question, text::CharsView offered,
+                 bool cp437, text::CharsRef answer) {
+  frames::LoadFrame(state.toolDisplayFile, frm, question);
+  // The answers are the host's names, in UTF-8, while the field shows and a terminal types
+  // code page 437; piped keys are the host's bytes already.
+  const std::string shown = cp437 ? platform::Utf8TextToCp437(std::string(offered.data, offered.Len()))
+                                  : std::string(offered.data, offered.Len());
+  // The offer stands where typing begins, and a name typed at once takes its place whole. The
+  // field keeps its width: blanks after the offer, up to the width the frame gave it.
+  text::Chars<frames::kSegmentTextLength + 1> field;
+  frames::GetFieldValue(frm, "TheStr", field);
+  const std::size_t width = text::Length(field);
+  std::string padded = shown.substr(0, width);
+  padded.resize(width, ' ');
+  frames::SetFieldValue(frm, "TheStr", text::CharsView(padded.c_str(), padded.size()), false);
+  frames::ShowFrame(frm, 0, 0, 0, 0);
+  frames::Command command(frm.nextFrame);
+  entry::OfferNextText = true;
+  frames::ControlFrame(frm, 1, "", false, command);
+  entry::OfferNextText = false;
+  if (text::Equal(command, frm.parentFrame)) return false;
+  text::Chars<frames::kSegmentTextLength + 1> value;
+  frames::GetFieldValue(frm, "TheStr", value);
+  text::CompressBlanks(value);
+  if (cp437) {
+    const std::string host = Cp437TextToUtf8(value);
+    text::AssignCut(text::CharsView(host.c_str(), host.size()), answer);
+  } else {
+    text::Assign(value, answer);
+  }
+  return true;
 }
 
 }  // namespace
@@ -50,24 +84,15 @@ bool AsksForFileName(text::CharsView question) {
 bool AskStringFrame(text::CharsView question, text::CharsView defaultAnswer,
                     text::CharsRef answer) {
   frames::FrameRecord& frm = DialogueFrame();
-  frames::LoadFrame(state.toolDisplayFile, frm, question);
   const bool fileName = AsksForFileName(question);
-  const std::string shown =
-      fileName ? platform::Utf8TextToCp437(std::string(defaultAnswer.data, defaultAnswer.Len()))
-               : std::string(defaultAnswer.data, defaultAnswer.Len());
-  frames::SetFieldValue(frm, "TheStr", text::CharsView(shown.c_str(), shown.size()), true);
-  frames::ShowFrame(frm, 0, 0, 0, 0);
-  frames::Command command(frm.nextFrame);
-  frames::ControlFrame(frm, 1, "", false, command);
-  if (text::Equal(command, frm.parentFrame)) return false;
-  text::Chars<frames::kSegmentTextLength + 1> value;
-  frames::GetFieldValue(frm, "TheStr", value);
-  text::CompressBlanks(value);
-  if (fileName) {
-    const std::string host = Cp437TextToUtf8(value);
-    text::AssignCut(text::CharsView(host.c_str(), host.size()), answer);
-  } else {
-    text::Assign(value, answer);
+  const bool cp437 = fileName && platform::IsTerminal(support::kStdIn);
+  text::Chars<frames::kSegmentTextLength + 1> offered(defaultAnswer);
+  for (;;) {
+    if (!RunQuestion(frm, question, offered, cp437, answer)) return false;
+    // Two words are no file name: they would name a file of their first word and more.
+    if (!fileName || std::memchr(answer.data, ' ', answer.Len()) == nullptr) break;
+    ShowMessageFrame("BlankName");
+    text::Assign(answer, offered);
   }
   // An empty answer asks for nothing: as on the console, it is a refusal.
   return text::Length(answer) > 0;

@@ -11,8 +11,10 @@
 #include "entry/editor.h"
 #include "frames/dialogue.h"
 #include "frames/display.h"
+#include "files/record_file.h"
 #include "frames/display_file.h"
 #include "lists/text_file.h"
+#include "platform/cp437.h"
 #include "lists/text_lines.h"
 #include "screen/screen_interface.h"
 #include "text/strings.h"
@@ -22,23 +24,47 @@ namespace driver {
 namespace {
 
 constexpr support::ResultCode kFileNotFound = 2;
+constexpr support::ResultCode kPathNotFound = 3;
+
+// Does the code say there is no such file (rather than one that cannot be read)?
+bool Missing(support::ResultCode code) { return code == kFileNotFound || code == kPathNotFound; }
 
 // Reads the named file whole into l; tabs are expanded as the compiler expects them.
-support::ResultCode ReadWhole(text::CharsView name, lists::List& l, bool& tabExpanded) {
-  const support::ResultCode code = lists::ReadTextFile(name, l);
+support::ResultCode ReadWhole(text::CharsView name, lists::List& l, bool& tabExpanded,
+                              lists::LineEnds& ends) {
+  const support::ResultCode code = lists::ReadTextFile(name, l, ends);
   if (code == support::kOk) lists::DetabText(l, tabExpanded);
   return code;
 }
 
+// The frames of a source, as compiling it would split them.
+std::uint32_t CountFrames(lists::List source) {
+  std::uint32_t frames = 0;
+  std::uint16_t counter = 1;
+  lists::List lines = 0;
+  bool more = true;
+  while (more) {
+    more = NextFrameSource(source, lines, counter);
+    if (lists::ListLength(lines) > 0) ++frames;
+  }
+  lists::DisposeList(lines);
+  return frames;
+}
+
 }  // namespace
+
+void ConfirmWritten(text::CharsView fileName, lists::List text) {
+  Confirm(Shown(fileName) + " written: " + Counted(lists::ListLength(text), "line") + ".");
+}
 
 bool WriteSource() {
   if (text::Length(state.sourceFileName) == 0) {
     if (!AskString("EdtName", state.rememberedFileName, state.sourceFileName)) return false;
     DefaultExtension(state.sourceFileName, ".EDT");
   }
-  if (lists::WriteTextFile(state.sourceFileName, state.source) == support::kOk) {
+  if (lists::WriteTextFile(state.sourceFileName, state.source, state.sourceLineEnds) == support::kOk) {
     state.sourceChanged = false;
+    ConfirmWritten(state.sourceFileName, state.source);
     return true;
   }
   ShowMessageFrame("FileError");
@@ -53,10 +79,11 @@ bool OpenWorkbenchSource() {
     if (save == Answer::kYes) {
       if (!AskString("EdtName", state.sourceFileName, state.sourceFileName)) return false;
       DefaultExtension(state.sourceFileName, ".EDT");
-      if (lists::WriteTextFile(state.sourceFileName, state.source) != support::kOk) {
+      if (lists::WriteTextFile(state.sourceFileName, state.source, state.sourceLineEnds) != support::kOk) {
         ShowMessageFrame("FileError");
         return false;
       }
+      ConfirmWritten(state.sourceFileName, state.source);
     }
     lists::DisposeList(state.source);
     // Closed, the source has no file: a source started later is not written over this one.
@@ -67,27 +94,40 @@ bool OpenWorkbenchSource() {
     state.rememberedFileName = state.sourceFileName;
     DefaultExtension(state.sourceFileName, ".EDT");
     const support::ResultCode code = ReadWhole(state.sourceFileName, state.source,
-                                               state.tabExpanded);
+                                               state.tabExpanded, state.sourceLineEnds);
     if (code == support::kOk) {
       state.sourceLineCounter = 1;
       state.sourceChanged = false;
+      Confirm(Shown(state.sourceFileName) + " read: " + Counted(lists::ListLength(state.source), "line") +
+              ", " + Counted(CountFrames(state.source), "frame") + ".");
       return true;
     }
-    if (code == kFileNotFound && AskYes("CreateQ")) {
-      // A new source under that name: the current frame lines, or the template. It is written
-      // when it is saved; asking for the name again would only find the file missing again.
-      lists::Copy(state.frameLines, state.source);
-      if (!lists::IsList(state.source)) lists::NewList(state.source);
-      if (lists::ListLength(state.source) == 0) AddSourceTemplate(state.source);
-      state.sourceLineCounter = 1;
-      state.sourceChanged = true;
-      return true;
+    if (!Missing(code)) {
+      ShowMessageFrame("FileError");
+      continue;
     }
-    if (code != kFileNotFound) ShowMessageFrame("FileError");
+    // No: the name is asked again, as for any name that finds no file.
+    if (!AskYes("NewFileQ")) continue;
+    // A new source under that name: the current frame lines, or the template. It is written
+    // when it is saved; asking for the name again would only find the file missing again.
+    lists::NewList(state.source);
+    state.sourceLineEnds = lists::LineEnds::kLf;
+    if (lists::IsList(state.frameLines))
+      lists::CopyLines(state.frameLines, 1, 65535, state.source, 1);
+    if (lists::ListLength(state.source) == 0) AddSourceTemplate(state.source);
+    state.sourceLineCounter = 1;
+    state.sourceChanged = true;
+    Confirm(Shown(state.sourceFileName) + " is a new source of " +
+            Counted(lists::ListLength(state.source), "line") + ", not written yet.");
+    return true;
   }
 }
 
 bool EnsureDisplayFile() { return state.displayFile != nullptr || OpenOutputDisplayFile(); }
+
+void CommitDisplayFile() {
+  if (state.displayFile != nullptr && state.displayFile->dirty) files::FlushRecordFile(state.displayFile);
+}
 
 void WholeScreenParams(entry::EditParams& params) {
   entry::InitEditParams(params);
@@ -125,6 +165,25 @@ bool CompileFrameLines() {
   return lists::IsList(state.compiledFrame);
 }
 
+ApplicationScreen::ApplicationScreen() {
+  frames::GetStatusLineScreen(columns_, rows_);
+  frames::SetStatusLineScreen(0, 0);
+}
+
+ApplicationScreen::~ApplicationScreen() { frames::SetStatusLineScreen(columns_, rows_); }
+
+void Confirm(const std::string& text) {
+  frames::SetStatusNote(text::CharsView(text.c_str(), text.size()));
+}
+
+std::string Shown(text::CharsView fileName) {
+  return platform::Utf8TextToCp437(std::string_view(fileName.data, fileName.Len()));
+}
+
+std::string Counted(std::uint32_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 frames::Frame NewTryOutFrame() {
   frames::Frame frm = nullptr;
   frames::NewFrame(screen::kBaseWindow, frm);
@@ -139,6 +198,7 @@ void TryOutFrame(frames::FrameRecord& frm) {
   if (!frm.sharedLists) lists::DisposeList(frm.root);
   frames::AttachFrameList(frm, state.compiledFrame);
   frm.sharedLists = true;
+  const ApplicationScreen application;
   frames::ShowFrame(frm, 0, 0, 0, 0);
   frames::Command command(frm.nextFrame);
   frames::ControlFrame(frm, 1, "", false, command);

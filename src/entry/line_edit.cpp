@@ -67,6 +67,7 @@ void Show(screen::Window window, const Line& l, std::uint16_t column, std::uint1
 }  // namespace
 
 bool InsertMode = false;
+bool OfferNextText = false;
 
 void LineEdit(screen::Window window, text::CharsRef text, std::uint16_t column,
               std::uint16_t row, std::uint16_t width, std::uint16_t& position, bool& insertMode,
@@ -80,6 +81,8 @@ void LineEdit(screen::Window window, text::CharsRef text, std::uint16_t column,
   std::memset(l.text, ' ', l.size);
   std::memcpy(l.text, text.data, len);
   if (position > l.width) position = l.width;
+  bool offered = OfferNextText;
+  OfferNextText = false;
 
   CursorShape shape(window, insertMode ? kInsertCursor : kOverwriteCursor);
   text::KeySet keys = {};
@@ -92,6 +95,12 @@ void LineEdit(screen::Window window, text::CharsRef text, std::uint16_t column,
     dirty = false;
     screen::ScreenInterface.setCursor(window, static_cast<std::uint16_t>(column + position), row);
     key = support::ReadKey(keys);
+    // Typed first, a character starts a new text in place of the one offered.
+    if (offered && key >= 32 && key < 256 && key != key::kEsc && !isExit(key)) {
+      std::memset(l.text, ' ', l.size);
+      position = 0;
+    }
+    offered = false;
     switch (key) {
       case key::kLeft:
         if (position > 0) --position;
@@ -167,6 +176,9 @@ void LineEdit(screen::Window window, text::CharsRef text, std::uint16_t column,
   if (l.width < text.cap) std::memset(text.data + l.width, 0, text.cap - l.width);
 }
 
-void InitLineEdit() { InsertMode = false; }
+void InitLineEdit() {
+  InsertMode = false;
+  OfferNextText = false;
+}
 
 }  // namespace entry

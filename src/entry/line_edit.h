@@ -23,6 +23,12 @@ inline constexpr std::uint16_t kOverwriteCursor = 2;
 // With keepPushed, characters pushed beyond width by inserting stay in the text during the
 // entry and come back when characters before them are deleted. On leaving the text is cut to
 // width and key is the key that ended the entry.
+// Set by a caller that offers a text to be taken as it stands or typed over: the next LineEdit
+// takes the offer (and clears this), and a character typed as its first key replaces the whole
+// text instead of overwriting its first character; any other first key keeps the text to be
+// edited as usual. Off from start-up.
+extern bool OfferNextText;
+
 void LineEdit(screen::Window window, text::CharsRef text, std::uint16_t column,
               std::uint16_t row, std::uint16_t width, std::uint16_t& position, bool& insertMode,
               bool keepPushed, std::uint16_t& key, const text::KeySet& allowedKeys,

@@ -3,6 +3,7 @@
 #include "frames/display.h"
 
 #include <cstring>
+#include <string>
 
 #include "frames/accessors.h"
 #include "frames/colours.h"
@@ -10,6 +11,7 @@
 #include "frames/fields.h"
 #include "lists/text_lines.h"
 #include "screen/screen_interface.h"
+#include "support/keyboard_ops.h"
 #include "text/strings.h"
 
 namespace frames {
@@ -227,10 +229,22 @@ void DrawSelectorFieldsIn(FrameRecord& frm, int top, int bottom) {
 
 void DrawSelectorFields(FrameRecord& frm) { DrawSelectorFieldsIn(frm, 1, 0xFFFF); }
 
+namespace {
+std::string note;            // the status note, while no key was read since it was set
+std::uint32_t noteKeys = 0;  // the keys read when it was set
+}  // namespace
+
+void SetStatusNote(text::CharsView text) {
+  note.assign(text.data, text.Len());
+  noteKeys = support::KeysRead();
+}
+
 void StatusLineMessage(FrameRecord& frm, text::CharsView message) {
   if (!StatusLineEnabled) return;
+  if (!note.empty() && support::KeysRead() != noteKeys) note.clear();
+  if (!note.empty()) message = text::CharsView(note.c_str(), note.size());
   const Window w = frm.window;
-  const int width = screen::ScreenInterface.width(w) - 2;
+  const int width = StatusLineColumns(frm) - 2;
   if (width <= 0) return;
   char line[256];
   std::memset(line, ' ', sizeof line);

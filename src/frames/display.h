@@ -23,6 +23,14 @@ enum class ScrollDirection : std::uint8_t { kUp, kDown, kLeft, kRight };
 // The status line (the screen's last row but one) shows prompts and notes; TRUE from start-up.
 extern bool StatusLineEnabled;
 std::uint16_t StatusLineRow(const FrameRecord& frm);
+// Frames made for a screen of columns x rows, shown at the top left of a larger one, want
+// their status line at the foot of that screen, not of the whole: the status line then stands
+// on its last row but one, as wide as its columns. 0, 0 (from start-up): the whole screen.
+void SetStatusLineScreen(std::uint16_t columns, std::uint16_t rows);
+void GetStatusLineScreen(std::uint16_t& columns, std::uint16_t& rows);
+// A note that stands on the status line in place of the prompts until the next key is read:
+// what the last action did. An empty note clears it.
+void SetStatusNote(text::CharsView note);
 
 // Does the frame have a box (entry or exit)?
 bool HasBox(const FrameRecord& frm);

@@ -9,10 +9,34 @@ namespace frames {
 
 bool StatusLineEnabled = true;
 
-void InitDisplay() { StatusLineEnabled = true; }
+namespace {
+std::uint16_t statusColumns = 0, statusRows = 0;  // the screen the status line stands with
+}  // namespace
+
+void InitDisplay() {
+  StatusLineEnabled = true;
+  statusColumns = statusRows = 0;
+  SetStatusNote(text::CharsView("", 0));
+}
+
+void SetStatusLineScreen(std::uint16_t columns, std::uint16_t rows) {
+  statusColumns = columns;
+  statusRows = rows;
+}
+
+void GetStatusLineScreen(std::uint16_t& columns, std::uint16_t& rows) {
+  columns = statusColumns;
+  rows = statusRows;
+}
+
+std::uint16_t StatusLineColumns(const FrameRecord& frm) {
+  const std::uint16_t width = screen::ScreenInterface.width(frm.window);
+  return statusColumns > 0 && statusColumns < width ? statusColumns : width;
+}
 
 std::uint16_t StatusLineRow(const FrameRecord& frm) {
-  return static_cast<std::uint16_t>(screen::ScreenInterface.height(frm.window) - 1);
+  const std::uint16_t height = screen::ScreenInterface.height(frm.window);
+  return static_cast<std::uint16_t>((statusRows > 0 && statusRows < height ? statusRows : height) - 1);
 }
 
 bool HasBox(const FrameRecord& frm) { return frm.entryBox[0] != 0 || frm.exitBox[0] != 0; }

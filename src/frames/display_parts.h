@@ -21,5 +21,7 @@ void DrawEditorArea(FrameRecord& frm, std::uint16_t field, const Rect& clip, boo
 // The visible CHOICE and GOTO fields with a row inside rows top..bottom of the screen, without
 // the pointer bar.
 void DrawSelectorFieldsIn(FrameRecord& frm, int top, int bottom);
+// How wide the status line is: the columns of its screen (SetStatusLineScreen).
+std::uint16_t StatusLineColumns(const FrameRecord& frm);
 
 }  // namespace frames

@@ -8,6 +8,7 @@
 #include "lists/block_notation.h"
 #include "lists/list_layout.h"
 #include "storage/vstorage.h"
+#include "support/file_rewrite.h"
 #include "support/paths.h"
 
 namespace lists {
@@ -97,6 +98,12 @@ ResultCode Fail(support::FileHandle h, List& l, ResultCode code) {
 }  // namespace
 
 ResultCode ReadTextFile(text::CharsView name, List& l) {
+  LineEnds ends = LineEnds::kCrLf;
+  return ReadTextFile(name, l, ends);
+}
+
+ResultCode ReadTextFile(text::CharsView name, List& l, LineEnds& ends) {
+  ends = LineEnds::kLf;
   text::Chars<support::kPathCapacity> path(name);
   support::FileHandle h = 0;
   l = 0;
@@ -132,6 +139,7 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
     if (crlf < 0) {
       const void* lf = std::memchr(bytes, '\n', n);
       if (lf != nullptr) crlf = lf != bytes && static_cast<const unsigned char*>(lf)[-1] == '\r';
+      if (crlf > 0) ends = LineEnds::kCrLf;
     }
     bool more = remaining > n;
     Cut cut = WholeLines(bytes, n, crlf != 0, more);
@@ -183,10 +191,11 @@ ResultCode ReadTextFile(text::CharsView name, List& l) {
   return support::kOk;
 }
 
-ResultCode WriteTextFile(text::CharsView name, List& l) {
-  support::FileHandle h = 0;
-  ResultCode code = support::CreateFile(h, name);
+ResultCode WriteTextFile(text::CharsView name, List& l, LineEnds ends) {
+  support::Rewrite file;
+  ResultCode code = support::BeginRewrite(file, name);
   if (code != support::kOk) return code;
+  const char* lineEnd = ends == LineEnds::kLf ? "\n" : "\r\n";
   // Lines are gathered and written in large pieces; each is written whole, however long.
   std::string out;
   const std::uint16_t n = layout::Live(l) ? ListLength(l) : 0;
@@ -202,16 +211,19 @@ ResultCode WriteTextFile(text::CharsView name, List& l) {
       if (z != nullptr) len = static_cast<std::size_t>(static_cast<const char*>(z) - p);
     }
     out.append(p, len);
-    out.append("\r\n");
+    out.append(lineEnd);
     while (out.size() >= 32768 || (i == n && !out.empty())) {
       const std::size_t piece = out.size() < 65535 ? out.size() : 65535;
-      code = support::WriteBlock(h, out.data(), static_cast<std::uint16_t>(piece));
+      code = support::WriteRewrite(file, out.data(), static_cast<std::uint16_t>(piece));
       out.erase(0, piece);
       if (code != support::kOk) break;
     }
   }
-  ResultCode closed = support::CloseFile(h);
-  return code != support::kOk ? code : closed;
+  if (code != support::kOk) {
+    support::AbandonRewrite(file);
+    return code;
+  }
+  return support::EndRewrite(file);
 }
 
 }  // namespace lists

@@ -15,7 +15,18 @@ namespace lists {
 // 32000 bytes in a file of more than one chunk); l is null after a failure.
 support::ResultCode ReadTextFile(text::CharsView name, List& l);
 
-// Writes every element followed by CR LF to a new file (strings up to their 0 byte).
-support::ResultCode WriteTextFile(text::CharsView name, List& l);
+// How the lines of a text file end.
+enum class LineEnds { kCrLf, kLf };
+
+// As above; ends := how the file's lines end (its first line end decides; a file without any
+// is taken as this host's, LF), so that writing it back keeps them.
+support::ResultCode ReadTextFile(text::CharsView name, List& l, LineEnds& ends);
+
+// Writes every element (strings up to their 0 byte) followed by the line end as the file's
+// new contents. The text goes to a new file beside it, which takes the old one's permissions
+// and its place only once it is whole on the disk: a failed write leaves the old file as it
+// was.
+support::ResultCode WriteTextFile(text::CharsView name, List& l,
+                                  LineEnds ends = LineEnds::kCrLf);
 
 }  // namespace lists

@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -610,6 +611,84 @@ DosCode DosCommit(DosHandle h) {
   Record(FileOp::kCommit, h, CurrentOffset(h), nullptr, 0, code);
   if (f.stopAfter) Stop(inst.plan.exitStatus);
   return code;
+}
+
+namespace {
+
+// The file a replacement takes the place of: through a symbolic link, the file it points at,
+// so that the link stays a link.
+std::string ReplacedPath(const char* name) {
+  std::string path = HostPath(name);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+DosCode DosCreateBeside(const char* name, DosHandle& h, std::string& tempName) {
+  h = 0;
+  tempName.clear();
+  Fault f = Count(FileOp::kCreate);
+  if (f.fail) {
+    Record(FileOp::kCreate, 0, 0, name, std::strlen(name), f.code);
+    return f.code;
+  }
+  const std::string target = ReplacedPath(name);
+  struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  DosCode code = 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    code = kAccessDenied;
+  } else if (exists && ::access(target.c_str(), W_OK) != 0) {
+    // A file that may not be written is not replaced behind its back either.
+    code = DosCodeFromErrno(errno);
+  }
+  int fd = -1;
+  std::string temp = target + ".XXXXXX";
+  if (code == 0) {
+    fd = AboveStandardHandles(::mkstemp(temp.data()));
+    if (fd < 0) code = OpenErrorCode(errno, target);
+  }
+  if (fd >= 0) {
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // The new file takes the old one's permissions; a file new to the directory gets the
+    // usual ones (mkstemp makes it private).
+    mode_t mode = 0;
+    if (exists) {
+      mode = st.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    h = static_cast<DosHandle>(fd);
+    Grant(fd);
+    newEntries[fd] = DirectoryOf(target);
+    tempName = temp;
+  }
+  Record(FileOp::kCreate, h, 0, name, std::strlen(name), code);
+  if (f.stopAfter) Stop(inst.plan.exitStatus);
+  return code;
+}
+
+DosCode DosRename(const char* from, const char* to) {
+  const std::string source = HostPath(from);
+  const std::string target = ReplacedPath(to);
+  if (::rename(source.c_str(), target.c_str()) != 0) return OpenErrorCode(errno, target);
+  // The new name is durable only once its directory is.
+  return DosCodeFromErrno(SyncDirectory(DirectoryOf(target)));
+}
+
+DosCode DosDelete(const char* name) {
+  const std::string path = HostPath(name);
+  return ::unlink(path.c_str()) == 0 ? 0 : OpenErrorCode(errno, path);
 }
 
 DosCode DosMapFile(DosHandle h) {

@@ -73,6 +73,18 @@ DosCode DosCommit(DosHandle h);
 DosCode DosLockFile(DosHandle h);
 DosCode DosUnlockFile(DosHandle h);
 
+// A new file beside name (in the directory where name is, or would be), to be written in full
+// and then renamed over name with DosRename: a file is never seen half written. Through a
+// symbolic link it stands beside the file linked to. It gets name's permissions when name
+// exists, else the usual ones; a name that may not be written (or is a directory) answers 5 as
+// DosCreate would. tempName := its host path. Counted, traced and faulted as a create.
+DosCode DosCreateBeside(const char* name, DosHandle& h, std::string& tempName);
+// Function 56h, as the host renames: an existing `to` is replaced by `from` in one step (through
+// a symbolic link, the file linked to), and the directory is made durable.
+DosCode DosRename(const char* from, const char* to);
+// Function 41h.
+DosCode DosDelete(const char* name);
+
 // Asks that the positioned reads and writes on h (DosReadAt, DosWriteAt) be copies to and from
 // a memory mapping of the file instead of system calls; they answer, count and trace exactly as
 // before. A handle that cannot be mapped (no regular file, opened for writing only, no address

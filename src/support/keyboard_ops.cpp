@@ -8,19 +8,29 @@ namespace support {
 text::KeySet AnyKey = {};
 text::KeySet YesNoKeys = {};
 
+namespace {
+std::uint32_t keysRead = 0;
+}  // namespace
+
 std::uint16_t ReadKey(const text::KeySet& keys) {
   for (;;) {
     std::uint16_t code = platform::DosReadChar();
     if (code == 0) code = static_cast<std::uint16_t>(256 + platform::DosReadChar());
-    if (text::InSet(keys, code)) return code;
+    if (text::InSet(keys, code)) {
+      ++keysRead;
+      return code;
+    }
   }
 }
+
+std::uint32_t KeysRead() { return keysRead; }
 
 std::uint16_t CapKey(std::uint16_t code) {
   return code >= 'a' && code <= 'z' ? static_cast<std::uint16_t>(code - ('a' - 'A')) : code;
 }
 
 void InitKeyboardOps() {
+  keysRead = 0;
   text::ClearSet(YesNoKeys);
   text::AppendSet(YesNoKeys, "{'y', 'Y', 'n', 'N'}");
   text::ClearSet(AnyKey);

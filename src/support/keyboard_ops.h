@@ -10,6 +10,8 @@ namespace support {
 // Reads keys (DOS function 08h; 0 announces an extended key, 256 + scan code) until one in keys
 // arrives; the others are dropped.
 std::uint16_t ReadKey(const text::KeySet& keys);
+// How many keys ReadKey has returned since start-up: whether a key came since some moment.
+std::uint32_t KeysRead();
 
 // "a" to "z" become "A" to "Z"; all other codes are unchanged.
 std::uint16_t CapKey(std::uint16_t code);

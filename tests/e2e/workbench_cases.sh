@@ -25,11 +25,32 @@ SRC
 cp APP.EDT original.edt
 open='\rfe\rfd\ry'   # banner, the source APP, the display file APP.DSP created
 
-# The whole source compiled; the list box shows the records in index order, one a row.
+# The whole source compiled; the list box shows the frames in index order, one a row from the
+# first, without the version record.
 play "${open}ce"'dl'"$esc"'x' APP
 expect_status 0
 list=$(awk '/Stored frames/ { found = 1 } found' dump | grep -oE '║(RepVers|MAIN|HELP|DONE) ' | tr -d '║ ' | head -4 | tr '\n' ' ')
-[ "$list" = "RepVers MAIN HELP DONE " ] || fail "the list box rows are '$list'"
+[ "$list" = "MAIN HELP DONE " ] || fail "the list box rows are '$list'"
+
+# The version record is no frame: deleting it is refused, showing or running it finds nothing.
+play "${open}"'ff'"${altd}RepVers\r"' x' APP
+expect_status 0
+dumped 'RepVers is the display file' 'deleting the version record'
+printf 'x' | "$prog" --check APP.DSP >out 2>err || fail "the version record was deleted: $(cat err)"
+play "${open}"'r'"${altd}RepVers\r"'\033x' APP
+expect_status 0
+dumped 'No frame of that name is stored' 'running from the version record'
+
+# A file whose version record is gone (here: renamed) says so, and what mends it.
+LC_ALL=C perl -pe 's/RepVers/RepVerx/g' APP.DSP >NOVER.DSP
+for mode in --check --run; do
+  set +e
+  printf 'x' | "$prog" $mode NOVER.DSP MAIN >out 2>err
+  status=$?
+  set -e
+  expect_status 2
+  expect_err_has 'NOVER.DSP cannot be run: it has no version record (RepVers); compiling its source again mends it.'
+done
 
 # Compile one frame by a name the source does not hold: nothing is shown, no error.
 play "${open}cs${altd}NOSUCH\r"'x' APP

@@ -59,7 +59,7 @@ play "$keys" ORDERS
 expect_status 0
 dumped 'No orders have been stored yet.' 'the try-out'
 dumped 'Stored frames' 'the list'
-dumped 'RepVers' 'the list'
+never 'RepVers' 'the list'
 [ "$(lines ORDERS.EDT)" = "$(lines original.edt)" ] || fail "the saved source differs from the one read"
 stored ORDERS.DSP MORE && fail "MORE was deleted but is still stored"
 for frame in MAIN ORDER ORDERLIST CATALOGUE; do

@@ -142,4 +142,41 @@ TEST_F(LineEditTest, AFieldInTheLastColumnsKeepsItsWidthAndNoMore) {
 }
 
 }  // namespace
+TEST_F(LineEditTest, AnOfferedTextIsReplacedByWhatIsTypedFirst) {
+  struct Offer {
+    const char* name;
+    bool insert;
+    std::string keys;
+    const char* result;
+  };
+  const Offer cases[] = {
+      {"typed over", false, "NEW", "NEW     "},
+      {"typed over in insert mode", true, "NEW", "NEW     "},
+      {"taken as it stands", false, "", "CLUB    "},
+      {"a movement key first keeps it for editing", false, kEnd + "S", "CLUBS   "},
+      {"the offer holds for the first key only", false, kHome + "XY", "XYUB    "},
+  };
+  for (const Offer& c : cases) {
+    char text[81] = "CLUB";
+    bool insert = c.insert;
+    std::uint16_t position = 0;
+    std::uint16_t key = 0;
+    entry::OfferNextText = true;
+    Keys(c.keys + kEnter);
+    entry::LineEdit(nullptr, text::CharsRef(text, 80), 1, 1, 8, position, insert, true, key,
+                    Set("{' '..'~', 327, 335}"), Set("{13}"));
+    EXPECT_EQ(std::string(text), c.result) << c.name;
+    EXPECT_FALSE(entry::OfferNextText) << c.name;
+  }
+  // Without an offer, typing overwrites from the cursor.
+  char text[81] = "CLUB";
+  bool insert = false;
+  std::uint16_t position = 0;
+  std::uint16_t key = 0;
+  Keys("NE" + kEnter);
+  entry::LineEdit(nullptr, text::CharsRef(text, 80), 1, 1, 8, position, insert, true, key,
+                  Set("{' '..'~'}"), Set("{13}"));
+  EXPECT_EQ(std::string(text), "NEUB    ");
+}
+
 }  // namespace entry_test

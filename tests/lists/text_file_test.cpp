@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "lists/block_notation.h"
 #include "lists/list_file.h"
 #include "platform/dos_files.h"
+#include "platform/dos_files_faults.h"
 #include "support/dos_file.h"
 
 namespace {
@@ -156,6 +159,102 @@ TEST_F(TextFile, WriteTextFileWritesEveryLineWhole) {
   EXPECT_EQ(dir.Take("t.txt"), "one\r\n\r\nthree\r\n" + longLine + "\r\n");
   DisposeList(l);
   EXPECT_EQ(Read(dir.Take("t.txt")), "one/3 /0 three/5 " + longLine + "/400");
+}
+
+TEST_F(TextFile, WrittenBackAFileKeepsItsLineEnds) {
+  const struct {
+    std::string bytes;
+    LineEnds ends;
+  } cases[] = {
+      {"one\r\n\r\nthree\r\n", LineEnds::kCrLf},
+      {"one\n\nthree\n", LineEnds::kLf},
+      {"", LineEnds::kLf},  // nothing to go by: this host's
+  };
+  for (const auto& c : cases) {
+    dir.Put("t.txt", c.bytes);
+    List l = 0;
+    LineEnds ends = c.ends == LineEnds::kLf ? LineEnds::kCrLf : LineEnds::kLf;
+    const text::Chars<81> name(text::CharsView(Name().c_str(), Name().size() + 1));
+    ASSERT_EQ(ReadTextFile(name, l, ends), support::kOk);
+    EXPECT_EQ(ends, c.ends) << c.bytes;
+    ASSERT_EQ(WriteTextFile(name, l, ends), support::kOk);
+    EXPECT_EQ(dir.Take("t.txt"), c.bytes);
+    DisposeList(l);
+  }
+}
+
+// The file's new text is written through a file beside it: whatever fails on the way, and
+// wherever the program stops, the file holds its old text or its whole new one, with its
+// permissions.
+TEST_F(TextFile, AFailedOrCutWriteLeavesTheOldFileAsItWas) {
+  const std::string old = "the old text\r\n";
+  List l = 0;
+  NewList(l);
+  std::string whole;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string line = std::to_string(i) + std::string(76, 'x');
+    listtest::Append(l, kString, line);
+    whole += line + "\r\n";
+  }
+  const text::Chars<81> name(text::CharsView(Name().c_str(), Name().size() + 1));
+  auto files = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      names.push_back(e.path().filename().string());
+    return names;
+  };
+  using platform::FaultAction;
+  using platform::FileOp;
+  struct Fault {
+    FileOp op;
+    FaultAction action;
+  };
+  const Fault faults[] = {{FileOp::kWrite, FaultAction::kFailOnce},
+                          {FileOp::kWrite, FaultAction::kShortWrite},
+                          {FileOp::kWrite, FaultAction::kStopMidway},
+                          {FileOp::kWrite, FaultAction::kStopBefore},
+                          {FileOp::kCreate, FaultAction::kFailOnce},
+                          {FileOp::kCommit, FaultAction::kFailOnce},
+                          {FileOp::kCommit, FaultAction::kStopBefore}};
+  int writes = 0;  // how many writes the whole text takes
+  for (const Fault& f : faults) {
+    for (std::uint32_t k = 1;; ++k) {
+      dir.Put("t.txt", old);
+      std::filesystem::permissions(Name(), std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write |
+                                               std::filesystem::perms::group_read);
+      platform::FaultPlan plan;
+      plan.op = f.op;
+      plan.k = k;
+      plan.action = f.action;
+      plan.keepBytes = 100;
+      const int status = platform::RunUnderFaultPlan(plan, [&] {
+        std::_Exit(WriteTextFile(name, l) == support::kOk ? 0 : 10);
+      });
+      const std::string after = dir.Take("t.txt");
+      const std::string where = std::to_string(static_cast<int>(f.op)) + "/" +
+                                std::to_string(static_cast<int>(f.action)) + " at " +
+                                std::to_string(k);
+      EXPECT_TRUE(after == old || (status == 0 && after == whole)) << where << ": " << after.size();
+      EXPECT_EQ(std::filesystem::status(Name()).permissions(),
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                    std::filesystem::perms::group_read)
+          << where;
+      // A write that failed takes its new file away again.
+      if (status == 10) {
+        EXPECT_EQ(files(), std::vector<std::string>{"t.txt"}) << where;
+      }
+      for (const std::string& n : files())
+        if (n != "t.txt") std::filesystem::remove(dir.Path() / n);
+      if (status == 0) {
+        if (f.op == FileOp::kWrite && f.action == FaultAction::kFailOnce) writes = static_cast<int>(k) - 1;
+        break;
+      }
+      ASSERT_LT(k, 20u) << where;
+    }
+  }
+  EXPECT_GE(writes, 3);  // the text went out in pieces: every piece was tried
+  DisposeList(l);
 }
 
 TEST_F(TextFile, RecordBodiesGoOutAndComeBack) {
