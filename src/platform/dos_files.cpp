@@ -686,11 +686,6 @@ DosCode DosRename(const char* from, const char* to) {
   return DosCodeFromErrno(SyncDirectory(DirectoryOf(target)));
 }
 
-DosCode DosDelete(const char* name) {
-  const std::string path = HostPath(name);
-  return ::unlink(path.c_str()) == 0 ? 0 : OpenErrorCode(errno, path);
-}
-
 DosCode DosMapFile(DosHandle h) {
   if (IsConsole(h)) return 0;
   if (!Granted(h)) return kInvalidHandle;

@@ -82,8 +82,6 @@ DosCode DosCreateBeside(const char* name, DosHandle& h, std::string& tempName);
 // Function 56h, as the host renames: an existing `to` is replaced by `from` in one step (through
 // a symbolic link, the file linked to), and the directory is made durable.
 DosCode DosRename(const char* from, const char* to);
-// Function 41h.
-DosCode DosDelete(const char* name);
 
 // Asks that the positioned reads and writes on h (DosReadAt, DosWriteAt) be copies to and from
 // a memory mapping of the file instead of system calls; they answer, count and trace exactly as
