@@ -51,34 +51,63 @@ IndexEntry Entry(text::CharsView name, std::int32_t position, std::uint16_t used
   return e;
 }
 
-// Opens f's file empty and locked against other writers: a file of that name is locked
-// before it is cut to nothing, so that one another program writes is left as it is.
-bool CreateLocked(RecordFile f) {
+// A file being made: a new one where the name was free, or a new file beside an existing one
+// of that name, which takes its place only once its header is written, so that a creation
+// that fails (a full disk) leaves the old file as it was.
+struct Making {
+  support::FileHandle old = 0;  // the existing file, locked until it is replaced
+  std::string temporary;        // the new file's own name while it is made beside it
+};
+
+// Opens f's file new and locked against other writers. An existing file of that name is
+// locked first, so that one that another program writes is left as it is.
+bool CreateLocked(RecordFile f, Making& m) {
   ForgetInUse();
-  bool existed = support::OpenFile(f->handle, f->fileName) == support::kOk;
-  if (!existed) {
-    support::ResultCode code = support::CreateFile(f->handle, f->fileName);
-    if (code != support::kOk) {
-      support::DosErrorReport(code);
-      return false;
+  if (support::OpenFile(m.old, f->fileName) == support::kOk) {
+    f->handle = m.old;
+    const bool locked = LockForWriting(f);
+    f->handle = 0;
+    if (locked) {
+      const platform::DosCode code = platform::DosCreateTemp(f->fileName.s, m.temporary, f->handle);
+      if (code == 0 && platform::DosLockFile(f->handle) == 0) return true;
+      support::DosErrorReport(code != 0 ? code : 5);
+      if (code == 0) {
+        support::CloseFile(f->handle);
+        platform::DosDelete(m.temporary.c_str());
+      }
     }
-  }
-  if (!LockForWriting(f)) {
-    support::CloseFile(f->handle);
+    support::CloseFile(m.old);
     return false;
   }
-  if (existed) {
-    std::uint16_t written = 0;
-    std::int32_t at = 0;
-    platform::DosCode code = platform::DosSeek(f->handle, 0, 0, at);
-    if (code == 0) code = platform::DosWrite(f->handle, "", 0, written);  // the file ends at 0
-    if (code != 0) {
-      support::DosErrorReport(code);
-      support::CloseFile(f->handle);
-      return false;
-    }
+  support::ResultCode code = support::CreateFile(f->handle, f->fileName);
+  if (code != support::kOk) {
+    support::DosErrorReport(code);
+    return false;
   }
+  if (LockForWriting(f)) return true;
+  support::CloseFile(f->handle);
+  return false;
+}
+
+// The new file takes its name (the old file of that name goes); FALSE when it could not.
+bool FinishMaking(RecordFile f, Making& m) {
+  if (m.old == 0) return true;
+  const platform::DosCode code = platform::DosRename(m.temporary.c_str(), f->fileName.s);
+  if (code != 0) {
+    support::DosErrorReport(code);
+    return false;
+  }
+  support::CloseFile(m.old);
+  m.old = 0;
   return true;
+}
+
+// A creation that failed: the new file goes, an old one stays as it was.
+void AbandonMaking(RecordFile f, Making& m) {
+  support::CloseFile(f->handle);
+  platform::DosDelete(m.old != 0 ? m.temporary.c_str() : f->fileName.s);
+  if (m.old != 0) support::CloseFile(m.old);
+  m.old = 0;
 }
 
 // Turns the entry at pos into free space kept at the start of the free entries.
@@ -341,7 +370,8 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
     return;
   }
   f->fileName = name;
-  if (!CreateLocked(f)) {
+  Making making;
+  if (!CreateLocked(f, making)) {
     delete f;  // there is no file to write to: the descriptor would be a trap
     f = nullptr;
     return;
@@ -359,6 +389,7 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
   std::uint32_t length = EncodedLength(f->structure, sizeof kStructureWord - 1);
   if (length + 8 > kScratchSize || length > kMaxBlock) {
     ShowFileMessage("StructCreate");
+    FinishMaking(f, making);
   } else {
     EncodeBlock(f->structure, buf + 2, kStatusOpen, kStructureWord);
     buf[0] = static_cast<std::uint8_t>(length & 0xFF);
@@ -367,13 +398,11 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
     f->dataStart = f->dataEnd;
     std::memcpy(buf + f->dataEnd, kEndOfData, 2);
     PutLittle32(buf + f->dataEnd + 2, f->dataEnd);
-    if (!WriteAt(f, 0, buf, length + 8)) {
+    if (!WriteAt(f, 0, buf, length + 8) || !FinishMaking(f, making)) {
       // A file without its header cannot be opened again: records written to it would be
-      // lost while the writes reported success.
+      // lost while the writes reported success. Nor is an empty file left in its place.
       ShowFileMessage("StructCreate");
-      support::CloseFile(f->handle);
-      // Nor is an empty file left behind in its place.
-      platform::DosDelete(f->fileName.s);
+      AbandonMaking(f, making);
       lists::DisposeList(f->index);
       lists::DisposeList(f->structure);
       delete f;

@@ -2,6 +2,7 @@
 // writer is refused by name and changes nothing, and readers go on reading, also a file that
 // the writer has marked as being changed. A file whose creation fails leaves nothing behind.
 #include <algorithm>
+#include <filesystem>
 
 #include "files/record_codec.h"
 #include "platform/dos_files_faults.h"
@@ -93,20 +94,36 @@ TEST_F(WriterLockTest, AReaderOfAFileBeingWrittenFindsItsRecordsAndWritesNothing
   files::CloseRecordFile(reader);
 }
 
-TEST_F(WriterLockTest, ACreationThatFindsTheDiskFullLeavesNoFile) {
+TEST_F(WriterLockTest, ACreationThatFindsTheDiskFullLeavesNoFileOrTheOldOneAsItWas) {
   for (const bool existed : {false, true}) {
     SCOPED_TRACE(existed ? "over an old file" : "a new file");
-    if (existed) Make();
+    const std::string before = existed ? (Make(), Bytes("held.dsp")) : "";
     Seen() = Console{};
     platform::FillDiskAt(1, 0);
     files::RecordFile f = nullptr;
     files::CreateRecordFile(f, V(Path("held.dsp")), V(""));
     platform::ClearFaultPlan();
     EXPECT_EQ(f, nullptr);
-    EXPECT_FALSE(dir.Has("held.dsp")) << "a file was left behind";
+    EXPECT_EQ(dir.Has("held.dsp"), existed);
+    EXPECT_EQ(existed ? Bytes("held.dsp") : "", before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              existed ? 3 : 2)  // the console's two files
+        << "a file was left behind";
     EXPECT_NE(std::find(Seen().reports.begin(), Seen().reports.end(), "No room to write."),
               Seen().reports.end());
   }
+  // Made anew over the old file, the file holds only what is written now.
+  files::RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("held.dsp")), V(""));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(lists::ListLength(f->index), 0u);
+  ASSERT_TRUE(Store(f, "NEW", "n"));
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("held.dsp"))));
+  EXPECT_EQ(Load(f, "ONE"), "<missing>");
+  EXPECT_EQ(Load(f, "NEW"), "n");
+  files::CloseRecordFile(f);
 }
 
 }  // namespace
