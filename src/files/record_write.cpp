@@ -68,7 +68,7 @@ bool CreateLocked(RecordFile f, Making& m) {
     const bool locked = LockForWriting(f);
     f->handle = 0;
     if (locked) {
-      const platform::DosCode code = platform::DosCreateTemp(f->fileName.s, m.temporary, f->handle);
+      const platform::DosCode code = platform::DosCreateBeside(f->fileName.s, f->handle, m.temporary);
       if (code == 0 && platform::DosLockFile(f->handle) == 0) return true;
       support::DosErrorReport(code != 0 ? code : 5);
       if (code == 0) {

@@ -425,50 +425,6 @@ DosCode DosDelete(const char* name) {
   return ::unlink(path.c_str()) == 0 ? 0 : OpenErrorCode(errno, path);
 }
 
-DosCode DosCreateTemp(const char* beside, std::string& name, DosHandle& h) {
-  h = 0;
-  name.clear();
-  Fault f = Count(FileOp::kCreate);
-  if (f.fail) {
-    Record(FileOp::kCreate, 0, 0, beside, std::strlen(beside), f.code);
-    return f.code;
-  }
-  std::string pattern = HostPath(beside) + ".XXXXXX";
-  std::vector<char> path(pattern.begin(), pattern.end());
-  path.push_back(0);
-  int fd = ::mkostemp(path.data(), O_CLOEXEC);
-  DosCode code = 0;
-  if (fd < 0) {
-    code = OpenErrorCode(errno, pattern);
-  } else {
-    // mkostemp makes the file private; it gets the permissions a created file gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    fd = AboveStandardHandles(fd);
-    if (fd < 0) {
-      code = DosCodeFromErrno(errno);
-      ::unlink(path.data());
-    }
-  }
-  if (fd >= 0) {
-    h = static_cast<DosHandle>(fd);
-    Grant(fd);
-    name = path.data();
-    newEntries[fd] = DirectoryOf(name);
-  }
-  Record(FileOp::kCreate, h, 0, name.c_str(), name.size(), code);
-  if (f.stopAfter) Stop(inst.plan.exitStatus);
-  return code;
-}
-
-DosCode DosRename(const char* from, const char* to) {
-  const std::string target = HostPath(to);
-  if (::rename(HostPath(from).c_str(), target.c_str()) != 0) return OpenErrorCode(errno, target);
-  const int error = SyncDirectory(DirectoryOf(target));
-  return error == 0 ? 0 : DosCodeFromErrno(error);
-}
-
 DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got) {
   got = 0;
   if (IsConsole(h)) return StandardRead(h, buffer, n, got);

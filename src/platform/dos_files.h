@@ -35,13 +35,6 @@ DosCode DosOpen(const char* name, std::uint8_t mode, DosHandle& h);
 DosCode DosClose(DosHandle h);
 // Function 41h: removes the file of that name.
 DosCode DosDelete(const char* name);
-// Function 5Ah: creates a new file with a name of its own in the directory of the file named
-// beside, for reading and writing; name receives the new file's name. Counted, traced and
-// faulted as DosCreate.
-DosCode DosCreateTemp(const char* beside, std::string& name, DosHandle& h);
-// Function 56h: the file from takes the name to. An existing file of that name is replaced in
-// the same step (the host's rename), so that no moment passes without one of the two.
-DosCode DosRename(const char* from, const char* to);
 // Function 3Fh: got := the number of bytes read (0 at the end of the file). Of the standard
 // streams only handle 0 can be read; a handle opened for writing only answers 5.
 DosCode DosRead(DosHandle h, void* buffer, std::uint16_t n, std::uint16_t& got);
