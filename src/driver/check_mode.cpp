@@ -7,6 +7,7 @@
 #include "driver/run_mode.h"
 #include "frames/display_file.h"
 #include "frames/link_check.h"
+#include "support/shown_argument.h"
 
 namespace driver {
 
@@ -14,8 +15,11 @@ namespace {
 
 void PrintFinding(void* context, text::CharsView frame, text::CharsView text) {
   const auto* file = static_cast<const text::CharsView*>(context);
-  std::printf("%.*s: %.*s: %.*s\n", static_cast<int>(file->Len()), file->data,
-              static_cast<int>(frame.Len()), frame.data, static_cast<int>(text.Len()), text.data);
+  // The names come from the command line and from the file: shown, not obeyed, by a terminal.
+  const std::string line = std::string(file->data, file->Len()) + ": " +
+                           std::string(frame.data, frame.Len()) + ": " +
+                           std::string(text.data, text.Len());
+  std::printf("%s\n", support::ShownArgument(line).c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // out.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "driver/check_mode.h"
 #include "driver/command_line.h"
@@ -10,6 +11,7 @@
 #include "driver/picture_mode.h"
 #include "driver/run_mode.h"
 #include "driver/start_up.h"
+#include "support/shown_argument.h"
 
 int main(int argc, char** argv) {
   const driver::CommandLine cl = driver::ParseCommandLine(argc, argv);
@@ -21,14 +23,13 @@ int main(int argc, char** argv) {
       driver::PrintVersion(stdout);
       return 0;
     case driver::CommandForm::kBad:
-      std::fprintf(stderr, "velbrick: %s is not understood here.\n", cl.option);
+      support::ArgumentMessage(std::string(cl.option) + " is not understood here.");
       driver::PrintUsage(stderr);
       return 2;
     case driver::CommandForm::kBlankInName:
-      std::fprintf(stderr,
-                   "velbrick: \"%s\" holds a blank, which a name on this command line cannot; leave "
-                   "it out and give it when it is asked for.\n",
-                   cl.option);
+      support::ArgumentMessage("\"" + std::string(cl.option) +
+                               "\" holds a blank, which a name on this command line cannot; leave "
+                               "it out and give it when it is asked for.");
       return driver::kExitUsage;
     case driver::CommandForm::kTooLong:
       std::fputs("velbrick: the command line is longer than 127 characters; give shorter names.\n",

@@ -13,6 +13,7 @@
 #include "frames/frame.h"
 #include "frames/frame_run.h"
 #include "platform/file_replace.h"
+#include "support/shown_argument.h"
 #include "platform/keyboard.h"
 #include "platform/screen_picture.h"
 #include "platform/video.h"
@@ -64,7 +65,7 @@ bool KeysFromPipe() {
 int DrawFramePicture(text::CharsView file, text::CharsView frame, const char* out) {
   std::string why;
   if (!platform::CanReplaceFile(out, why)) {
-    std::fprintf(stderr, "velbrick: the picture cannot be written to %s: %s.\n", out, why.c_str());
+    support::ArgumentMessage(std::string("the picture cannot be written to ") + out + ": " + why + ".");
     return kRunFailed;
   }
   files::RecordFile f = nullptr;
@@ -95,7 +96,7 @@ int DrawFramePicture(text::CharsView file, text::CharsView frame, const char* ou
   const std::string picture =
       platform::ScreenPicture(taken.data(), platform::VideoColumns(), platform::VideoRows(), title);
   if (!platform::ReplaceFile(out, picture, why)) {
-    std::fprintf(stderr, "velbrick: the picture cannot be written to %s: %s.\n", out, why.c_str());
+    support::ArgumentMessage(std::string("the picture cannot be written to ") + out + ": " + why + ".");
     return kRunFailed;
   }
   return 0;

@@ -3,6 +3,7 @@
 #include "driver/run_mode.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "driver/batch_questions.h"
@@ -11,8 +12,10 @@
 #include "frames/display_file.h"
 #include "frames/frame.h"
 #include "frames/frame_run.h"
+#include "platform/console.h"
 #include "platform/file_replace.h"
 #include "support/error_report.h"
+#include "support/shown_argument.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -51,11 +54,22 @@ void NoteReport(text::CharsView message) {
   openTrouble.append(message.data, message.Len());
 }
 
+// What the run keeps of each frame it leaves: how it was left, and the values when the caller
+// asked for them.
+struct RunWatch {
+  RunResults results;
+  bool values = false;
+  std::string lastFrame;
+};
+
 void SettingsBeforeShow(frames::FrameRecord& frm, void* context) {
-  ApplySettings(frm, static_cast<RunResults*>(context)->settings);
+  ApplySettings(frm, static_cast<RunWatch*>(context)->results.settings);
 }
-void ValuesAfterRun(frames::FrameRecord& frm, text::CharsView, void* context) {
-  NoteFrameValues(frm, *static_cast<RunResults*>(context));
+void AfterRun(frames::FrameRecord& frm, text::CharsView, void* context) {
+  auto* watch = static_cast<RunWatch*>(context);
+  watch->results.cancelled = frm.cancelled;
+  watch->lastFrame.assign(frm.name.s, frm.name.Len());
+  if (watch->values) NoteFrameValues(frm, watch->results);
 }
 
 }  // namespace
@@ -78,8 +92,8 @@ bool OpenForRun(files::RecordFile& f, text::CharsView name) {
   support::ReportError = report;
   const std::string shown(name.data, name.Len());
   if (!opened) {
-    std::fprintf(stderr, "velbrick: %s cannot be opened as a display file%s%s.\n", shown.c_str(),
-                 openTrouble.empty() ? "" : ": ", openTrouble.c_str());
+    support::ArgumentMessage(shown + " cannot be opened as a display file" +
+                             (openTrouble.empty() ? "" : ": ") + openTrouble + ".");
     return false;
   }
   const std::size_t other = openTrouble.find(kOtherVersion);
@@ -92,13 +106,12 @@ bool OpenForRun(files::RecordFile& f, text::CharsView name) {
       openTrouble.replace(other, sizeof kOtherVersion - 1, kNoVersion);
   }
   if (!openTrouble.empty()) {
-    std::fprintf(stderr, "velbrick: %s cannot be run: %s.\n", shown.c_str(), openTrouble.c_str());
+    support::ArgumentMessage(shown + " cannot be run: " + openTrouble + ".");
     frames::CloseDisplayFile(f);
     return false;
   }
   return true;
 }
-
 
 bool OpenNamedForRun(files::RecordFile& f, text::CharsView file, std::string& named) {
   // As on a batch command line, a name without an extension is a display file's.
@@ -106,8 +119,8 @@ bool OpenNamedForRun(files::RecordFile& f, text::CharsView file, std::string& na
   text::Assign(file, fileName);
   DefaultExtension(fileName, ".DSP");
   if (file.Len() > kLongestFileName || fileName.Len() > kLongestFileName) {
-    std::fprintf(stderr, "velbrick: the file name %.*s is too long.\n",
-                 static_cast<int>(file.Len()), file.data);
+    support::ArgumentMessage("the file name " + std::string(file.data, file.Len()) +
+                             " is too long.");
     return false;
   }
   named.assign(fileName.s, fileName.Len());
@@ -123,9 +136,8 @@ bool OpenWithFrame(text::CharsView file, text::CharsView frame, files::RecordFil
   text::CompressBlanks(wanted);
   if (frame.Len() > frames::kFrameNameLength || wanted.Len() == 0 ||
       !frames::FrameExists(f, wanted)) {
-    std::fprintf(stderr, "velbrick: %.*s is not a frame in file %.*s.\n",
-                 static_cast<int>(frame.Len()), frame.data, static_cast<int>(file.Len()),
-                 file.data);
+    support::ArgumentMessage(std::string(frame.data, frame.Len()) + " is not a frame in file " +
+                             std::string(file.data, file.Len()) + ".");
     frames::CloseDisplayFile(f);
     return false;
   }
@@ -142,31 +154,66 @@ void DisposeRunFrame(frames::Frame& frm, files::RecordFile f) {
   frames::CloseDisplayFile(f);
 }
 
+namespace {
+
+// Where the results go: "-" is standard output; a file is refused before the run when it may
+// not be replaced or is the display file being run.
+bool ResultsTargetOk(const char* output, files::RecordFile f) {
+  if (std::strcmp(output, kResultsToStandardOutput) == 0) return true;
+  std::string why;
+  if (!platform::CanReplaceFile(output, why)) {
+    support::ArgumentMessage(std::string("the results cannot be written to ") + output + ": " +
+                             why + ".");
+    return false;
+  }
+  if (f != nullptr && platform::NamesOpenFile(output, f->handle)) {
+    support::ArgumentMessage(std::string("the results cannot be written to ") + output +
+                             ": it is the display file being run.");
+    return false;
+  }
+  return true;
+}
+
+bool WriteResults(const char* output, const std::string& json) {
+  std::string why;
+  if (std::strcmp(output, kResultsToStandardOutput) == 0) {
+    // Through the console: while the screen is shown on the same terminal the text waits for
+    // the restore, as every other line written to standard output does.
+    std::uint32_t written = 0;
+    const int error = platform::ConsoleWrite(1, json.data(), static_cast<std::uint32_t>(json.size()), written);
+    if (error == 0 && written == json.size()) return true;
+    why = error != 0 ? std::strerror(error) : "not everything could be written";
+  } else if (platform::ReplaceFile(output, json, why)) {
+    return true;
+  }
+  support::ArgumentMessage(std::string("the results cannot be written to ") +
+                           (std::strcmp(output, kResultsToStandardOutput) == 0 ? "standard output" : output) +
+                           ": " + why + ".");
+  return false;
+}
+
+}  // namespace
+
 int RunApplication(text::CharsView file, text::CharsView entry, const RunOptions& options) {
-  RunResults results;
+  RunWatch run;
   bool settingsOk = true;
   for (const char* given : options.settings) {
     FieldSetting setting;
     std::string why;
     if (ParseSetting(given, setting, why)) {
-      results.settings.push_back(setting);
+      run.results.settings.push_back(setting);
     } else {
-      std::fprintf(stderr, "velbrick: --set %s: %s.\n", setting.given.c_str(), why.c_str());
+      support::ArgumentMessage("--set " + setting.given + ": " + why + ".");
       settingsOk = false;
     }
   }
-  if (options.output != nullptr) {
-    std::string why;
-    if (!platform::CanReplaceFile(options.output, why)) {
-      std::fprintf(stderr, "velbrick: the results cannot be written to %s: %s.\n", options.output,
-                   why.c_str());
-      settingsOk = false;
-    }
-  }
+  if (options.output != nullptr && !ResultsTargetOk(options.output, nullptr)) settingsOk = false;
   files::RecordFile f = nullptr;
   text::Chars<frames::kFrameNameLength> first;
   if (!OpenWithFrame(file, entry, f, first)) return kRunFailed;
-  if (!CheckSettings(f, results.settings) || !settingsOk) {
+  if (options.output != nullptr && settingsOk && !ResultsTargetOk(options.output, f))
+    settingsOk = false;
+  if (!CheckSettings(f, run.results.settings) || !settingsOk) {
     frames::CloseDisplayFile(f);
     return kRunFailed;
   }
@@ -179,19 +226,17 @@ int RunApplication(text::CharsView file, text::CharsView entry, const RunOptions
   frm->file = f;
   text::Chars<frames::kFrameNameLength> next(first);
   frames::SequenceWatch watch;
-  watch.context = &results;
-  if (!results.settings.empty()) watch.loaded = SettingsBeforeShow;
-  if (options.output != nullptr) watch.left = ValuesAfterRun;
+  watch.context = &run;
+  if (!run.results.settings.empty()) watch.loaded = SettingsBeforeShow;
+  watch.left = AfterRun;
+  run.values = options.output != nullptr;
   frames::RunFrameSequence(*frm, next, &watch);
-  int status = 0;
-  if (options.output != nullptr) {
-    std::string why;
-    if (!platform::ReplaceFile(options.output, ResultsJson(results, next), why)) {
-      std::fprintf(stderr, "velbrick: the results cannot be written to %s: %s.\n", options.output,
-                   why.c_str());
-      status = kRunFailed;
-    }
-  }
+  // Cancelled out of the entry frame: the calling program learns that the user backed out.
+  int status = run.results.cancelled && run.lastFrame == std::string(first.s, first.Len())
+                   ? kRunCancelled
+                   : 0;
+  if (options.output != nullptr && !WriteResults(options.output, ResultsJson(run.results, next)))
+    status = kRunFailed;
   DisposeRunFrame(frm, f);
   return status;
 }

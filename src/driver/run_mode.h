@@ -12,6 +12,9 @@
 namespace driver {
 
 inline constexpr int kRunFailed = 2;  // the display file or the entry frame cannot be used
+inline constexpr int kRunCancelled = 4;  // the user left the entry frame with the cancel key
+// --output's name for standard output.
+inline constexpr char kResultsToStandardOutput[] = "-";
 
 // Opens the display file (version check included) and runs the sequence: each frame is loaded,
 // shown in its stored rectangle and run from field 1; its command names the next frame, until
@@ -40,10 +43,12 @@ struct RunOptions {
   std::vector<const char*> settings;
 };
 
-// Settings that cannot be made and an output file that cannot be written are named on standard
-// error before anything is shown, and the result is kRunFailed. The results are written when
-// the sequence ends; a run ended otherwise (the exit key pressed twice, the input's end, an
-// interruption) writes none.
+// Settings that cannot be made and an output file that cannot be written (a name that is not a
+// regular file or free, or the display file itself) are named on standard error before
+// anything is shown, and the result is kRunFailed. The results are written when the sequence
+// ends ("-": to standard output); a run ended otherwise (the exit key pressed twice, the
+// input's end, an interruption) writes none. A sequence that ends with the entry frame left by
+// the cancel key gives kRunCancelled, otherwise 0.
 int RunApplication(text::CharsView file, text::CharsView entry, const RunOptions& options = {});
 
 }  // namespace driver

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "entry/field_entry.h"
+#include "entry/num_edit.h"
 #include "frames/accessors.h"
 #include "frames/display_file.h"
 #include "frames/field_kinds.h"
 #include "frames/fields.h"
 #include "platform/cp437.h"
+#include "support/shown_argument.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -93,18 +95,28 @@ bool SetText(frames::FrameRecord& frm, std::uint16_t field, const FieldSetting& 
   const bool number = kind == 'I' || kind == 'R';
   std::string value = number ? Trimmed(text::CharsView(s.value.data(), s.value.size()), true)
                              : s.value;
+  // A number is typed into the field as its entry takes it: only what the entry would have
+  // made of those keys is a value of the field (no "1.5" in an integer, no exponent), and the
+  // field then holds the entry's form of it ("3" in a REAL field is "3.0").
+  bool typed = true;
+  if (number && !value.empty()) {
+    std::string entered;
+    typed = entry::TypeNumber(text::CharsView(value.data(), value.size()),
+                              static_cast<std::uint16_t>(width), kind == 'R', entered);
+    if (typed) value = Trimmed(text::CharsView(entered.data(), entered.size()), true);
+  }
   const text::CharsView v(value.data(), value.size());
   if (kind == 'I' && !value.empty() &&
-      !entry::IntegerInRange(v, record.Long(frames::field::kIntMin),
-                             record.Long(frames::field::kIntMax))) {
+      (!typed || !entry::IntegerInRange(v, record.Long(frames::field::kIntMin),
+                                        record.Long(frames::field::kIntMax)))) {
     why = "the value is not a whole number from " +
           std::to_string(record.Long(frames::field::kIntMin)) + " to " +
           std::to_string(record.Long(frames::field::kIntMax));
     return false;
   }
   if (kind == 'R' && !value.empty() &&
-      !entry::RealInRange(v, record.Real(frames::field::kRealMin),
-                          record.Real(frames::field::kRealMax))) {
+      (!typed || !entry::RealInRange(v, record.Real(frames::field::kRealMin),
+                                     record.Real(frames::field::kRealMax)))) {
     why = "the value is not a number from " + Number(record.Real(frames::field::kRealMin)) +
           " to " + Number(record.Real(frames::field::kRealMax));
     return false;
@@ -242,8 +254,7 @@ void AppendJsonString(text::CharsView text, std::string& out) {
 
 bool ParseSetting(const char* given, FieldSetting& setting, std::string& why) {
   setting = FieldSetting();
-  // Messages name the setting on one line.
-  for (const char* p = given; *p != 0; ++p) setting.given += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+  setting.given = given;  // shown with its control characters escaped
   const char* eq = std::strchr(given, '=');
   const char* dot = std::strchr(given, '.');
   if (eq == nullptr || dot == nullptr || dot > eq || dot == given || dot + 1 == eq) {
@@ -303,7 +314,7 @@ bool CheckSettings(files::RecordFile f, const std::vector<FieldSetting>& setting
       frames::DisposeFrame(frm);
     }
     if (!why.empty()) {
-      std::fprintf(stderr, "velbrick: --set %s: %s.\n", s.given.c_str(), why.c_str());
+      support::ArgumentMessage("--set " + s.given + ": " + why + ".");
       ok = false;
     }
   }
@@ -361,6 +372,7 @@ void NoteFrameValues(frames::FrameRecord& frm, RunResults& results) {
 std::string ResultsJson(const RunResults& results, text::CharsView command) {
   std::string out = "{\"command\": ";
   AppendJsonString(command, out);
+  out += results.cancelled ? ", \"ended\": \"cancelled\"" : ", \"ended\": \"finished\"";
   out += ", \"frames\": {";
   bool first = true;
   for (const FrameValues& fv : results.frames) {

@@ -13,7 +13,8 @@
 namespace driver {
 
 // One --set: the frame and field named, the value in code page 437 (for an EDITOR field its
-// lines are separated by LF), and the argument as given, for messages.
+// lines are separated by LF), and the argument as given, for messages (which show its control
+// characters escaped).
 struct FieldSetting {
   std::string frame, field, value;
   std::string given;
@@ -28,6 +29,7 @@ struct FrameValues {
 struct RunResults {
   std::vector<FieldSetting> settings;
   std::vector<FrameValues> frames;  // in the order the frames were first shown
+  bool cancelled = false;  // the last frame was left by the cancel key
 };
 
 // Splits FRAME.FIELD=VALUE and converts the value from UTF-8. false with the reason in why.
@@ -44,7 +46,7 @@ void ApplySettings(frames::FrameRecord& frm, const std::vector<FieldSetting>& se
 // Notes the named fields of the frame in frm as they are now; a frame noted before gets its
 // new values in its first place.
 void NoteFrameValues(frames::FrameRecord& frm, RunResults& results);
-// {"command": ..., "frames": {...}} with a final line end.
+// {"command": ..., "ended": "finished" or "cancelled", "frames": {...}} with a final line end.
 std::string ResultsJson(const RunResults& results, text::CharsView command);
 // A JSON string of code page 437 text.
 void AppendJsonString(text::CharsView text, std::string& out);

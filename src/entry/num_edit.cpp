@@ -95,31 +95,38 @@ void SetUp(text::CharsView in, std::uint16_t decimals, bool isReal, bool decimal
   }
 }
 
-void Digit(Number& n, char c, bool decimalMode) {
+// sound: the key click and the beep (off when a value is typed for the caller, unseen).
+void Digit(Number& n, char c, bool decimalMode, bool sound) {
+  const auto click = [&] {
+    if (sound) KeyClick(static_cast<std::uint8_t>(c));
+  };
+  const auto beep = [&] {
+    if (sound) ErrorBeep();
+  };
   if (decimalMode) {
     if (n.cursor < n.width) {
-      KeyClick(static_cast<std::uint8_t>(c));
+      click();
       n.text[n.cursor++] = c;
     } else if (n.isReal && n.text[0] == ' ' && n.point > 0) {
-      KeyClick(static_cast<std::uint8_t>(c));
+      click();
       n.ShiftIn(n.width, c);
       --n.point;
       ++n.decimals;
     } else {
-      ErrorBeep();
+      beep();
     }
     return;
   }
   if (n.zero) {
     if (c == '0') return;
-    KeyClick(static_cast<std::uint8_t>(c));
+    click();
     n.text[n.cursor - 1] = c;
     n.zero = false;
   } else if (n.text[0] == ' ') {
-    KeyClick(static_cast<std::uint8_t>(c));
+    click();
     n.ShiftIn(n.cursor, c);
   } else {
-    ErrorBeep();
+    beep();
   }
 }
 
@@ -163,7 +170,49 @@ void Backspace(Number& n, bool& decimalMode) {
   ZeroWhenEmpty(n);
 }
 
+// One key's effect on the number.
+void NumberKey(Number& n, std::uint16_t key, bool& decimalMode, bool sound) {
+  if (key >= '0' && key <= '9') {
+    Digit(n, static_cast<char>(key), decimalMode, sound);
+  } else if (key == '.') {
+    if (!decimalMode && (n.isReal || n.decimals > 0) && n.point < n.width) {
+      decimalMode = true;
+      n.cursor = static_cast<std::uint16_t>(n.point + 1);
+    }
+  } else if (key == '-') {
+    Minus(n, decimalMode);
+  } else if (key == kBackspace) {
+    Backspace(n, decimalMode);
+  }
+}
+
 }  // namespace
+
+bool TypeNumber(text::CharsView keys, std::uint16_t width, bool isReal, std::string& text) {
+  Number n;
+  n.width = width < kEntryTextLength ? width : static_cast<std::uint16_t>(kEntryTextLength);
+  bool decimalMode = false;
+  SetUp(text::CharsView("", 0), 0, isReal, decimalMode, n);
+  const std::size_t count = keys.Len();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto key = static_cast<unsigned char>(keys[i]);
+    // Only what the entry reads: digits, the point and the minus (Backspace unmakes, and has
+    // no place in a value given whole).
+    if (!((key >= '0' && key <= '9') || key == '.' || key == '-')) return false;
+    const Number before = n;
+    const bool modeBefore = decimalMode;
+    NumberKey(n, key, decimalMode, false);
+    // A key that changes nothing was refused or ignored: "1.5" in an integer field would
+    // otherwise become 15. Only a "0" typed where the zero stands is that zero already.
+    const bool isZero = key == '0' && before.zero && !modeBefore;
+    if (!isZero && decimalMode == modeBefore && n.cursor == before.cursor &&
+        n.zero == before.zero && std::memcmp(n.text, before.text, n.width) == 0) {
+      return false;
+    }
+  }
+  text.assign(n.text, n.width);
+  return true;
+}
 
 void NumEdit(screen::Window window, text::CharsRef text, std::uint16_t column, std::uint16_t row,
              std::uint16_t width, std::uint16_t decimals, bool isReal, bool& decimalMode,
@@ -181,18 +230,7 @@ void NumEdit(screen::Window window, text::CharsRef text, std::uint16_t column, s
     if (n.width > 0) screen::ScreenInterface.write(window, column, row, n.text, n.width);
     screen::ScreenInterface.setCursor(window, static_cast<std::uint16_t>(column + n.cursor), row);
     key = support::ReadKey(keys);
-    if (key >= '0' && key <= '9') {
-      Digit(n, static_cast<char>(key), decimalMode);
-    } else if (key == '.') {
-      if (!decimalMode && (n.isReal || n.decimals > 0) && n.point < n.width) {
-        decimalMode = true;
-        n.cursor = static_cast<std::uint16_t>(n.point + 1);
-      }
-    } else if (key == '-') {
-      Minus(n, decimalMode);
-    } else if (key == kBackspace) {
-      Backspace(n, decimalMode);
-    }
+    NumberKey(n, key, decimalMode, true);
     if (text::InSet(exitKeys, key)) break;
   }
   if (n.width > 0) screen::ScreenInterface.write(window, column, row, n.text, n.width);

@@ -105,7 +105,10 @@ void HitAnyKey(FrameRecord& frm, text::CharsRef command) {
       break;
     }
     FunctionKeys(frm, key, command);
-    if (!text::Equal(command, kContinue)) break;
+    if (!text::Equal(command, kContinue)) {
+      frm.cancelled = key == CancelKey;
+      break;
+    }
   }
   if (HasExitBox(frm)) DrawFrameBox(frm, false);
 }
@@ -155,6 +158,7 @@ void ControlFrame(FrameRecord& frm, std::uint16_t startField, text::CharsView me
   if (redraw) DrawFrame(frm, InnerRect(frm));
   const std::uint16_t stops = TabStops(frm);
   text::Assign(frm.nextFrame, command);
+  frm.cancelled = false;
   text::KeySet keys{};
   FrameKeySet(frm, keys);
   // 2.
@@ -203,7 +207,10 @@ void ControlFrame(FrameRecord& frm, std::uint16_t startField, text::CharsView me
       }
     }
     if (text::Equal(command, kContinue)) continue;
-    if (key == CancelKey || key == ExitKey) break;
+    if (key == CancelKey || key == ExitKey) {
+      frm.cancelled = key == CancelKey;
+      break;
+    }
     if (text::Equal(command, kCancel)) {
       text::Assign(frm.parentFrame, command);
       break;

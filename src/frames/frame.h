@@ -53,6 +53,9 @@ struct FrameRecord {
   std::uint8_t colours[kColourBytes] = {};
   char kind = 'W';  // 'I' input screen, 'W' hit any key, 'D' display only
   bool modified = false;
+  // The last dialogue was left by the cancel key. A "CANCEL" command (a Quit line of a menu) is
+  // a way of finishing that the frame offers, and does not count.
+  bool cancelled = false;
   bool clearFirst = true;
   bool sharedLists = false;
 };

@@ -23,6 +23,19 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// What the name stands for now, when it is something a whole new file must not replace: the
+// rename would put a regular file in the place of a device, a FIFO or a socket, and in the
+// place of a symbolic link instead of writing where it points. "" when the name is free or a
+// regular file.
+std::string NotReplaceable(const char* path) {
+  struct stat st{};
+  if (::lstat(path, &st) != 0) return "";
+  if (S_ISREG(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return "it is a directory";
+  if (S_ISLNK(st.st_mode)) return "it is a symbolic link; name the file it points to";
+  return "it is not a regular file";
+}
+
 }  // namespace
 
 bool CanReplaceFile(const char* path, std::string& why) {
@@ -31,10 +44,8 @@ bool CanReplaceFile(const char* path, std::string& why) {
     why = "the name is empty";
     return false;
   }
-  if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-    why = "it is a directory";
-    return false;
-  }
+  why = NotReplaceable(path);
+  if (!why.empty()) return false;
   const std::string dir = DirectoryOf(path);
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     why = "its directory does not exist";
@@ -75,7 +86,9 @@ bool ReplaceFile(const char* path, const std::string& bytes, std::string& why) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      why = n < 0 ? std::strerror(errno) : "the disk is full";
+      // A file-size limit or a quota is a full disk to the user, as in the file layer.
+      const bool full = n == 0 || errno == ENOSPC || errno == EFBIG || errno == EDQUOT;
+      why = full ? "the disk is full" : std::strerror(errno);
       ok = false;
     } else {
       done += static_cast<std::size_t>(n);
@@ -89,12 +102,23 @@ bool ReplaceFile(const char* path, const std::string& bytes, std::string& why) {
     why = std::strerror(errno);
     ok = false;
   }
+  if (ok) {
+    // Checked again at the last moment: the name may have been taken since the run began.
+    why = NotReplaceable(path);
+    ok = why.empty();
+  }
   if (ok && ::rename(temp.data(), path) != 0) {
     why = std::strerror(errno);
     ok = false;
   }
   if (!ok) ::unlink(temp.data());
   return ok;
+}
+
+bool NamesOpenFile(const char* path, int fd) {
+  struct stat named{}, open{};
+  if (::stat(path, &named) != 0 || ::fstat(fd, &open) != 0) return false;
+  return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 }  // namespace platform

@@ -12,7 +12,8 @@ for opt in --help -h; do
   for form in 'velbrick [SOURCE [DISPLAY]] /C' 'velbrick --run FILE.DSP ENTRY' 'velbrick --help, -h' \
     'velbrick --version' '[--output FILE]' '[--set FRAME.FIELD=VALUE]...' \
     'velbrick --picture FILE.DSP FRAME OUT.svg' 'VB_MOUSE=off' 'VB_CURSOR=follow' 'Exit status:' '  1    ended at an error question' '  2    a frame failed' \
-    '  3    the input ended' '  130  interrupted'; do
+    '  3    the input ended' '  4    --run: the entry frame was left with Esc' '"finished" or "cancelled"' \
+    '(- for standard' '  130  interrupted'; do
     grep -qF -- "$form" out || fail "$opt does not list '$form'"
   done
   grep -qx '  velbrick                          the workbench (batch mode when Velbrick.dsp is missing)' out ||

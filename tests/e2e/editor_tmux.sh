@@ -72,7 +72,7 @@ keys Escape
 wait_for 'Main menu'
 keys Escape
 wait_for '^status=[0-9]+$'
-pane | grep -qx 'status=0' || fail "the run did not end normally"
+pane | grep -qx 'status=4' || fail "the run did not end as cancelled out of its entry frame"
 [ "$(tmux -L "$sock" display -p '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
 for ((i = 0; i < 600; i++)); do [ -s "$tmp/after" ] && break; sleep 0.05; done
 cmp -s "$tmp/before" "$tmp/after" || fail "the terminal mode was not restored"

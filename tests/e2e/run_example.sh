@@ -37,7 +37,8 @@ $(screen)"; true; }
 ended_by_input() { expect_status 3; }
 export LC_ALL=C.UTF-8
 
-# The menu of GOTO fields: by arrow, by selector in either case; Esc and Quit end the run.
+# The menu of GOTO fields: by arrow, by selector in either case; Quit and Esc end the run, Esc
+# out of the entry frame with status 4, so that a calling program knows the user backed out.
 for keys in "$down\r" "l" "L"; do
   play "$keys"
   ended_by_input
@@ -47,7 +48,7 @@ done
 play "q"
 expect_status 0
 play "$esc"
-expect_status 0
+expect_status 4
 # Any key on the list goes back to the menu.
 play "lx"
 ended_by_input
@@ -191,7 +192,7 @@ lacks "to change the highlighted choice" "the frame without fields"
 
 # The exit key: once and another key goes on, twice ends the program with status 1.
 play "${f2}x$esc"
-expect_status 0
+expect_status 4
 play "$f2$f2"
 expect_status 1
 

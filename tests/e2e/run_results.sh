@@ -41,7 +41,7 @@ go "nA\"n\\\\n \x81 ${tab}12${tab}${tab}${right}${right}${f10}xm${down}${down}\r
   --output res.json --set ORDER.PRICE=3.5 --set 'ORDER.NOTES=first line
 second "line"' --set 'ORDER . qty=7'
 expect_status 0
-expect_json res.json '{"command": "", "frames": {
+expect_json res.json '{"command": "", "ended": "finished", "frames": {
   "MAIN": {},
   "ORDER": {"CUSTOMER": "A\"n\\n ü", "QTY": "712", "PRICE": "3.5", "SMALL": "LARGE",
             "NOTES": ["first line", "second \"line\""], "TOTAL": ""},
@@ -57,13 +57,13 @@ expect_err_has "--set MORE.WHERE=x: WHERE is not a field in frame MORE."
 # with the setting, Esc; Q.
 go "m\0H\033n\033m\033q" --output res.json --set MORE.CATALOGUE=about
 expect_status 0
-expect_json res.json '{"command": "", "frames": {"MAIN": {}, "MORE": {"CATALOGUE": "ABOUT"},
+expect_json res.json '{"command": "", "ended": "finished", "frames": {"MAIN": {}, "MORE": {"CATALOGUE": "ABOUT"},
   "ORDER": {"CUSTOMER": "", "QTY": "", "PRICE": "", "SMALL": "SMALL", "NOTES": [], "TOTAL": ""}}}'
 order=$(python3 -c 'import json, sys; print(" ".join(json.load(open(sys.argv[1]))["frames"]))' res.json)
 [ "$order" = "MAIN MORE ORDER" ] || fail "the frames are not in the order first shown: $order"
 go "m\0H\033q" --output res.json --set MORE.CATALOGUE=about
 expect_status 0
-expect_json res.json '{"command": "", "frames": {"MAIN": {}, "MORE": {"CATALOGUE": "CUSTOMER"}}}'
+expect_json res.json '{"command": "", "ended": "finished", "frames": {"MAIN": {}, "MORE": {"CATALOGUE": "CUSTOMER"}}}'
 
 # A line longer than a string element's 255 characters, set and typed over: the field shows
 # its start, the results hold it whole.
@@ -71,7 +71,7 @@ long=$(printf 'x%.0s' {1..300})
 go "n${tab}${tab}${tab}${tab}$(printf 'y%.0s' {1..260})${tab}\033q" --output res.json --set "ORDER.NOTES=$long
 b"
 expect_status 0
-expect_json res.json "{\"command\": \"\", \"frames\": {\"MAIN\": {}, \"ORDER\": {\"CUSTOMER\": \"\",
+expect_json res.json "{\"command\": \"\", \"ended\": \"finished\", \"frames\": {\"MAIN\": {}, \"ORDER\": {\"CUSTOMER\": \"\",
   \"QTY\": \"\", \"PRICE\": \"\", \"SMALL\": \"SMALL\", \"NOTES\": [\"$(printf 'y%.0s' {1..260})${long:260}\", \"b\"],
   \"TOTAL\": \"\"}}}"
 
@@ -79,7 +79,47 @@ expect_json res.json "{\"command\": \"\", \"frames\": {\"MAIN\": {}, \"ORDER\": 
 # was loaded, numbers without their blanks.
 go "m${f10}" --output res.json --set CUSTOMER.CREDIT=250
 expect_status 0
-expect_json res.json '{"command": "", "frames": {"MAIN": {}, "MORE": {"CATALOGUE": "CATALOGUE"}}}'
+expect_json res.json '{"command": "", "ended": "finished", "frames": {"MAIN": {}, "MORE": {"CATALOGUE": "CATALOGUE"}}}'
+
+# Arguments echoed in messages show their control characters escaped: a terminal would take an
+# escape sequence in them as an order (a new window title, red, a cleared screen, a report of
+# the cursor sent back as if typed). Each case: the message wanted, then the arguments.
+e=$'\033'
+for case in \
+  'X\x1b]2;owned\x1b\.DSP cannot be opened|--run|X'"$e"']2;owned'"$e"'\|MAIN' \
+  'M\x1b[31m is not a frame in file ORDERS.DSP.|--run|ORDERS.DSP|M'"$e"'[31m' \
+  '--set ORDER.CUSTOMER=\x1b[31m: the value |--run|ORDERS.DSP|MAIN|--set|ORDER.CUSTOMER='"$e"'[31m' \
+  '--set ORDER\x1b[2J.X=1: ORDER\x1b[2J is not a frame|--run|ORDERS.DSP|MAIN|--set|ORDER'"$e"'[2J.X=1' \
+  'written to no\x1b[1mdir/r: its directory|--run|ORDERS.DSP|MAIN|--output|no'"$e"'[1mdir/r' \
+  'N\x1b[5mO.DSP cannot be opened|--check|N'"$e"'[5mO' \
+  '\x1b[6n is not understood here.|-'"$e"'[6n' \
+  '"a b\x1b[0m" holds a blank|ONE|a b'"$e"'[0m'; do
+  IFS='|' read -r -a words <<<"$case"
+  want=${words[0]}
+  set +e
+  "$prog" "${words[@]:1}" </dev/null >out 2>err
+  set -e
+  grep -q "$e" err out && fail "a raw escape reached the terminal for ${words[*]:1}: $(cat -v err out)"
+  grep -qF -- "$want" err || fail "the message for ${words[*]:1} lacks '$want': $(cat -v err)"
+done
+
+# How the dialogue ended: "finished" by F10, Enter or a command, "cancelled" when the last
+# frame was left by Esc, and status 4 when that frame is the entry frame. CREDITMORE is one
+# frame that waits for any key; ORDER's parent is MAIN.
+esc='\033'
+for case in "CREDITMORE:\r:0:finished:0" "CREDITMORE:${f10}:0:finished:0" "CREDITMORE:${esc}:4:cancelled:" \
+  "MAIN:${esc}:4:cancelled:" "MAIN:n${esc}${esc}:4:cancelled:" "ORDER:${esc}${esc}:0:cancelled:" \
+  "MAIN:q:0:finished:"; do
+  IFS=: read -r entry keys want ended command <<<"$case"
+  set +e
+  printf '%b' "$keys" | "$prog" --run ORDERS.DSP "$entry" --output - >out 2>err
+  status=$?
+  set -e
+  expect_status "$want"
+  got=$(python3 -c 'import json, sys; r = json.load(sys.stdin); print(r["ended"] + ":" + r["command"])' <out) ||
+    fail "--output - did not write JSON to standard output: $(cat out)"
+  [ "$got" = "$ended:$command" ] || fail "$entry with '$keys' ended '$got', not '$ended:$command'"
+done
 
 # The exit key twice ends the program: no results are written, and a file of an earlier run
 # stays as it was.
@@ -108,16 +148,60 @@ for line in \
   "--set ORDER.CUSTOMER=$(printf 'x%.0s' {1..31}): the value is longer than the field's 30 characters." \
   "--set ORDER.CUSTOMER=€: the value is not UTF-8 or holds a character that code page 437 lacks." \
   "--set ORDER.PRICE=100000: the value is not a number from 0.01 to 99999.99." \
-  "--set ORDER.CUSTOMER=a	b: the value holds a control character." \
+  "--set ORDER.CUSTOMER=a\\tb: the value holds a control character." \
   "--set ORDER.NOTES=1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10\\n11\\n12\\n13\\n14\\n15\\n16\\n17\\n18\\n19\\n20\\n21: the value has 21 lines; the field takes at most 20."; do
   expect_err_has "velbrick: $line"
 done
 [ "$(grep -c . err)" = 11 ] || fail "not one line per bad setting: $(cat err)"
 [ -e res.json ] && fail "results were written after bad settings"
+# A number is set as the field's entry would take it typed: no point in an INTEGER field, no
+# exponent anywhere, and then in range.
+for bad in ORDER.QTY=1.5 ORDER.QTY=1e2 ORDER.QTY=2e0 ORDER.QTY=0 ORDER.PRICE=1e-400 \
+  ORDER.PRICE=1e400 ORDER.PRICE=1.2.3 ORDER.PRICE=-5; do
+  go "q" --output res.json --set "$bad"
+  expect_status 2
+  expect_err_has "velbrick: --set $bad: the value is not a"
+  [ -e res.json ] && fail "results were written after --set $bad"
+done
+# Taken, a number is in the entry's form: a REAL field's point and place, no leading zeros.
+go "n\033q" --output res.json --set ORDER.PRICE=3 --set ORDER.QTY=007
+expect_status 0
+grep -q '"QTY": "7", "PRICE": "3.0"' res.json || fail "the numbers set are not as the entry makes them: $(cat res.json)"
+rm -f res.json
 # An output file that cannot be made stops the run before it starts as well.
 go "q" --output nodir/res.json
 expect_status 2
 expect_err_has "velbrick: the results cannot be written to nodir/res.json: its directory does not exist."
+# Results go only to a regular file or a new name: a device, a FIFO, a socket, a symbolic link
+# (even to a regular file: the rename would replace the link, not write where it points) and
+# the display file being run (under any name) are refused before anything is shown, and left
+# as they were. (No real device here: a fault would replace it for the whole machine.)
+echo '{"target": true}' >target.json
+python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("sock")'
+
+ln -sf target.json link.json
+rm -f fifo && mkfifo fifo
+ln -f ORDERS.DSP hard.json
+cp ORDERS.DSP dsp.before
+for case in "sock:it is not a regular file" "fifo:it is not a regular file" \
+  "link.json:it is a symbolic link; name the file it points to" \
+  "ORDERS.DSP:it is the display file being run" "hard.json:it is the display file being run"; do
+  target=${case%%:*}
+  rm -f dump
+  set +e
+  printf 'q' | VB_SCREEN_DUMP="$tmp/dump" "$prog" --run ORDERS.DSP MAIN --output "$target" >out 2>err
+  status=$?
+  set -e
+  expect_status 2
+  expect_err_has "velbrick: the results cannot be written to $target: ${case#*:}."
+  [ ! -e dump ] || fail "the dialogue ran although the results could not go to $target"
+done
+[ -S sock ] || fail "the socket was replaced"
+[ -p fifo ] || fail "the FIFO was replaced"
+[ -L link.json ] && [ "$(cat target.json)" = '{"target": true}' ] || fail "the link or its target was changed"
+cmp -s ORDERS.DSP dsp.before || fail "the display file was changed"
+ls ./*.json.* ./ORDERS.DSP.* >/dev/null 2>&1 && fail "a temporary file was left: $(ls ./*.json.* ./ORDERS.DSP.*)"
+rm -f hard.json link.json fifo sock target.json
 # A name that leaves no room for the temporary file beside it is refused before the run too.
 go "" --output "$(printf 'r%.0s' {1..250}).json"
 expect_status 2

@@ -32,7 +32,7 @@ restored 0 "the run"
 python3 - "$tmp/res.json" <<'PY' || fail "the results differ: $(cat "$tmp/res.json")"
 import json, sys
 got = json.load(open(sys.argv[1]))
-want = {"command": "", "frames": {
+want = {"command": "", "ended": "finished", "frames": {
     "MAIN": {},
     "ORDER": {"CUSTOMER": "Ann Smith", "QTY": "5", "PRICE": "", "SMALL": "MEDIUM", "NOTES": [],
               "TOTAL": ""},

@@ -1,6 +1,8 @@
 // Calculator-style entry: what the field shows after each run of keys, the beeps, the exit key.
 #include "entry/num_edit.h"
 
+#include <cstring>
+
 #include "entry_fixture.h"
 
 namespace entry_test {
@@ -103,6 +105,52 @@ TEST_F(NumEditTest, AnExitKeyThatEditsLeavesAfterItsEffectAndTheCursorShapeComes
   EXPECT_EQ(Cells(1, 1, 5), "   12");
   EXPECT_EQ(key, 8);
   EXPECT_EQ(screen::ScreenInterface.cursorSize(nullptr), 4);
+}
+
+// A value given whole (from the command line) is typed as keys into a blank field: taken only
+// when every key is one the entry takes, and then in the form the entry gives it; quietly.
+TEST_F(NumEditTest, AValueTypedWholeIsTakenOnlyAsTheEntryWouldMakeIt) {
+  struct Case {
+    const char* value;
+    std::uint16_t width;
+    bool isReal;
+    const char* made;  // nullptr: refused
+  } cases[] = {
+      {"123", 5, false, "  123"},
+      {"-7", 5, false, "   -7"},
+      {"0", 5, false, "    0"},
+      {"007", 5, false, "    7"},        // leading zeros stand where the zero is
+      {"1.5", 5, false, nullptr},        // no point in an integer: it would become 15
+      {"1e2", 5, false, nullptr},
+      {"2e0", 5, false, nullptr},
+      {"+5", 5, false, nullptr},
+      {"5-", 5, false, nullptr},
+      {"--5", 5, false, nullptr},
+      {"123456", 5, false, nullptr},     // the field is full: the entry beeps
+      {"3.5", 8, true, "     3.5"},
+      {"3", 8, true, "     3.0"},          // a real has its point and place
+      {"12.345", 8, true, "  12.345"},
+      {"-0.25", 8, true, "   -0.25"},
+      {".5", 8, true, "     0.5"},
+      {"1.2.3", 8, true, nullptr},
+      {"1e-400", 8, true, nullptr},
+      {"1e400", 8, true, nullptr},
+      {"1E5", 8, true, nullptr},
+      {"1,5", 8, true, nullptr},
+      {"1 5", 8, true, nullptr},
+      {"123456789", 8, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    platform::InitSpeaker(-1);
+    std::string made;
+    const bool taken = entry::TypeNumber(text::CharsView(c.value, std::strlen(c.value)), c.width,
+                                         c.isReal, made);
+    EXPECT_EQ(taken, c.made != nullptr) << c.value;
+    if (taken && c.made != nullptr) {
+      EXPECT_EQ(made, c.made) << c.value;
+    }
+    EXPECT_EQ(Beeps(), 0u) << c.value;
+  }
 }
 
 }  // namespace
