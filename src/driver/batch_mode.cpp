@@ -174,8 +174,11 @@ void RunBatch() {
                        "Batch compilation: the source file (.EDT) and the display file (.DSP) "
                        "are asked for; velbrick --help lists the command forms.");
   }
-  if (!OpenSource()) return;
-  if (!OpenOutputDisplayFile()) return;
+  // A name question answered with nothing compiles nothing: a failure for make or a script.
+  if (!OpenSource() || !OpenOutputDisplayFile()) {
+    support::WriteLine(support::kStdErr, "velbrick: no file name given; nothing compiled");
+    platform::Exit(kExitFailed);
+  }
   // A word beyond the two names would otherwise be dropped without a word.
   for (text::Chars<128> extra; NextNameParam(state.paramCounter, extra);) {
     support::WriteStr(support::kStdErr, "velbrick: ");

@@ -13,6 +13,7 @@
 #include "frames/frame_run.h"
 #include "platform/file_replace.h"
 #include "support/error_report.h"
+#include "support/file_problem.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -71,6 +72,9 @@ bool OpenForRun(files::RecordFile& f, text::CharsView name) {
   frames::FrameMessage = frameMessage;
   support::ReportError = report;
   const std::string shown(name.data, name.Len());
+  // A name that points at nothing, or at a directory, says so.
+  if (!opened && openTrouble.empty())
+    openTrouble = support::FileTroubleText(support::FindFileTrouble(name, false));
   if (!opened) {
     std::fprintf(stderr, "velbrick: %s cannot be opened as a display file%s%s.\n", shown.c_str(),
                  openTrouble.empty() ? "" : ": ", openTrouble.c_str());
