@@ -26,7 +26,10 @@ constexpr support::ResultCode kFileNotFound = 2;
 // Reads the named file whole into l; tabs are expanded as the compiler expects them.
 support::ResultCode ReadWhole(text::CharsView name, lists::List& l, bool& tabExpanded) {
   const support::ResultCode code = lists::ReadTextFile(name, l);
-  if (code == support::kOk) lists::DetabText(l, tabExpanded);
+  if (code == support::kOk) {
+    lists::DropByteOrderMark(l);
+    lists::DetabText(l, tabExpanded);
+  }
   return code;
 }
 
