@@ -174,11 +174,16 @@ void RunBatch() {
                        "Batch compilation: the source file (.EDT) and the display file (.DSP) "
                        "are asked for; velbrick --help lists the command forms.");
   }
-  if (!OpenSource()) return;
+  // A name question answered with nothing compiles nothing: a failure for make or a script.
+  if (!OpenSource()) {
+    support::WriteLine(support::kStdErr, "velbrick: no file name given; nothing compiled");
+    platform::Exit(kExitFailed);
+  }
   if (!OpenOutputDisplayFile()) {
     // Another program writing the display file is a run that did nothing it was asked to.
-    if (files::RecordFileInUse()) platform::Exit(kExitFailed);
-    return;
+    if (!files::RecordFileInUse())
+      support::WriteLine(support::kStdErr, "velbrick: no file name given; nothing compiled");
+    platform::Exit(kExitFailed);
   }
   // A word beyond the two names would otherwise be dropped without a word.
   for (text::Chars<128> extra; NextNameParam(state.paramCounter, extra);) {

@@ -13,9 +13,11 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "screen/screen_interface.h"
 #include "support/error_report.h"
+#include "support/file_problem.h"
 #include "text/codec.h"
 #include "text/strings.h"
 
@@ -71,6 +73,27 @@ bool IsForeignFile(text::CharsView name) {
          std::memcmp(head + 11, "STRUCTURE", 9) != 0;
 }
 
+// A name that cannot become the display file (a directory, a file in a directory that is not
+// there, in batch a file that may not be written) is refused with the reason before anything
+// is tried on it, instead of a bare DOS error from deep in the record file. Batch mode
+// without a terminal cannot be asked for another name: it ends.
+bool RefusedAsOutput(text::CharsView name) {
+  support::FileTrouble trouble = support::FindFileTrouble(name, true);
+  // The workbench also opens display files only to look at them, which a read-only file allows.
+  if (!state.batch && trouble == support::FileTrouble::kReadOnly) trouble = support::FileTrouble::kNone;
+  if (trouble == support::FileTrouble::kNone) return false;
+  text::Chars<256> message;
+  support::FileErrorText(name, 0, true, message);
+  if (!state.batch) {
+    const std::string shown = platform::Utf8TextToCp437(message.s);
+    support::ReportError(text::CharsView(shown.c_str(), shown.size() + 1));
+    return true;
+  }
+  support::WriteLine(support::kStdErr, message);
+  if (!platform::IsTerminal(support::kStdIn)) platform::Exit(kExitFailed);
+  return true;
+}
+
 }  // namespace
 
 void CloseOutputDisplayFile() {
@@ -88,6 +111,7 @@ bool OpenOutputDisplayFile() {
     if (!AskString("DspName", state.rememberedFileName, state.displayFileName)) return false;
     state.rememberedFileName = state.displayFileName;
     DefaultExtension(state.displayFileName, ".DSP");
+    if (RefusedAsOutput(state.displayFileName)) continue;
     bool ready = Ready(state.displayFile);
     // A file that another program writes is left to it (the open said so).
     if (!ready && files::RecordFileInUse()) return false;

@@ -62,6 +62,20 @@ bool AskString(text::CharsView question, text::CharsView defaultAnswer, text::Ch
 bool AskYes(text::CharsView question) {
   if (!state.batch) return AskYesFrame(question);
   support::WriteLine(support::kStdOut, "");
+  if (platform::IsTerminal(support::kStdIn)) {
+    // At a terminal the answer is a line, as the names are: a key read would bring up the
+    // screen, which would cover the console and its question.
+    for (;;) {
+      support::WriteStr(support::kStdOut, question);
+      support::WriteStr(support::kStdOut, ":  ");
+      text::Chars<80> answer;
+      support::ReadStr(support::kStdIn, answer);
+      std::size_t i = 0;
+      while (answer[i] == ' ') ++i;
+      const char c = answer[i];
+      if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') return c == 'y' || c == 'Y';
+    }
+  }
   support::WriteStr(support::kStdOut, question);
   support::WriteStr(support::kStdOut, ":  ");
   // The key is not echoed: the question is all the console shows.

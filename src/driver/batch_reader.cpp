@@ -16,6 +16,8 @@ constexpr char kCtrlZ = 0x1A;
 
 // Is the text well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF),
 // and does it hold anything beyond ASCII? Fed a byte at a time, so buffers may cut sequences.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 struct Utf8Check {
   int need = 0;
   int length = 0;
@@ -149,6 +151,10 @@ bool SourceReader::NextLine(std::string& line, std::uint32_t& number) {
     break;
   }
   number = ++lineNo_;
+  // A byte-order mark, which some editors put before the first line of a UTF-8 file, is no
+  // character of the source: left in, it would stand before the header's ":".
+  if (number == 1 && line.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0)
+    line.erase(0, sizeof kByteOrderMark - 1);
   if (utf8_) Convert(line, number);
   if (cut && warning_ != nullptr) {
     warning_(number, "line longer than " + std::to_string(kLongestSourceLine) +

@@ -14,7 +14,9 @@
 #include "lists/text_lines.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 #include "support/dos_file.h"
+#include "support/file_problem.h"
 #include "support/paths.h"
 #include "text/strings.h"
 
@@ -74,11 +76,8 @@ void SourceWarning(std::uint32_t line, const std::string& text) {
 }
 
 void ReportUnreadable(text::CharsView name, support::ResultCode code) {
-  text::Chars<128> message(name);
-  text::Chars<80> reason;
-  support::DosErrorText(code, reason);
-  text::Append(message, ": ");
-  text::Append(message, reason);
+  text::Chars<256> message;
+  support::FileErrorText(name, code, false, message);
   support::WriteLine(support::kStdErr, message);
 }
 
@@ -145,8 +144,10 @@ bool OpenSource() {
       code = WhyNotOpened(state.sourceFileName, code);
     }
     ReportUnreadable(state.sourceFileName, code);
-    // A file that is there but cannot be read is not replaced by a new one.
-    if (!Missing(code)) platform::Exit(kExitFailed);
+    // A file that is there but cannot be read is not replaced by a new one; and a new source
+    // is offered only to someone at a terminal, who can then write it: a script that names a
+    // missing source has failed.
+    if (!Missing(code) || !platform::IsTerminal(support::kStdIn)) platform::Exit(kExitFailed);
     if (AskYes("CreateQ")) {
       lists::DisposeList(state.source);
       if (lists::IsList(state.frameLines))

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/file_replace.h"
 #include "support/error_report.h"
+#include "support/file_problem.h"
 #include "support/shown_argument.h"
 #include "text/strings.h"
 
@@ -91,6 +92,9 @@ bool OpenForRun(files::RecordFile& f, text::CharsView name) {
   frames::FrameMessage = frameMessage;
   support::ReportError = report;
   const std::string shown(name.data, name.Len());
+  // A name that points at nothing, or at a directory, says so.
+  if (!opened && openTrouble.empty())
+    openTrouble = support::FileTroubleText(support::FindFileTrouble(name, false));
   if (!opened) {
     support::ArgumentMessage(shown + " cannot be opened as a display file" +
                              (openTrouble.empty() ? "" : ": ") + openTrouble + ".");

@@ -33,7 +33,10 @@ bool Missing(support::ResultCode code) { return code == kFileNotFound || code ==
 support::ResultCode ReadWhole(text::CharsView name, lists::List& l, bool& tabExpanded,
                               lists::LineEnds& ends) {
   const support::ResultCode code = lists::ReadTextFile(name, l, ends);
-  if (code == support::kOk) lists::DetabText(l, tabExpanded);
+  if (code == support::kOk) {
+    lists::DropByteOrderMark(l);
+    lists::DetabText(l, tabExpanded);
+  }
   return code;
 }
 

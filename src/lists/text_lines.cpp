@@ -132,6 +132,17 @@ bool IsBlankText(List l) {
   return true;
 }
 
+bool DropByteOrderMark(List& l) {
+  if (!layout::Live(l) || ListLength(l) == 0) return false;
+  const Line first = LineAt(l, 1);
+  if (!first.found || first.kind != kString || first.length < 3 ||
+      std::memcmp(first.chars, "\xEF\xBB\xBF", 3) != 0)
+    return false;
+  const std::string rest(first.chars + 3, first.length - 3);
+  ReplaceBlock(rest.data(), static_cast<std::uint16_t>(rest.size()), kString, l, 1);
+  return true;
+}
+
 void DetabText(List& l, bool& changed) {
   changed = false;
   std::uint16_t offset = 0;

@@ -28,6 +28,9 @@ void InsertText(List& l, std::uint16_t i, const char* text, std::uint16_t n, std
 void OverwriteText(List& l, std::uint16_t i, const char* text, std::uint16_t n, std::uint16_t pos);
 // TRUE if l is not a list, or every element is a string of blanks only (or empty).
 bool IsBlankText(List l);
+// Removes the UTF-8 byte-order mark (EF BB BF) that some editors write before the first line
+// of a file; true when there was one.
+bool DropByteOrderMark(List& l);
 // Expands the tabs of every line that has one; changed tells whether any line had one.
 void DetabText(List& l, bool& changed);
 // Inserts copies of count elements of src from `from` into dst from position at (appended

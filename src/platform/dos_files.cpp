@@ -353,6 +353,16 @@ DosCode DosCodeFromErrno(int error) {
 
 std::string DosHostName(const char* name) { return HostPath(name); }
 
+DosCode DosGetAttributes(const char* name, std::uint8_t& attributes) {
+  attributes = 0;
+  const std::string path = HostPath(name);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return OpenErrorCode(errno, path);
+  if (S_ISDIR(st.st_mode)) attributes |= kDirectoryAttribute;
+  if ((st.st_mode & 0222) == 0) attributes |= kReadOnlyAttribute;
+  return 0;
+}
+
 DosCode DosCreate(const char* name, std::uint8_t attribute, DosHandle& h) {
   h = 0;
   Fault f = Count(FileOp::kCreate);

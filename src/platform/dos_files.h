@@ -25,6 +25,13 @@ using DosCode = std::uint8_t;
 // that messages can name the file as the host knows it.
 std::string DosHostName(const char* name);
 
+// Function 43h (get attributes): attributes := kDirectoryAttribute for a directory, with
+// kReadOnlyAttribute when no one may write it (as a file created read-only); 2 or 3 (and 0)
+// when the name, or the directory it would be in, is not there.
+inline constexpr std::uint8_t kReadOnlyAttribute = 0x01;
+inline constexpr std::uint8_t kDirectoryAttribute = 0x10;
+DosCode DosGetAttributes(const char* name, std::uint8_t& attributes);
+
 // Function 3Ch: creates or truncates. attribute bit 0 makes the new file read-only.
 DosCode DosCreate(const char* name, std::uint8_t attribute, DosHandle& h);
 // Function 3Dh: the low three bits of mode choose read (0), write (1) or both (2). A file that

@@ -66,19 +66,23 @@ expect_status 0
 expect_out "EdtName:  DspName:  $(progress MENU MENUS.DSP)"
 expect_file MENUS.DSP
 
-# An empty answer ends the program without compiling.
+# An empty answer at either name question compiles nothing and is a failure.
 run '\n' /C
-expect_status 0
+expect_status 2
 expect_out "EdtName:  "
+expect_err_has "velbrick: no file name given; nothing compiled"
+run '\n' SCREENS /C
+expect_status 2
+expect_out "DspName:  "
 
-# A source that cannot be read is named with the reason, and a new one is offered; refusing
-# it and then giving no name ends the run.
+# A source that is not there is named with the reason; without a terminal no new one is
+# offered (nobody could write it) and the run fails without making a file.
 files() { find . -path ./out -o -path ./err -o -print | sort; }
 before=$(files)
-run 'xn\n' NOSUCH /C
-expect_status 0
-expect_out "" "CreateQ:  EdtName:  "
-expect_err_has "NOSUCH.EDT: File not found"
+run 'y' NOSUCH /C
+expect_status 2
+expect_out ""
+[ "$(cat err)" = "NOSUCH.EDT: not found" ] || fail "the missing source is not named alone: $(cat err)"
 [ "$(files)" = "$before" ] || fail "a file was made for a source that was not read: $(diff <(echo "$before") <(files))"
 
 # A source that is not text: 0 bytes before tabs neither stop nor hang the run.

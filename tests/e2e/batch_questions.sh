@@ -27,7 +27,6 @@ while IFS='|' read -r what args want gone; do
 done <<CASES
 the source name|/C|3|OUT.DSP
 the display file name|GOOD /C|3|GOOD.DSP OUT.DSP
-CreateQ for a missing source|MISSING OUT /C|3|MISSING.EDT OUT.DSP
 CASES
 
 # The error question of a failed store, input at its end: the run stops there (status 3) and
@@ -65,13 +64,5 @@ run 'x' GOOD café.EDT /C
 expect_status 1
 expect_err_has 'café.EDT is not a display'
 cmp -s GOOD.EDT café.EDT || fail "a file that is no display file was written over"
-
-# A source that is there but cannot be read: its reason, no CreateQ, status 2.
-mkdir DIR.EDT
-run '' DIR OUT /C
-expect_status 2
-expect_err_has 'DIR.EDT: Access denied'
-[ "$(cat out)" = "" ] || fail "a question was asked for an unreadable source: $(cat out)"
-[ ! -e OUT.DSP ] || fail "a display file was made for an unreadable source"
 
 echo "batch questions: all passed"

@@ -15,12 +15,22 @@ printf '%s\r\n' ':BAD' '====================' 'BOGUS' '--------------------' 'te
   '--------------------' 'fine' >"$tmp/BAD.EDT"
 keys "cd $tmp; clear" Enter
 
-# No names: a line says what is asked, then the questions.
+# No names: a line says what is asked, then the questions; no answer is a failure.
 keys "$build/velbrick /C; echo status=\$?" Enter
 wait_for '^EdtName:'
 pane | grep -q 'velbrick --help lists the command forms' || fail "no line before the questions"
 keys Enter
-wait_for '^status=0$'
+wait_for '^status=2$'
+
+# A missing source at a terminal: named with the reason, and a new one is offered there (it is
+# not offered without a terminal); n, then no name, ends the run with status 2.
+keys "clear; $build/velbrick NOSUCH /C; echo status=\$?" Enter
+wait_for '^CreateQ:'
+pane | grep -q 'NOSUCH.EDT: not found' || fail "the missing source is not named: $(pane)"
+keys n Enter
+wait_for 'EdtName:'
+keys Enter
+wait_for '^status=2$'
 
 # A compile error: the box in the part of the screen that fits and the notice on the last row.
 keys "clear; $build/velbrick BAD BAD /C 2>err.txt; echo status=\$?" Enter

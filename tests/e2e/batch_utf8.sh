@@ -28,6 +28,20 @@ expect_status 0
 [ -f Ménü.DSP ] || fail "no Ménü.DSP"
 
 
+# A byte-order mark before the first line is no part of the source: the frame compiles as
+# without it, in a UTF-8 source as in an ASCII one.
+for f in UTF CP; do
+  printf '\xef\xbb\xbf' | cat - "$f.EDT" >"BOM$f.EDT"
+  run '' "BOM$f" "BOM$f" /C
+  expect_status 0
+  [ ! -s err ] || fail "the source with a byte-order mark gave messages: $(cat err)"
+done
+cmp BOMUTF.DSP UTF.DSP || fail "the byte-order mark changed what the UTF-8 source compiled to"
+printf '\xef\xbb\xbf%s\r\n' ':PLAIN' "$end" 'text' >BOMASCII.EDT
+run '' BOMASCII BOMASCII /C
+expect_status 0
+expect_out "$(progress PLAIN BOMASCII.DSP)"
+
 # A character beyond the code page: "?" and a warning with file and line; the status stays 0.
 printf '%s\r\n' ':PRICE' "$end" 'Price: 5 €, 6 €' 'fine' >EURO.EDT
 printf '%s\r\n' ':PRICE' "$end" 'Price: 5 ?, 6 ?' 'fine' >QUEST.EDT

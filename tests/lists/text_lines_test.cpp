@@ -114,6 +114,35 @@ TEST_F(TextLines, BlankTexts) {
   EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(TextLines, AByteOrderMarkIsDroppedFromTheFirstLineOnly) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    Strs lines;
+    bool dropped;
+    std::string after;
+  } cases[] = {
+      {{bom + ":MAIN", bom + "x"}, true, "[:MAIN, " + bom + "x]"},
+      {{bom}, true, "[]"},
+      {{bom + "ab"}, true, "[ab]"},
+      {{":MAIN"}, false, "[:MAIN]"},
+      {{"\xEF\xBB"}, false, "[\xEF\xBB]"},
+  };
+  for (const Case& c : cases) {
+    // As a file's lines are read: without a 0 byte of their own.
+    List l = 0;
+    NewList(l);
+    for (const std::string& line : c.lines) listtest::Append(l, kString, line);
+    EXPECT_EQ(DropByteOrderMark(l), c.dropped) << c.after;
+    EXPECT_EQ(Dump(l), c.after);
+    DisposeList(l);
+  }
+  List empty = 0;
+  NewList(empty);
+  EXPECT_FALSE(DropByteOrderMark(empty));
+  DisposeList(empty);
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(TextLines, DetabExpandsEveryLineWithATab) {
   const std::string longLine = std::string(300, 'x') + "\ty";
   List l = Strings({"a\tb", "plain", "\t\tc  ", ""});
