@@ -300,7 +300,7 @@ void FileMenuAction(char selector) {
       }
       break;
     case 'D':
-      OpenOutputDisplayFile();
+      OpenDisplayFileNow();
       break;
     case 'E':
       OpenWorkbenchSource();

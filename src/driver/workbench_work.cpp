@@ -123,7 +123,14 @@ bool OpenWorkbenchSource() {
   }
 }
 
-bool EnsureDisplayFile() { return state.displayFile != nullptr || OpenOutputDisplayFile(); }
+bool EnsureDisplayFile() { return state.displayFile != nullptr || OpenDisplayFileNow(); }
+
+bool OpenDisplayFileNow() {
+  if (!OpenOutputDisplayFile()) return false;
+  // A file created just now holds its version record: it is whole on disk from the start.
+  CommitDisplayFile();
+  return true;
+}
 
 void CommitDisplayFile() {
   if (state.displayFile != nullptr && state.displayFile->dirty) files::FlushRecordFile(state.displayFile);

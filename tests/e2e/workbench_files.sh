@@ -64,7 +64,7 @@ expect_status 0
 [ "$(status_byte FIRST.DSP)" = O ] || fail "FIRST.DSP was left being changed"
 
 # Between two actions the display file is clean on disk: after a store, a deletion and a
-# compaction the workbench is killed while it waits for the next key.
+# compaction (and once it is created) the workbench is killed while it waits for the next key.
 # live KEYS ARG...: the workbench with the keys from a pipe kept open, until it waits for the
 # key after them; then it is killed.
 live() {
@@ -86,6 +86,8 @@ live() {
   wait "$pid" 2>/dev/null || true
   exec 3>&-
 }
+live '\rfdNEWLIVE\ry' ORDERS
+[ "$(status_byte NEWLIVE.DSP)" = O ] || fail "a display file just created was left being changed"
 for keys in '\rfe\rcsLIVE\r'"${altd}MAIN\r"'y' '\rfdLIVE\rff'"${altd}MAIN\r" '\rfdLIVE\rfc'; do
   [ -f LIVE.DSP ] || play '\rfe\rceLIVE\ryx' ORDERS
   live "$keys" ORDERS
