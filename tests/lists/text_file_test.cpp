@@ -250,7 +250,8 @@ TEST_F(TextFile, AFailedOrCutWriteLeavesTheOldFileAsItWas) {
       for (const std::string& n : files())
         if (n != "t.txt") std::filesystem::remove(dir.Path() / n);
       if (status == 0) {
-        if (f.op == FileOp::kWrite && f.action == FaultAction::kFailOnce) writes = static_cast<int>(k) - 1;
+        if (f.op == FileOp::kWrite && f.action == FaultAction::kFailOnce)
+          writes = static_cast<int>(k) - 1;
         break;
       }
       ASSERT_LT(k, 20u) << where;
