@@ -114,7 +114,9 @@ bool OpenSource() {
     if (AskYes("SaveEdt")) {
       AskString("EdtName", state.sourceFileName, state.sourceFileName);
       DefaultExtension(state.sourceFileName, ".EDT");
-      if (lists::WriteTextFile(state.sourceFileName, state.source, state.sourceLineEnds) != support::kOk) return false;
+      if (lists::WriteTextFile(state.sourceFileName, state.source, state.sourceLineEnds) !=
+          support::kOk)
+        return false;
     }
     lists::DisposeList(state.source);
   }

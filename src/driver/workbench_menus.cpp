@@ -196,13 +196,15 @@ void CompileWholeSource() {
     more = NextFrameSource(state.source, state.frameLines, counter);
     if (lists::ListLength(state.frameLines) == 0) continue;
     bool again = true;
+    bool failed = false;  // this frame's error is counted once, however often it is compiled
     while (again) {
       again = false;
       if (CompileFrameLines()) {
         if (StoreFrame(state.displayFile, state.compiledFrame, state.frameName)) ++stored;
         CommitDisplayFile();
       } else {
-        ++errors;
+        if (!failed) ++errors;
+        failed = true;
         // Yes: edit the frame at the error's line; the run goes on with the next frame. No:
         // the same frame is compiled again. Esc ends the run, which otherwise would offer the
         // same error for ever.
@@ -300,7 +302,7 @@ void FileMenuAction(char selector) {
       }
       break;
     case 'D':
-      OpenOutputDisplayFile();
+      OpenDisplayFileNow();
       break;
     case 'E':
       OpenWorkbenchSource();

@@ -51,8 +51,8 @@ bool RunQuestion(frames::FrameRecord& frm, text::CharsView question, text::Chars
   frames::LoadFrame(state.toolDisplayFile, frm, question);
   // The answers are the host's names, in UTF-8, while the field shows and a terminal types
   // code page 437; piped keys are the host's bytes already.
-  const std::string shown = cp437 ? platform::Utf8TextToCp437(std::string(offered.data, offered.Len()))
-                                  : std::string(offered.data, offered.Len());
+  const std::string given(offered.data, offered.Len());
+  const std::string shown = cp437 ? platform::Utf8TextToCp437(given) : given;
   // The offer stands where typing begins, and a name typed at once takes its place whole. The
   // field keeps its width: blanks after the offer, up to the width the frame gave it.
   text::Chars<frames::kSegmentTextLength + 1> field;

@@ -10,12 +10,12 @@
 #include "driver/workbench_questions.h"
 #include "entry/editor.h"
 #include "frames/dialogue.h"
-#include "frames/display.h"
 #include "files/record_file.h"
+#include "frames/display.h"
 #include "frames/display_file.h"
 #include "lists/text_file.h"
-#include "platform/cp437.h"
 #include "lists/text_lines.h"
+#include "platform/cp437.h"
 #include "screen/screen_interface.h"
 #include "text/strings.h"
 
@@ -38,6 +38,11 @@ support::ResultCode ReadWhole(text::CharsView name, lists::List& l, bool& tabExp
     lists::DetabText(l, tabExpanded);
   }
   return code;
+}
+
+// The source written with the line ends it was read with.
+support::ResultCode WriteText(text::CharsView name, lists::List& source) {
+  return lists::WriteTextFile(name, source, state.sourceLineEnds);
 }
 
 // The frames of a source, as compiling it would split them.
@@ -65,7 +70,7 @@ bool WriteSource() {
     if (!AskString("EdtName", state.rememberedFileName, state.sourceFileName)) return false;
     DefaultExtension(state.sourceFileName, ".EDT");
   }
-  if (lists::WriteTextFile(state.sourceFileName, state.source, state.sourceLineEnds) == support::kOk) {
+  if (WriteText(state.sourceFileName, state.source) == support::kOk) {
     state.sourceChanged = false;
     ConfirmWritten(state.sourceFileName, state.source);
     return true;
@@ -82,7 +87,7 @@ bool OpenWorkbenchSource() {
     if (save == Answer::kYes) {
       if (!AskString("EdtName", state.sourceFileName, state.sourceFileName)) return false;
       DefaultExtension(state.sourceFileName, ".EDT");
-      if (lists::WriteTextFile(state.sourceFileName, state.source, state.sourceLineEnds) != support::kOk) {
+      if (WriteText(state.sourceFileName, state.source) != support::kOk) {
         ShowMessageFrame("FileError");
         return false;
       }
@@ -101,8 +106,9 @@ bool OpenWorkbenchSource() {
     if (code == support::kOk) {
       state.sourceLineCounter = 1;
       state.sourceChanged = false;
-      Confirm(Shown(state.sourceFileName) + " read: " + Counted(lists::ListLength(state.source), "line") +
-              ", " + Counted(CountFrames(state.source), "frame") + ".");
+      Confirm(Shown(state.sourceFileName) + " read: " +
+              Counted(lists::ListLength(state.source), "line") + ", " +
+              Counted(CountFrames(state.source), "frame") + ".");
       return true;
     }
     if (!Missing(code)) {
@@ -126,10 +132,18 @@ bool OpenWorkbenchSource() {
   }
 }
 
-bool EnsureDisplayFile() { return state.displayFile != nullptr || OpenOutputDisplayFile(); }
+bool EnsureDisplayFile() { return state.displayFile != nullptr || OpenDisplayFileNow(); }
+
+bool OpenDisplayFileNow() {
+  if (!OpenOutputDisplayFile()) return false;
+  // A file created just now holds its version record: it is whole on disk from the start.
+  CommitDisplayFile();
+  return true;
+}
 
 void CommitDisplayFile() {
-  if (state.displayFile != nullptr && state.displayFile->dirty) files::FlushRecordFile(state.displayFile);
+  if (state.displayFile != nullptr && state.displayFile->dirty)
+    files::FlushRecordFile(state.displayFile);
 }
 
 void WholeScreenParams(entry::EditParams& params) {

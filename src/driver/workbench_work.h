@@ -25,6 +25,8 @@ bool WriteSource();
 
 // An output display file is open, or is opened now ("DspName", "CreateQ").
 bool EnsureDisplayFile();
+// The workbench's form of OpenOutputDisplayFile: the file opened (or created) is committed.
+bool OpenDisplayFileNow();
 // Writes the output display file's index and marks it clean when something was written to it
 // since: between two actions the file on disk is whole, for other programs and after a kill.
 void CommitDisplayFile();

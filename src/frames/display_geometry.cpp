@@ -36,7 +36,8 @@ std::uint16_t StatusLineColumns(const FrameRecord& frm) {
 
 std::uint16_t StatusLineRow(const FrameRecord& frm) {
   const std::uint16_t height = screen::ScreenInterface.height(frm.window);
-  return static_cast<std::uint16_t>((statusRows > 0 && statusRows < height ? statusRows : height) - 1);
+  const std::uint16_t rows = statusRows > 0 && statusRows < height ? statusRows : height;
+  return static_cast<std::uint16_t>(rows - 1);
 }
 
 bool HasBox(const FrameRecord& frm) { return frm.entryBox[0] != 0 || frm.exitBox[0] != 0; }

@@ -33,7 +33,8 @@ bool IsBreak(char c) { return c != 0 && std::strchr(kBreakChars, c) != nullptr; 
 // blanks only) ends a paragraph and is never taken into it.
 bool Belongs(List l, std::uint16_t i, std::uint16_t indent) {
   const std::int16_t lead = LeadingBlanks(l, i);
-  return lead == static_cast<std::int16_t>(indent) && static_cast<std::uint16_t>(lead) < LineLength(l, i);
+  return lead == static_cast<std::int16_t>(indent) &&
+         static_cast<std::uint16_t>(lead) < LineLength(l, i);
 }
 
 }  // namespace

@@ -661,6 +661,19 @@ DosCode DosCreateBeside(const char* name, DosHandle& h, std::string& tempName) {
   }
   int fd = -1;
   std::string temp = target + ".XXXXXX";
+  if (code == 0 && exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe is written as it is: renaming a file over it would put a file in
+    // its place.
+    fd = AboveStandardHandles(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (fd < 0) code = OpenErrorCode(errno, target);
+    if (fd >= 0) {
+      h = static_cast<DosHandle>(fd);
+      Grant(fd);
+    }
+    Record(FileOp::kCreate, h, 0, name, std::strlen(name), code);
+    if (f.stopAfter) Stop(inst.plan.exitStatus);
+    return code;
+  }
   if (code == 0) {
     fd = AboveStandardHandles(::mkstemp(temp.data()));
     if (fd < 0) code = OpenErrorCode(errno, target);

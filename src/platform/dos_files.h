@@ -84,7 +84,9 @@ DosCode DosUnlockFile(DosHandle h);
 // and then renamed over name with DosRename: a file is never seen half written. Through a
 // symbolic link it stands beside the file linked to. It gets name's permissions when name
 // exists, else the usual ones; a name that may not be written (or is a directory) answers 5 as
-// DosCreate would. tempName := its host path. Counted, traced and faulted as a create.
+// DosCreate would. tempName := its host path. A name that is there but no regular file (a
+// device, a pipe) is opened to be written as it is instead, and tempName is empty: nothing is
+// to be renamed. Counted, traced and faulted as a create.
 DosCode DosCreateBeside(const char* name, DosHandle& h, std::string& tempName);
 // Function 56h, as the host renames: an existing `to` is replaced by `from` in one step (through
 // a symbolic link, the file linked to), and the directory is made durable.

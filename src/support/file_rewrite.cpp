@@ -34,6 +34,8 @@ ResultCode EndRewrite(Rewrite& r) {
   const ResultCode closed = CloseFile(r.handle);
   r.handle = 0;
   if (code == kOk) code = closed;
+  // No new file: the name is a device or a pipe, written as it is.
+  if (r.temp.empty()) return code;
   if (code == kOk) code = platform::DosRename(r.temp.c_str(), r.name);
   if (code != kOk) platform::DosDelete(r.temp.c_str());
   r.temp.clear();

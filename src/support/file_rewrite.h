@@ -13,7 +13,7 @@ namespace support {
 
 struct Rewrite {
   FileHandle handle = 0;  // the new file, open for writing; 0 when none
-  std::string temp;       // its host path
+  std::string temp;       // its host path; empty when the name is written as it is (a device)
   char name[80] = {};     // the file it replaces, as DOS gets the name: 79 characters at most
 };
 

@@ -83,6 +83,7 @@ play "${open}ce"'c''n''c''y'"$f10"'x' APP
 expect_status 0
 [ "$(grep -c '^APP.EDT:3: error: ' err)" = 2 ] || fail "the error was not reported twice: $(cat err)"
 stored APP.DSP DONE || fail "the run went not on to the next frames"
+dumped 'Compiled: 2 frames stored in APP.DSP, 1 error.' 'the status line after the run'
 
 # Design a new frame with no current frame: the editor starts on the template; the frame's new
 # name enters the source at its end, the frames there stay as they were.

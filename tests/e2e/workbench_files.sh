@@ -54,6 +54,20 @@ expect_status 0
 grep -q $'\r' FRESH.EDT && fail "the new source was written with CR LF"
 grep -q '^:\[insert name here\]$' FRESH.EDT || fail "the new source lacks its template: $(cat FRESH.EDT)"
 
+# A disk that fills up during a save (here: a file size limit, the program told to go on past
+# it): "No room to write.", C goes on, "File error"; the source is as it was, and no piece of
+# the new one is left beside it.
+cp "$src/examples/orders.edt" ORDERS.EDT
+cp ORDERS.EDT before
+set +e
+(ulimit -f 4; trap '' XFSZ; printf '\rfe\ree!\0Dyc xn' | VB_SCREEN_DUMP= "$prog" ORDERS >out 2>err)
+status=$?
+set -e
+expect_status 0
+expect_err_has 'No room to write.'
+cmp -s ORDERS.EDT before || fail "a full disk cut the source: $(wc -c <ORDERS.EDT) bytes left"
+[ -z "$(ls ORDERS.EDT.* 2>/dev/null)" ] || fail "the cut new file was left: $(ls ORDERS.EDT.*)"
+
 # The status byte of a display file: O closed clean, G being changed (a repair at the next open).
 status_byte() { dd if="$1" bs=1 skip=10 count=1 2>/dev/null; }
 
@@ -64,7 +78,7 @@ expect_status 0
 [ "$(status_byte FIRST.DSP)" = O ] || fail "FIRST.DSP was left being changed"
 
 # Between two actions the display file is clean on disk: after a store, a deletion and a
-# compaction the workbench is killed while it waits for the next key.
+# compaction (and once it is created) the workbench is killed while it waits for the next key.
 # live KEYS ARG...: the workbench with the keys from a pipe kept open, until it waits for the
 # key after them; then it is killed.
 live() {
@@ -86,6 +100,8 @@ live() {
   wait "$pid" 2>/dev/null || true
   exec 3>&-
 }
+live '\rfdNEWLIVE\ry' ORDERS
+[ "$(status_byte NEWLIVE.DSP)" = O ] || fail "a display file just created was left being changed"
 for keys in '\rfe\rcsLIVE\r'"${altd}MAIN\r"'y' '\rfdLIVE\rff'"${altd}MAIN\r" '\rfdLIVE\rfc'; do
   [ -f LIVE.DSP ] || play '\rfe\rceLIVE\ryx' ORDERS
   live "$keys" ORDERS

@@ -3,6 +3,9 @@
 #include "lists/text_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -247,13 +250,42 @@ TEST_F(TextFile, AFailedOrCutWriteLeavesTheOldFileAsItWas) {
       for (const std::string& n : files())
         if (n != "t.txt") std::filesystem::remove(dir.Path() / n);
       if (status == 0) {
-        if (f.op == FileOp::kWrite && f.action == FaultAction::kFailOnce) writes = static_cast<int>(k) - 1;
+        if (f.op == FileOp::kWrite && f.action == FaultAction::kFailOnce)
+          writes = static_cast<int>(k) - 1;
         break;
       }
       ASSERT_LT(k, 20u) << where;
     }
   }
   EXPECT_GE(writes, 3);  // the text went out in pieces: every piece was tried
+  DisposeList(l);
+}
+
+// A new file and a rename would put a file where a link or a pipe was: the link keeps
+// pointing at the file, which gets the text; the pipe is written as it is.
+TEST_F(TextFile, ALinkOrAPipeStaysWhatItIs) {
+  List l = Strings({"one", "two"});
+  dir.Put("t.txt", "old\r\n");
+  std::filesystem::create_symlink("t.txt", dir.Path() / "link.txt");
+  const std::string link = dir / "link.txt";
+  ASSERT_EQ(WriteTextFile(text::Chars<81>(text::CharsView(link.c_str(), link.size() + 1)), l),
+            support::kOk);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "link.txt"));
+  EXPECT_EQ(dir.Take("t.txt"), "one\r\ntwo\r\n");
+
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // The reading end is open first, so that opening the pipe to write does not wait.
+  const int in = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(in, 0);
+  EXPECT_EQ(WriteTextFile(text::Chars<81>(text::CharsView(pipe.c_str(), pipe.size() + 1)), l),
+            support::kOk);
+  std::string got(64, 0);
+  const ssize_t n = ::read(in, got.data(), got.size());
+  got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  ::close(in);
+  EXPECT_EQ(got, "one\r\ntwo\r\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
   DisposeList(l);
 }
 

@@ -221,9 +221,12 @@ TEST_F(TextLines, ReflowParagraph) {
       // Continuation lines get the indentation; the cut never falls inside it.
       {{"  abcdefghijkl"}, 2, 6, 1, 1, 0, 0, {"  abcd", "  efgh", "  ijkl"}, 4, 1, 0, 2, 8, 0},
       // A paragraph ends at a blank line, which stays where it is, however often it is reflowed.
-      {{"aaa bbb", "ccc", "", "ddd"}, 0, 80, 1, 1, 0, 0, {"aaa bbb ccc", "", "ddd"}, 2, 1, 0, -1, 1 - 2, 0},
-      {{"aaa", "bbb", "ccc", "", "ddd"}, 0, 80, 1, 1, 0, 0, {"aaa bbb", "ccc", "", "ddd"}, 3, 1, 0, -1, 1 - 2, 0},
-      {{"  aaa", "  bbb", "  ", "  ddd"}, 2, 80, 1, 1, 0, 0, {"  aaa bbb", "  ", "  ddd"}, 2, 1, 0, -1, 1 - 4, 0},
+      {{"aaa bbb", "ccc", "", "ddd"}, 0, 80, 1, 1, 0, 0, {"aaa bbb ccc", "", "ddd"},
+       2, 1, 0, -1, 1 - 2, 0},
+      {{"aaa", "bbb", "ccc", "", "ddd"}, 0, 80, 1, 1, 0, 0, {"aaa bbb", "ccc", "", "ddd"},
+       3, 1, 0, -1, 1 - 2, 0},
+      {{"  aaa", "  bbb", "  ", "  ddd"}, 2, 80, 1, 1, 0, 0, {"  aaa bbb", "  ", "  ddd"},
+       2, 1, 0, -1, 1 - 4, 0},
       // Indentation as wide as the line: no cut could make progress.
       {{"    xxxxxxxx"}, 4, 4, 1, 1, 0, 0, {"    xxxxxxxx"}, 2, 1, 0, 0, 0, 0},
   };
