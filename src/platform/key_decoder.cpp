@@ -135,6 +135,32 @@ bool ParseParams(const char* seq, std::size_t len, int (&p)[4], int& count) {
 
 int ModsOf(int param) { return param >= 2 ? param - 1 : 0; }
 
+// How many continuation bytes follow this first byte of a well-formed UTF-8 character; 0 when
+// no character starts with it (a continuation byte, C0h, C1h, F5h and above).
+int Utf8Continuations(std::uint8_t b) {
+  if (b >= 0xC2 && b <= 0xDF) return 1;
+  if (b >= 0xE0 && b <= 0xEF) return 2;
+  if (b >= 0xF0 && b <= 0xF4) return 3;
+  return 0;
+}
+
+// The range of the second byte after a first byte: narrower after E0h, EDh, F0h and F4h, which
+// keeps out overlong forms, surrogates and code points beyond 10FFFFh.
+void Utf8SecondByte(std::uint8_t first, std::uint8_t& lo, std::uint8_t& hi) {
+  lo = first == 0xE0 ? 0xA0 : first == 0xF0 ? 0x90 : 0x80;
+  hi = first == 0xED ? 0x9F : first == 0xF4 ? 0x8F : 0xBF;
+}
+
+// rxvt's "ESC [ n $" (Shift with the key) ends in an intermediate byte; ECMA-48 would wait for a
+// final one. Only a lone number before it is that form.
+bool RxvtShiftForm(const char* seq, std::size_t len) {
+  if (len == 0) return false;
+  for (std::size_t i = 0; i < len; ++i) {
+    if (seq[i] < '0' || seq[i] > '9') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool KeyDecoder::Feed(const std::uint8_t* bytes, std::size_t n, std::uint64_t nowMs, std::string& out) {
@@ -146,6 +172,7 @@ bool KeyDecoder::Feed(const std::uint8_t* bytes, std::size_t n, std::uint64_t no
     switch (state_) {
       case State::kGround: ok = Ground(b, out); break;
       case State::kEscape: ok = AfterEscape(b, out); break;
+      case State::kUtf8: ok = InCharacter(b, out); break;
       default: ok = InSequence(b, out); break;
     }
   }
@@ -164,17 +191,6 @@ int KeyDecoder::WaitMs(std::uint64_t nowMs) const {
 }
 
 bool KeyDecoder::Ground(std::uint8_t b, std::string& out) {
-  if (utf8Need_ > 0) {
-    if ((b & 0xC0) == 0x80) {
-      utf8_ = (utf8_ << 6) | (b & 0x3F);
-      if (--utf8Need_ == 0) {
-        std::uint8_t pc = 0;
-        if (UnicodeToCp437(utf8_, pc) && pc >= 0x20) out += static_cast<char>(pc);
-      }
-      return true;
-    }
-    utf8Need_ = 0;  // a broken character is dropped; this byte starts afresh
-  }
   if (b == kEsc) {
     state_ = State::kEscape;
     escThisRead_ = true;
@@ -191,18 +207,56 @@ bool KeyDecoder::Ground(std::uint8_t b, std::string& out) {
     PutScan(0x03, out);  // Ctrl-@
   } else if (b < 0x80) {
     out += static_cast<char>(b);
-  } else if (b >= 0xC2 && b <= 0xDF) {
-    utf8_ = b & 0x1F;
-    utf8Need_ = 1;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    utf8_ = b & 0x0F;
-    utf8Need_ = 2;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    utf8_ = b & 0x07;
-    utf8Need_ = 3;
+  } else if (int need = Utf8Continuations(b)) {
+    state_ = State::kUtf8;
+    escTime_ = now_;
+    utf8_[0] = b;
+    utf8Len_ = 1;
+    utf8Need_ = need;
+  } else {
+    return Meta(b, out);
   }
-  // Other bytes from 80h on are not UTF-8: dropped.
   return true;
+}
+
+bool KeyDecoder::InCharacter(std::uint8_t b, std::string& out) {
+  std::uint8_t lo = 0x80, hi = 0xBF;
+  if (utf8Len_ == 1) Utf8SecondByte(utf8_[0], lo, hi);
+  if (b < lo || b > hi) {
+    // Not the rest of a character: what came before it was typed with Meta.
+    state_ = State::kGround;
+    return MetaPending(out) && Ground(b, out);
+  }
+  utf8_[utf8Len_++] = b;
+  if (utf8Len_ <= utf8Need_) return true;
+  state_ = State::kGround;
+  char32_t u = utf8_[0] & (0x7F >> utf8Len_);
+  for (int i = 1; i < utf8Len_; ++i) u = (u << 6) | (utf8_[i] & 0x3F);
+  std::uint8_t pc = 0;
+  if (UnicodeToCp437(u, pc) && pc >= 0x20) out += static_cast<char>(pc);
+  return true;
+}
+
+bool KeyDecoder::MetaPending(std::string& out) {
+  const int n = utf8Len_;
+  utf8Len_ = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!Meta(utf8_[i], out)) return false;
+  }
+  return true;
+}
+
+bool KeyDecoder::Meta(std::uint8_t b, std::string& out) {
+  const auto key = static_cast<std::uint8_t>(b & 0x7F);
+  if (key == kEsc) {
+    out += static_cast<char>(kEsc);  // Meta-Esc is Esc, not the start of a sequence
+    return true;
+  }
+  if (std::uint8_t scan = AltScan(key)) {
+    PutScan(scan, out);
+    return true;
+  }
+  return Ground(key, out);  // as after ESC: the key alone
 }
 
 bool KeyDecoder::AfterEscape(std::uint8_t b, std::string& out) {
@@ -248,6 +302,9 @@ bool KeyDecoder::InSequence(std::uint8_t b, std::string& out) {
     }
     if (b >= 0x40 && b <= 0x7E) return true;  // unknown, swallowed
     return Ground(b, out);
+  }
+  if (b == '$' && state_ == State::kCsi && !seqOverflow_ && RxvtShiftForm(seq_, seqLen_)) {
+    return Finish('$', out);
   }
   if (b >= 0x20 && b <= 0x3F) {
     if (seqLen_ < sizeof seq_) {
@@ -375,6 +432,12 @@ bool KeyDecoder::Finish(char f, std::string& out) {
 void KeyDecoder::GiveUp(std::string& out) {
   const State s = state_;
   state_ = State::kGround;
+  // A character's first bytes and nothing more in time: keys typed with Meta. Meta-Ctrl-C,
+  // found only among them, is dropped rather than taken for an interrupt.
+  if (s == State::kUtf8) {
+    MetaPending(out);
+    return;
+  }
   // A mouse report cut short, in either form: dropped, none of its bytes is a key.
   if (s == State::kX10Mouse || (s == State::kCsi && seqLen_ > 0 && seq_[0] == '<')) return;
   if (s == State::kSs3 && seqLen_ == 0 && altCandidate_) {

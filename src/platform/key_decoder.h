@@ -5,6 +5,13 @@
 // ESC and a key in the same read is Alt plus that key; a lone ESC is Esc once the escape timeout
 // has passed without the rest of a sequence; sequences that are not known are swallowed whole;
 // typed UTF-8 becomes its code page 437 byte.
+//
+// A byte from 80h on that does not begin a well-formed UTF-8 character is a key typed with
+// Meta on a terminal that sends Meta as the eighth bit: Alt plus the key of its low seven bits.
+// The start of a character at the end of a read waits for its rest as long as an escape does,
+// so a character split across reads is kept, while a lone Meta key is Alt after the timeout.
+// This holds in every locale: typed UTF-8 and 8-bit Meta keep apart without knowing which the
+// terminal sends, and text in another 8-bit code was never a key the system could read.
 #pragma once
 
 #include <cstddef>
@@ -48,10 +55,13 @@ class KeyDecoder {
   std::deque<MouseEvent>& MouseEvents() { return mouse_; }
 
  private:
-  enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFn, kX10Mouse };
+  enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFn, kX10Mouse, kUtf8 };
 
   // Each returns false on Ctrl-C.
   bool Ground(std::uint8_t b, std::string& out);
+  bool InCharacter(std::uint8_t b, std::string& out);
+  bool Meta(std::uint8_t b, std::string& out);
+  bool MetaPending(std::string& out);
   bool AfterEscape(std::uint8_t b, std::string& out);
   bool InSequence(std::uint8_t b, std::string& out);
   bool Finish(char final, std::string& out);
@@ -67,8 +77,8 @@ class KeyDecoder {
   char seq_[32] = {};            // parameter and intermediate bytes of a sequence ("1;5")
   std::size_t seqLen_ = 0;
   bool seqOverflow_ = false;
-  char32_t utf8_ = 0;            // a UTF-8 character being collected
-  int utf8Need_ = 0;
+  std::uint8_t utf8_[4] = {};    // the bytes of a UTF-8 character being collected
+  int utf8Len_ = 0, utf8Need_ = 0;
   std::deque<MouseEvent> mouse_;
 };
 

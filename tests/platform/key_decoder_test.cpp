@@ -57,7 +57,8 @@ TEST(KeyDecoder, OneReadSequencesGiveThePcKeyCodes) {
       {"\x01\x1a", {1, 26}}, {"az~", {'a', 'z', '~'}},
       // UTF-8 becomes code page 437; what it cannot show is dropped.
       {"\xc3\xa9", {0x82}}, {"\xe2\x96\x91", {0xB0}}, {"\xe2\x82\xac", {}}, {"\xe2\x98\xba", {}},
-      {"\xff" "a", {'a'}}, {"\xc3" "a", {'a'}},
+      // A byte that starts no character is a key typed with Meta (below).
+      {"\xff" "a", {8, 'a'}}, {"\xc3" "a", {302, 'a'}},
       // Unknown sequences are swallowed whole; a lone Esc is 27, ESC ESC two keys.
       {"\x1b[99~x", {'x'}}, {"\x1b[?1;2cx", {'x'}}, {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17~y", {'y'}},
       {"\x1b", {27}}, {"\x1b\x1b", {27, 27}}, {"\x1b\x1b[A", {27, 328}},
@@ -150,9 +151,73 @@ TEST(KeyDecoder, SplitReadsAndTheEscapeTimeout) {
       {"ESC O alone in one read is Alt-O", {{"\x1bO", 0}}, {280}},
       {"ESC, then O in another read", {{"\x1b", 0}, {"O", 10}}, {27, 'O'}},
       {"Linux-console F-key split", {{"\x1b[", 0}, {"[B", 5}}, {316}},
-      {"UTF-8 split across reads", {{"\xc3", 0}, {"\xa9", 100}}, {0x82}},
+      {"UTF-8 split across reads", {{"\xc3", 0}, {"\xa9", 10}}, {0x82}},
+      {"UTF-8 split after its second byte", {{"\xe2\x96", 0}, {"\x91", 20}}, {0xB0}},
+      {"a first byte whose rest never comes is Meta", {{"\xc3", 0}, {"\xa9", 60}}, {302, ')'}},
+      {"rxvt's Shift-Del, then a key in another read", {{"\x1b[3$", 0}, {"x", 10}}, {339, 'x'}},
+      {"rxvt's Shift-Del split before its $", {{"\x1b[3", 0}, {"$", 10}}, {339}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.reads), c.codes) << c.what;
+}
+
+// rxvt marks Shift with "$", Ctrl with "^" and both with "@" in place of the "~" of the VT220
+// numbers; each form gives the key that the modifier parameter would.
+TEST(KeyDecoder, RxvtModifierForms) {
+  struct Case {
+    const char* bytes;
+    int code;
+  } cases[] = {
+      {"\x1b[2$", 338}, {"\x1b[3$", 339}, {"\x1b[7$", 327}, {"\x1b[8$", 335},  // Shift-Ins .. End
+      {"\x1b[5$", 329}, {"\x1b[6$", 337}, {"\x1b[23$", 391}, {"\x1b[24$", 392},  // PgUp, F11, F12
+      {"\x1b[2^", 402}, {"\x1b[3^", 403}, {"\x1b[7^", 375}, {"\x1b[8^", 373},  // Ctrl-Ins .. End
+      {"\x1b[5^", 388}, {"\x1b[6^", 374}, {"\x1b[11^", 350}, {"\x1b[21^", 359},
+      {"\x1b[23^", 393}, {"\x1b[24^", 394}, {"\x1b[3@", 403}, {"\x1b[5@", 388},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode({{c.bytes, 0}}), std::vector<int>{c.code}) << testing::PrintToString(std::string(c.bytes));
+    // Nothing waits for more: a key right after it is a key of its own.
+    EXPECT_EQ(Decode({{std::string(c.bytes) + "x", 0}}), (std::vector<int>{c.code, 'x'}))
+        << testing::PrintToString(std::string(c.bytes));
+  }
+  // A report with "$" among its parameters is no key and is swallowed whole.
+  EXPECT_EQ(Decode({{"\x1b[4;2$yx", 0}}), std::vector<int>{'x'});
+  EXPECT_EQ(Decode({{"\x1b[?1;2$yx", 0}}), std::vector<int>{'x'});
+}
+
+// Meta as the eighth bit: a byte that does not start a well-formed UTF-8 character, or whose
+// character is not complete within the escape timeout, is Alt with the key of its low bits.
+TEST(KeyDecoder, EightBitMetaAndUtf8KeepApart) {
+  struct Case {
+    const char* what;
+    std::vector<Read> reads;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"Meta-d alone", {{"\xe4", 0}}, {288}},
+      {"Meta-a", {{"\xe1", 0}}, {286}},
+      {"Meta-A, never a first byte", {{"\xc1", 0}}, {286}},
+      {"Meta-1, a continuation byte", {{"\xb1", 0}}, {376}},
+      {"Meta-d twice in one read", {{"\xe4\xe4", 0}}, {288, 288}},
+      {"Meta-d then a letter", {{"\xe4x", 0}}, {288, 'x'}},
+      {"Meta-d in two reads", {{"\xe4", 0}, {"\xe4", 20}}, {288, 288}},
+      {"Meta-Enter", {{"\x8d", 0}}, {13}},
+      {"Meta-Esc", {{"\x9b", 0}}, {27}},
+      {"Meta-key without an Alt code", {{"\xbb", 0}}, {';'}},
+      {"typed a-umlaut in UTF-8", {{"\xc3\xa4", 0}}, {0x84}},
+      {"typed box glyph in UTF-8", {{"\xe2\x95\x94", 0}}, {0xC9}},
+      {"an overlong form is no character", {{"\xe0\x80\x80", 0}}, {'`', 259, 259}},
+      {"a surrogate is no character", {{"\xed\xa0\x80", 0}}, {306, ' ', 259}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.reads), c.codes) << c.what;
+
+  // A lone first byte waits as an Esc does.
+  platform::KeyDecoder d;
+  std::string out;
+  ASSERT_TRUE(d.Feed("\xe4", 100, out));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(d.WaitMs(120), 30);
+  d.Expire(150, out);
+  EXPECT_EQ(Codes(out), std::vector<int>{288});
 }
 
 TEST(KeyDecoder, TellsHowLongToWaitAndStopsAtCtrlC) {
