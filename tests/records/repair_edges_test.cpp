@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/compact.h"
+#include "files/record_index.h"
 #include "files/repair.h"
 #include "records/record_fixture.h"
 
@@ -126,13 +127,16 @@ TEST_F(CompactEdges, TheOnlySlackAtTheFirstOrTheLastPlaceGoesAndStaysGoneAfterRe
   struct Case {
     const char* what;
     const char* deleted;    // a record deleted, or null
-    const char* shrunk;     // a record rewritten in place with 20 bytes less, or null
+    const char* shrunk;     // a record rewritten in place with less bytes, or null
+    std::size_t less;       // how many less
   } cases[] = {
-      {"the last record holds 20 bytes less than its place", nullptr, "C"},
-      {"the first record holds 20 bytes less than its place", nullptr, "A"},
-      {"the last block is free", "C", nullptr},
-      {"the first block is free", "A", nullptr},
-      {"no slack at all", nullptr, nullptr},
+      {"the last record holds 20 bytes less than its place", nullptr, "C", 20},
+      {"the last record holds 1 byte less than its place", nullptr, "C", 1},
+      {"the first record holds 20 bytes less than its place", nullptr, "A", 20},
+      {"the first record holds 1 byte less than its place", nullptr, "A", 1},
+      {"the last block is free", "C", nullptr, 0},
+      {"the first block is free", "A", nullptr, 0},
+      {"no slack at all", nullptr, nullptr, 0},
   };
   for (const Case& k : cases) {
     RecordFile f = nullptr;
@@ -145,12 +149,12 @@ TEST_F(CompactEdges, TheOnlySlackAtTheFirstOrTheLastPlaceGoesAndStaysGoneAfterRe
     std::size_t saved = 0;
     for (const auto& e : Entries(f))
       if (k.deleted != nullptr && NameOf(e) == k.deleted) saved = e.capacity + 28u;
-    if (k.shrunk != nullptr) saved = 20;
+    if (k.shrunk != nullptr) saved = k.less;
     if (k.deleted != nullptr) {
       ASSERT_TRUE(files::DeleteRecord(f, V(k.deleted)));
     }
     if (k.shrunk != nullptr) {
-      ASSERT_TRUE(Store(f, k.shrunk, std::string(*k.shrunk == 'A' ? 20 : 40, *k.shrunk + 32)));
+      ASSERT_TRUE(Store(f, k.shrunk, std::string((*k.shrunk == 'A' ? 40 : 60) - k.less, *k.shrunk + 32)));
     }
     files::CloseRecordFile(f);
     const std::string before = Bytes("c.dsp");
@@ -173,7 +177,7 @@ TEST_F(CompactEdges, TheOnlySlackAtTheFirstOrTheLastPlaceGoesAndStaysGoneAfterRe
       if (k.deleted != nullptr && name == k.deleted) {
         EXPECT_EQ(Load(f, name), "<missing>") << k.what;
       } else if (k.shrunk != nullptr && name == k.shrunk) {
-        EXPECT_EQ(Load(f, name), std::string(value.size() - 20, *k.shrunk + 32)) << k.what;
+        EXPECT_EQ(Load(f, name), std::string(value.size() - k.less, *k.shrunk + 32)) << k.what;
       } else {
         EXPECT_EQ(Load(f, name), value) << k.what << " " << name;
       }
@@ -188,6 +192,28 @@ TEST_F(CompactEdges, TheOnlySlackAtTheFirstOrTheLastPlaceGoesAndStaysGoneAfterRe
     files::CloseRecordFile(f);
     EXPECT_EQ(Bytes("c.dsp"), after) << k.what << ": reopening changed the file";
   }
+}
+
+// The last record's used bytes are checked before the data end moves back over what lies
+// behind them, even when that is a single byte: an entry one byte short would lose the
+// record's last byte to the end-of-data marker.
+TEST_F(CompactEdges, ALastEntryOneByteShortIsDamageNotAByteToGiveBack) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("c.dsp")), V(""));
+  for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(Store(f, name, std::string(30, name[0])));
+  auto e = Entries(f);  // C, B, A: C is the last block
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("c.dsp"))));
+  e[0].used -= 1;
+  e[0].capacity -= 1;
+  files::ReplaceIndexEntry(f, 1, e[0]);
+  Seen().reports.clear();
+  files::CompactRecordFile(f);
+  EXPECT_EQ(Seen().reports, std::vector<std::string>{"Damaged file. Will attempt to rebuild it"});
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("c.dsp"))));
+  for (const char* name : {"A", "B", "C"}) EXPECT_EQ(Load(f, name), std::string(30, name[0])) << name;
+  files::CloseRecordFile(f);
 }
 
 }  // namespace
