@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/batch_reader.h"
+#include "lists/list_stack.h"
 
 namespace {
 
@@ -93,6 +94,44 @@ TEST(BatchReaderEdges, ACarriageReturnAtTheLimitIsPartOfTheLine) {
   ASSERT_EQ(cut.size(), 3u);
   EXPECT_EQ(cut[1], std::string(kLimit, 'x'));
   EXPECT_EQ(warnings, std::vector<std::string>{"2: line longer than 32000 characters; the rest is left out"});
+}
+
+// How many lines of a frame are kept: all of 65535, none past; and lines while they hold
+// fewer bytes than the keeping limit, so the line that reaches it is the last one kept.
+TEST(BatchReaderEdges, AFramesLinesAreKeptUpToTheirLimits) {
+  lists::InitListStack(64 * 1024);
+  struct Case {
+    std::size_t lines, length;  // lines after the header, each of length characters
+    std::uint16_t kept;         // with the header
+  } cases[] = {
+      {65533, 1, 65534},
+      {65534, 1, 65535},
+      {65535, 1, 65535},
+      // The header's 2 bytes and 102 lines of 1285 are exactly the 131072 bytes kept.
+      {101, 1285, 102},
+      {102, 1285, 103},
+      {103, 1285, 103},
+      {110, 1285, 103},
+  };
+  for (const Case& c : cases) {
+    std::string data = ":F\n";
+    const std::string line = std::string(c.length, 'x') + "\n";
+    for (std::size_t i = 0; i < c.lines; ++i) data += line;
+    data += ":G\nlast\n";
+    Bytes b{data, 0, 60000};
+    driver::SourceReader r;
+    ASSERT_EQ(r.Start(driver::ByteSource{Read, Rewind, &b}, Warning), support::kOk);
+    lists::List frame = 0;
+    std::uint32_t first = 0;
+    bool tabs = false;
+    ASSERT_TRUE(driver::NextSourceFrame(r, frame, first, tabs));
+    EXPECT_EQ(lists::ListLength(frame), c.kept) << c.lines << " of " << c.length;
+    // The next frame starts where it does, however many lines were left out.
+    ASSERT_TRUE(driver::NextSourceFrame(r, frame, first, tabs));
+    EXPECT_EQ(first, c.lines + 2) << c.lines << " of " << c.length;
+    EXPECT_EQ(lists::ListLength(frame), 2u);
+    lists::DisposeList(frame);
+  }
 }
 
 }  // namespace
