@@ -91,6 +91,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         cl.option = argv[i];
       }
     }
+    // A name with a control character would be echoed in every progress line and message,
+    // where a terminal takes an escape sequence as an order; no DOS name holds one.
+    for (int i = 1; i < argc && cl.form == CommandForm::kTail; ++i) {
+      for (const char* p = argv[i]; *p != 0; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F) {
+          cl.form = CommandForm::kControlInName;
+          cl.option = argv[i];
+          break;
+        }
+      }
+    }
   }
   return cl;
 }
