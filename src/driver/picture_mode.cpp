@@ -65,7 +65,8 @@ bool KeysFromPipe() {
 int DrawFramePicture(text::CharsView file, text::CharsView frame, const char* out) {
   std::string why;
   if (!platform::CanReplaceFile(out, why)) {
-    support::ArgumentMessage(std::string("the picture cannot be written to ") + out + ": " + why + ".");
+    support::ArgumentMessage(std::string("the picture cannot be written to ") + out + ": " + why +
+                             ".");
     return kRunFailed;
   }
   files::RecordFile f = nullptr;
@@ -96,7 +97,8 @@ int DrawFramePicture(text::CharsView file, text::CharsView frame, const char* ou
   const std::string picture =
       platform::ScreenPicture(taken.data(), platform::VideoColumns(), platform::VideoRows(), title);
   if (!platform::ReplaceFile(out, picture, why)) {
-    support::ArgumentMessage(std::string("the picture cannot be written to ") + out + ": " + why + ".");
+    support::ArgumentMessage(std::string("the picture cannot be written to ") + out + ": " + why +
+                             ".");
     return kRunFailed;
   }
   return 0;
