@@ -72,6 +72,13 @@ int DrawFramePicture(text::CharsView file, text::CharsView frame, const char* ou
   files::RecordFile f = nullptr;
   text::Chars<frames::kFrameNameLength> wanted;
   if (!OpenWithFrame(file, frame, f, wanted)) return kRunFailed;
+  // Renamed over the display file, the picture would take the place of every frame in it.
+  if (platform::NamesOpenFile(out, f->handle)) {
+    support::ArgumentMessage(std::string("the picture cannot be written to ") + out +
+                             ": it is the display file being drawn.");
+    frames::CloseDisplayFile(f);
+    return kRunFailed;
+  }
   frames::Frame frm = nullptr;
   frames::NewFrame(screen::kBaseWindow, frm);
   if (frm == nullptr || !KeysFromPipe()) {
