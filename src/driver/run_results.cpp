@@ -206,7 +206,7 @@ void AppendLines(frames::FrameRecord& frm, std::uint16_t field, std::string& out
   lists::List text = 0;
   if (frames::EditorTextList(frm, field, text)) {
     const std::uint16_t n = lists::ListLength(text);
-    for (std::uint16_t i = 1; i <= n; ++i) {
+    for (std::uint32_t i = 1; i <= n; ++i) {
       platform::Address addr = 0;
       std::uint16_t size = 0;
       std::int16_t kind = 0;
@@ -333,7 +333,7 @@ void NoteFrameValues(frames::FrameRecord& frm, RunResults& results) {
   std::string members;
   std::vector<std::string> seen;
   const std::uint16_t count = frames::Count(frm.fields);
-  for (std::uint16_t f = 1; f <= count; ++f) {
+  for (std::uint32_t f = 1; f <= count; ++f) {
     const frames::FieldInfo info(frm, f);
     // A CHOICE group is one value under its first choice's name: the chosen choice.
     if (info.kind == 'J' || (info.IsChoice() && info.Place() != 1)) continue;

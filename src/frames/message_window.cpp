@@ -65,7 +65,7 @@ lists::List Wrapped(lists::List lines, std::uint16_t width) {
 void EchoLines(lists::List lines) {
   if (!lists::IsList(lines)) return;
   const std::uint16_t n = lists::ListLength(lines);
-  for (std::uint16_t i = 1; i <= n; ++i) {
+  for (std::uint32_t i = 1; i <= n; ++i) {
     platform::Address addr = 0;
     std::uint16_t size = 0;
     std::int16_t kind = 0;
