@@ -143,6 +143,7 @@ void PrintUsage(std::FILE* out) {
       "  3    the input ended while a question waited for its answer\n"
       "  4    --run: the entry frame was left with Esc (the dialogue was cancelled)\n"
       "  130  interrupted (Ctrl-C)\n"
+      "  128+N ended by signal N (143 for SIGTERM), the terminal put back first\n"
       "\n"
       "Environment: VB_MOUSE=off leaves the mouse to the terminal; VB_CURSOR=follow keeps\n"
       "the terminal's cursor on the current field.\n"
