@@ -15,6 +15,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/record_codec.h"
@@ -431,6 +432,7 @@ class Scan {
     support::ReadStr(support::kStdIn, answer);
     if (answer[0] == 'Y' || answer[0] == 'y') {
       if (last_.start == 0) last_.start = at;
+      truncated_ = {last_.start, at};
       EndOfData(at);
       return at;
     }
@@ -584,6 +586,16 @@ class Scan {
     return ok;
   }
 
+  // The damaged record the file was truncated in becomes zeros, which every later scan passes
+  // over: the damage is gone, as the answer asked, and what is written behind it at the data
+  // end can never be taken for a part of it. FALSE when the write failed.
+  bool ClearTruncated() {
+    const auto [from, to] = truncated_;
+    if (to <= from) return true;
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(to - from), 0);
+    return WriteAt(f_, from, zeros.data(), static_cast<std::uint32_t>(zeros.size()));
+  }
+
  private:
   static text::Chars<kRecordNameLength> Unique(const text::Chars<kRecordNameLength>& name,
                                                const std::set<std::string>& tried) {
@@ -617,6 +629,7 @@ class Scan {
   std::vector<IndexEntry> renamed_;
   std::set<std::int32_t> pendingAt_;  // positions of the pending copies entered as records
   bool freeOutOfOrder_ = false;       // a free entry was entered after later ones
+  std::pair<std::int32_t, std::int32_t> truncated_{0, 0};  // the damaged record cut by "Y"
   std::int32_t records_ = 0;
   std::int32_t parseFault_ = 0;
   std::int32_t dataStart_ = 0;
@@ -698,6 +711,7 @@ void Rebuild(RecordFile& f, bool write) {
   }
   scan.StoreRenamed();
   scan.AdoptPending();
+  scan.ClearTruncated();
   f->dirty = true;
   FlushRecordFile(f);
 }
