@@ -137,12 +137,17 @@ TerminalCaps CapsFor(const TerminfoEntry& entry, const std::string& codeset, boo
   return caps;
 }
 
+bool GnuScreenWindow(const char* term, const char* sty) {
+  return term != nullptr && std::strncmp(term, "screen", 6) == 0 && sty != nullptr && *sty != 0;
+}
+
 const TerminalCaps& TerminalCapabilities() {
   if (!chosen) {
     const char* video = std::getenv("VB_VIDEO");
     const bool mono = video != nullptr && ::strcasecmp(video, "mono") == 0;
-    const TerminfoEntry entry = ReadTerminfo(std::getenv("TERM"));
-    chosen = CapsFor(entry, LocaleCodeset(), mono);
+    const char* term = std::getenv("TERM");
+    chosen = CapsFor(ReadTerminfo(term), LocaleCodeset(), mono);
+    if (GnuScreenWindow(term, std::getenv("STY"))) chosen->mouse = false;
   }
   return *chosen;
 }

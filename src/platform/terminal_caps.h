@@ -64,6 +64,11 @@ TerminfoEntry ReadTerminfo(const char* term);
 // What the renderer may use on a terminal so described. monoWanted: VB_VIDEO=mono.
 TerminalCaps CapsFor(const TerminfoEntry& entry, const std::string& codeset, bool monoWanted);
 
+// Is the terminal GNU screen's window (TERM screen..., and screen's session variable STY set)?
+// With mouse reporting on, screen keeps a lone Esc back until the next key, which then comes
+// with it as Alt plus that key; there the mouse stays off.
+bool GnuScreenWindow(const char* term, const char* sty);
+
 // The capabilities of the terminal the program runs on: TERM, the locale and VB_VIDEO, read the
 // first time they are asked for.
 const TerminalCaps& TerminalCapabilities();

@@ -291,6 +291,12 @@ TEST(RendererTerminals, TheHostDatabaseDescribesTheKnownTerminals) {
     EXPECT_EQ(caps.cursorShape, c.shape) << c.term;
   }
   EXPECT_FALSE(platform::ReadTerminfo("no-such-terminal-anywhere").found);
+  // GNU screen keeps Esc back while the mouse is on; tmux, which may also say TERM=screen,
+  // does not, and sets no STY of its own.
+  EXPECT_TRUE(platform::GnuScreenWindow("screen", "1234.pts-0.host"));
+  EXPECT_TRUE(platform::GnuScreenWindow("screen.xterm-256color", "1234.pts-0.host"));
+  EXPECT_FALSE(platform::GnuScreenWindow("screen", nullptr));
+  EXPECT_FALSE(platform::GnuScreenWindow("tmux-256color", "1234.pts-0.host"));
   EXPECT_FALSE(platform::ReadTerminfo("").found);
 }
 
