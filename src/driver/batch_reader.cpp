@@ -111,7 +111,9 @@ bool SourceReader::NextLine(std::string& line, std::uint32_t& number) {
     if (n == 0) return;
     any = true;
     last = p[n - 1];
-    std::size_t room = kLongestSourceLine - line.size();
+    // One byte past the limit is kept: it is the CR of a CR LF line end when the line is
+    // exactly the limit long, else it tells that the line was longer.
+    std::size_t room = kLongestSourceLine + 1 - line.size();
     if (n > room) {
       cut = true;
       n = room;
@@ -149,6 +151,10 @@ bool SourceReader::NextLine(std::string& line, std::uint32_t& number) {
     }
     if (crlf_ == 1 && !cut) line.pop_back();
     break;
+  }
+  if (line.size() > kLongestSourceLine) {
+    line.resize(kLongestSourceLine);
+    cut = true;
   }
   number = ++lineNo_;
   // A byte-order mark, which some editors put before the first line of a UTF-8 file, is no

@@ -58,6 +58,9 @@ bool FromUtf8(const std::string& in, std::string& out) {
       u = (u << 6) | (c & 0x3F);
     }
     i += static_cast<std::size_t>(need) + 1;
+    // An overlong form would pass a line end or a control byte by the checks of the plain one.
+    constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (u < kSmallest[need] || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return false;
     std::uint8_t cp = 0;
     if (u == '\n' || u == '\t' || u == '\r') {
       cp = static_cast<std::uint8_t>(u);

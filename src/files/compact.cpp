@@ -122,6 +122,9 @@ void CompactRecordFile(RecordFile& f) {
     return;
   }
   if (!ok) return;
+  // Bytes behind the last record that no entry owns (a last record rewritten shorter in its
+  // place) are slack too: the data end moving back over them is a change to be flushed.
+  if (w != f->dataEnd) changed = true;
   f->dataEnd = w;
   if (changed) FlushRecordFile(f);
 }

@@ -88,7 +88,10 @@ std::string Utf8TextToCp437(std::string_view text) {
       wellFormed = (c & 0xC0) == 0x80;
       u = u << 6 | (c & 0x3F);
     }
-    if (!wellFormed || u < 0x80) {  // an overlong form is no character either
+    // An overlong form (one a shorter form could have written), a surrogate and a code point
+    // past the last one are no character either.
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!wellFormed || u < kSmallest[n] || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) {
       out += static_cast<char>(b);
       ++i;
       continue;

@@ -69,6 +69,8 @@ TEST(OpenCheckEdges, EachRuleOfTheEntriesAtItsLimitAndOnePast) {
       {"the last block one byte into the one before", [](auto& e) { e[3].position -= 1; e[3].capacity += 1; }, false},
       {"a free entry of no capacity inside a block",
        [](auto& e) { e.push_back(Entry("", 110, 0, 0)); }, true},
+      {"a free entry of one byte inside a block",
+       [](auto& e) { e.push_back(Entry("", 110, 0, 1)); }, false},
   };
   for (const Case& c : cases) {
     std::vector<IndexEntry> entries = Fitting();

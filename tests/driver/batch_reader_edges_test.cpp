@@ -1,0 +1,137 @@
+// The batch source reader at its line limit: a line of exactly the limit, one short and one
+// past, with each kind of line end and without one, wherever the reads end.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/batch_reader.h"
+#include "lists/list_stack.h"
+
+namespace {
+
+struct Bytes {
+  std::string data;
+  std::size_t at = 0;
+  std::size_t chunk = 1;
+};
+
+support::ResultCode Read(void* context, char* buffer, std::uint16_t n, std::uint16_t& got) {
+  auto& b = *static_cast<Bytes*>(context);
+  std::size_t k = std::min({b.data.size() - b.at, std::size_t{n}, b.chunk});
+  std::memcpy(buffer, b.data.data() + b.at, k);
+  b.at += k;
+  got = static_cast<std::uint16_t>(k);
+  return support::kOk;
+}
+
+support::ResultCode Rewind(void* context) {
+  static_cast<Bytes*>(context)->at = 0;
+  return support::kOk;
+}
+
+std::vector<std::string> warnings;
+void Warning(std::uint32_t line, const std::string& text) { warnings.push_back(std::to_string(line) + ": " + text); }
+
+std::vector<std::string> Lines(const std::string& data, std::size_t chunk) {
+  Bytes b{data, 0, chunk};
+  driver::SourceReader r;
+  EXPECT_EQ(r.Start(driver::ByteSource{Read, Rewind, &b}, Warning), support::kOk);
+  std::vector<std::string> lines;
+  std::string line;
+  std::uint32_t number = 0;
+  while (r.NextLine(line, number)) lines.push_back(line);
+  return lines;
+}
+
+constexpr std::size_t kLimit = driver::kLongestSourceLine;
+
+TEST(BatchReaderEdges, ALineAtTheLimitIsWholeAndOnePastIsCutWithAWarning) {
+  struct End {
+    const char* what;
+    std::string first, after;  // the first line (it fixes the line ends), the long line's end
+  } ends[] = {
+      {"CR LF", "a\r\n", "\r\n"},
+      {"LF", "a\n", "\n"},
+      {"CR LF, the last line without its end", "a\r\n", ""},
+      {"CR LF, the last line with only its CR", "a\r\n", "\r"},
+      {"LF, the last line without its end", "a\n", ""},
+  };
+  for (const End& e : ends) {
+    for (std::size_t n : {kLimit - 1, kLimit, kLimit + 1, kLimit + 2}) {
+      for (std::size_t chunk : {std::size_t{4096}, kLimit, kLimit + 1, std::size_t{7}}) {
+        warnings.clear();
+        const std::string data = e.first + std::string(n, 'x') + e.after + (e.after == "\r" || e.after.empty() ? "" : "z" + e.after);
+        const std::vector<std::string> lines = Lines(data, chunk);
+        const bool more = !(e.after == "\r" || e.after.empty());
+        const std::string where = std::string(e.what) + ", " + std::to_string(n) + " characters, reads of " +
+                                  std::to_string(chunk);
+        ASSERT_EQ(lines.size(), more ? 3u : 2u) << where;
+        EXPECT_EQ(lines[1], std::string(std::min(n, kLimit), 'x')) << where;
+        if (more) {
+          EXPECT_EQ(lines[2], "z") << where;
+        }
+        const std::vector<std::string> want =
+            n > kLimit ? std::vector<std::string>{"2: line longer than 32000 characters; the rest is left out"}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(warnings, want) << where;
+      }
+    }
+  }
+}
+
+TEST(BatchReaderEdges, ACarriageReturnAtTheLimitIsPartOfTheLine) {
+  // In a CR LF file a CR that is not before the LF is the line's character: at the limit's
+  // place it is the character one past.
+  warnings.clear();
+  const std::vector<std::string> lines = Lines("a\r\n" + std::string(kLimit - 1, 'x') + "\r\r\nz\r\n", 4096);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], std::string(kLimit - 1, 'x') + "\r");
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+  warnings.clear();
+  const std::vector<std::string> cut = Lines("a\r\n" + std::string(kLimit, 'x') + "\r\r\nz\r\n", 4096);
+  ASSERT_EQ(cut.size(), 3u);
+  EXPECT_EQ(cut[1], std::string(kLimit, 'x'));
+  EXPECT_EQ(warnings, std::vector<std::string>{"2: line longer than 32000 characters; the rest is left out"});
+}
+
+// How many lines of a frame are kept: all of 65535, none past; and lines while they hold
+// fewer bytes than the keeping limit, so the line that reaches it is the last one kept.
+TEST(BatchReaderEdges, AFramesLinesAreKeptUpToTheirLimits) {
+  lists::InitListStack(64 * 1024);
+  struct Case {
+    std::size_t lines, length;  // lines after the header, each of length characters
+    std::uint16_t kept;         // with the header
+  } cases[] = {
+      {65533, 1, 65534},
+      {65534, 1, 65535},
+      {65535, 1, 65535},
+      // The header's 2 bytes and 102 lines of 1285 are exactly the 131072 bytes kept.
+      {101, 1285, 102},
+      {102, 1285, 103},
+      {103, 1285, 103},
+      {110, 1285, 103},
+  };
+  for (const Case& c : cases) {
+    std::string data = ":F\n";
+    const std::string line = std::string(c.length, 'x') + "\n";
+    for (std::size_t i = 0; i < c.lines; ++i) data += line;
+    data += ":G\nlast\n";
+    Bytes b{data, 0, 60000};
+    driver::SourceReader r;
+    ASSERT_EQ(r.Start(driver::ByteSource{Read, Rewind, &b}, Warning), support::kOk);
+    lists::List frame = 0;
+    std::uint32_t first = 0;
+    bool tabs = false;
+    ASSERT_TRUE(driver::NextSourceFrame(r, frame, first, tabs));
+    EXPECT_EQ(lists::ListLength(frame), c.kept) << c.lines << " of " << c.length;
+    // The next frame starts where it does, however many lines were left out.
+    ASSERT_TRUE(driver::NextSourceFrame(r, frame, first, tabs));
+    EXPECT_EQ(first, c.lines + 2) << c.lines << " of " << c.length;
+    EXPECT_EQ(lists::ListLength(frame), 2u);
+    lists::DisposeList(frame);
+  }
+}
+
+}  // namespace
