@@ -112,6 +112,8 @@ void RunStartUp(int argc, const char* const* argv) {
   // Record files, with the repair as their file-damage handler.
   files::InitRecordFile();
   files::InitRepair();
+  // Their messages in the repertoire's box, from the screen layer they cannot call themselves.
+  files::RecordMessage = screen::ShowMessage;
   // The compiler: role colours, colour codes, field mark.
   compiler::InitCompiler();
   // Last, expanded memory and handles: VStorage moves into expanded memory when it is there.
