@@ -53,8 +53,10 @@ void InitExitProcedure() {
 void RunStartUp(int argc, const char* const* argv) {
   // The heap and the low-level services of the emulated PC.
   platform::InitMemory();
-  platform::InitEms();
+  // The signals first: a file-size limit must fail expanded memory's file quietly, not end
+  // the program before it has begun.
   platform::InitProcess();
+  platform::InitEms();
   platform::InitTerminal();
   platform::InitConsole();
   platform::InitKeyboard();
