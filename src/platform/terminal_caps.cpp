@@ -119,7 +119,11 @@ TerminalCaps CapsFor(const TerminfoEntry& entry, const std::string& codeset, boo
     caps.alternateScreen = !entry.smcup.empty();
     caps.cursorShape = !entry.cursorShape.empty() || KnownCursorShapes(entry.name);
     caps.mouse = !entry.kmous.empty() || !entry.xm.empty();
-    if (caps.charset != Charset::kUtf8 && !entry.smacs.empty() && !entry.rmacs.empty()) {
+    // Sequences of sane length only: the give-back sequence is kept in a fixed buffer for the
+    // signal handlers, and must not be cut.
+    const auto sane = [](const std::string& seq) { return seq.size() <= 32; };
+    if (caps.charset != Charset::kUtf8 && !entry.smacs.empty() && !entry.rmacs.empty() &&
+        sane(entry.smacs) && sane(entry.rmacs) && sane(entry.enacs)) {
       for (std::size_t i = 0; i + 1 < entry.acsc.size(); i += 2) {
         const auto vt = static_cast<unsigned char>(entry.acsc[i]);
         const auto shown = static_cast<unsigned char>(entry.acsc[i + 1]);

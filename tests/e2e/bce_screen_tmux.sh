@@ -41,7 +41,7 @@ leave_form
 
 export SCREENDIR="$tmp/screens"
 mkdir -m 700 "$SCREENDIR"
-printf 'defbce off\nstartup_message off\nhardstatus off\nvbell off\n' >"$tmp/screenrc"
+printf 'defbce off\nautodetach off\nstartup_message off\nhardstatus off\nvbell off\n' >"$tmp/screenrc"
 show_form "SCREENDIR=$SCREENDIR screen -q -c $tmp/screenrc $build/velbrick --run ORDERS.DSP MAIN"
 got=$(backgrounds)
 if [ "$got" != "$want" ]; then

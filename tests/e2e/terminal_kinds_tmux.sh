@@ -52,4 +52,14 @@ done
 quit_clean vt220
 LC_ALL=C grep -aqP '[\x80-\x9f]' "$tmp/bytes.vt220" && fail "a byte of 80h-9Fh sent to TERM=vt220"
 grep -aq $'\e(0' "$tmp/bytes.vt220" || fail "no line drawing under TERM=vt220"
+
+# The workbench's own menu: its pointer bar is in reverse video too.
+keys "clear; cd $tmp; LC_ALL=C TERM=vt220 $build/velbrick; echo status=\$?" Enter
+wait_for 'V E L B R I C K'
+keys Enter
+wait_for 'F2 twice leaves at once'
+tmux -L "$sock" capture-pane -p -e | grep -aq $'\e\\[7mF  File' ||
+  fail "the workbench's pointer bar is not shown in reverse video under TERM=vt220"
+keys F2 F2
+wait_for '^status=[0-9]+$'
 echo "ok"

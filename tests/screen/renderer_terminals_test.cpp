@@ -266,6 +266,17 @@ TEST(RendererTerminals, EightColoursTakeBoldBackBeforeANormalForeground) {
   }
 }
 
+TEST(RendererTerminals, OverlongLineDrawingSequencesAreNotUsed) {
+  // The give-back sequence must fit the signal handlers' buffer whole: such an entry gets the
+  // ASCII stand-ins.
+  TerminfoEntry e = kVt220;
+  e.rmacs = "\x1b(B" + std::string(40, '\x07');
+  const TerminalCaps caps = CapsFor(e, "ANSI_X3.4-1968", false);
+  EXPECT_FALSE(caps.HasLineDrawing());
+  EXPECT_LT(platform::GiveBackSequence(caps).size(), 160u);
+  EXPECT_TRUE(CapsFor(kVt220, "ANSI_X3.4-1968", false).HasLineDrawing());
+}
+
 TEST(RendererTerminals, TheHostDatabaseDescribesTheKnownTerminals) {
   struct Case {
     const char* term;
