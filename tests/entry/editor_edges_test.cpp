@@ -58,9 +58,11 @@ TEST_F(EditorEdges, EachMovementKeyAtTheWindowsEdgesAndOneBefore) {
       {"Left back onto the first column shown", {7, 4, 1}, {kEnd, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft}, {7, 4, 1, 4}},
       {"Left past the first column shown scrolls back", {7, 4, 1}, {kEnd, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft, kLeft}, {7, 4, 3, 1}},
       {"PgUp below the top row goes to the top row", {5, 3, 1}, {kPgUp}, {5, 1, 1, 1}},
+      {"PgUp on the row below the top row", {5, 2, 1}, {kPgUp}, {5, 1, 1, 1}},
       {"PgUp on the top row goes a window up", {6, 1, 1}, {kPgUp}, {2, 1, 1, 1}},
       {"PgUp on the top row less than a window from line 1", {4, 1, 1}, {kPgUp}, {1, 1, 1, 1}},
       {"PgDn above the bottom row goes to the bottom row", {1, 2, 1}, {kPgDn}, {1, 4, 1, 1}},
+      {"PgDn on the row above the bottom row", {1, 3, 1}, {kPgDn}, {1, 4, 1, 1}},
       {"PgDn on the bottom row goes a window down", {1, 4, 1}, {kPgDn}, {5, 4, 1, 1}},
       {"PgDn on the bottom row less than a window from the last line", {6, 4, 1}, {kPgDn}, {9, 4, 1, 1}},
   };

@@ -113,4 +113,46 @@ TEST_F(ExpandedMemoryEdges, ABlockThatEndsExactlyWithTheFourPagesOfTheFrameStays
   }
 }
 
+TEST_F(ExpandedMemoryEdges, TheFirstOfTwoHolesTakenExactlyLeavesTheRing) {
+  Start(1);
+  std::vector<Handle> h;
+  for (int i = 0; i < 3; ++i) h.push_back(Block(4000, static_cast<unsigned char>(i)));
+  h.push_back(Block(static_cast<std::uint16_t>(kPage - 12000), 3));  // the pages are full
+  storage::VDeallocate(h[0], 4000);
+  storage::VDeallocate(h[2], 4000);
+  ASSERT_EQ(storage::FreeSpanCount(), 2);
+  const Handle first = Block(4000, 7);
+  EXPECT_EQ(At(first), 0u);
+  EXPECT_EQ(storage::FreeSpanCount(), 1);  // the hole it filled is no span of no length
+  const Handle second = Block(4000, 8);
+  EXPECT_EQ(At(second), 8000u);
+  EXPECT_EQ(storage::VMemAvail(), 0);
+  EXPECT_TRUE(Holds(h[1], 4000, 1));
+  EXPECT_TRUE(Holds(first, 4000, 7));
+  EXPECT_EQ(reports, Strs{});
+}
+
+TEST_F(ExpandedMemoryEdges, ALargeBlockFromAPageStartThatEndsWithItsSpanLeavesOnlyTheSpaceBefore) {
+  // Free space from byte 100 to 81,821: 65,437 bytes from byte 100 would need a fifth page,
+  // so they go to 16,384, and end exactly where the free space does.
+  Start(7);
+  const Handle a = Block(100, 1);
+  const Handle x = Block(16284, 2);
+  const Handle y = Block(65437, 3);
+  const Handle c = Block(static_cast<std::uint16_t>(7 * kPage - 81821), 4);  // the pages are full
+  ASSERT_EQ(At(y), kPage);
+  ASSERT_EQ(storage::VMemAvail(), 0);
+  storage::VDeallocate(x, 16284);
+  storage::VDeallocate(y, 65437);
+  ASSERT_EQ(storage::FreeSpanCount(), 1);
+  const Handle large = Block(65437, 5);
+  EXPECT_EQ(At(large), kPage);
+  EXPECT_EQ(storage::FreeSpanCount(), 1);
+  EXPECT_EQ(storage::VMemAvail(), 16284);
+  EXPECT_TRUE(Holds(a, 100, 1));
+  EXPECT_TRUE(Holds(c, static_cast<std::uint16_t>(7 * kPage - 81821), 4));
+  EXPECT_TRUE(Holds(large, 65437, 5));
+  EXPECT_EQ(reports, Strs{});
+}
+
 }  // namespace
