@@ -5,6 +5,7 @@
 #include "frames/display.h"
 #include "frames/field_kinds.h"
 #include "frames/frame_builders.h"
+#include "lists/gen_list.h"
 #include "lists/text_lines.h"
 #include "platform/video_output.h"
 #include "support/error_report.h"
@@ -231,8 +232,7 @@ void ControlFrame(FrameRecord& frm, std::uint16_t startField, text::CharsView me
     HighlightField(frm, frm.currentField, false);
     // The field list's cursor stays on the current field: a cached frame takes its current
     // field from there the next time it is run.
-    FieldRecord record;
-    GetFieldRecord(frm, frm.currentField, record);
+    if (frm.currentField <= Count(frm.fields)) lists::PlaceCursor(frm.fields, frm.currentField);
   }
   if (HasExitBox(frm)) DrawFrameBox(frm, false);
 }

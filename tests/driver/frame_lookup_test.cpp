@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../lists/list_fixture.h"
+#include "lists/list_fixture.h"
 
 namespace {
 
