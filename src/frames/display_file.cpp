@@ -135,7 +135,7 @@ void AttachFrameList(FrameRecord& frm, lists::List list) {
   frm.top = Word(w, wr::kTop);
   frm.right = ResolveColumn(frm, Word(w, wr::kRight));
   frm.bottom = ResolveRow(frm, Word(w, wr::kBottom));
-  frm.kind = static_cast<char>(w[wr::kKind]);
+  frm.kind = format::DecodeFrameKind(w[wr::kKind]);
   std::memcpy(frm.colours, w + wr::kColours, kColourBytes);
   FetchChildLists(frm);
 }
