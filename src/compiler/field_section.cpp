@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compiler/compiler_state.h"
+#include "frames/field_kinds.h"
 #include "text/codec.h"
 #include "text/strings.h"
 
@@ -35,20 +36,8 @@ std::string StoredName(const Record& r) {
 
 // Does the field's range take no value?
 bool EmptyRange(const Record& r) {
-  switch (r.kind) {
-    case FieldKind::kInteger:
-      return r.intMin > r.intMax;
-    case FieldKind::kReal:
-      return r.realMin > r.realMax;
-    case FieldKind::kNone:
-    case FieldKind::kString:
-    case FieldKind::kGoto:
-    case FieldKind::kChoice:
-    case FieldKind::kEditor:
-    case FieldKind::kDisplay:
-      return false;
-  }
-  return false;
+  if (!frames::IsNumber(r.kind)) return false;
+  return r.kind == FieldKind::kReal ? r.realMin > r.realMax : r.intMin > r.intMax;
 }
 
 // What a stored declaration on line is worth a word about: a name cut to the length of a

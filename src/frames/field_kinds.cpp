@@ -1,55 +1,39 @@
 // What each kind of field is to the dialogue. Every kind is named here, so that a kind added
-// to format/field_kind.h is placed in each group before the program builds again.
+// to format/field_kind.h is placed in its groups before the program builds again.
 #include "frames/field_kinds.h"
 
 namespace frames {
 
-bool IsSelector(FieldKind kind) {
+namespace {
+
+struct Groups {
+  bool selector = false;
+  bool shownOnly = false;
+  bool number = false;
+};
+
+Groups GroupsOf(FieldKind kind) {
   switch (kind) {
     case FieldKind::kGoto:
     case FieldKind::kChoice:
-      return true;
-    case FieldKind::kNone:
-    case FieldKind::kString:
+      return {.selector = true};
+    case FieldKind::kDisplay:
+      return {.shownOnly = true};
     case FieldKind::kInteger:
     case FieldKind::kReal:
+      return {.number = true};
+    case FieldKind::kNone:
+    case FieldKind::kString:
     case FieldKind::kEditor:
-    case FieldKind::kDisplay:
-      return false;
+      return {};
   }
-  return false;
+  return {};
 }
 
-bool IsShownOnly(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::kDisplay:
-      return true;
-    case FieldKind::kNone:
-    case FieldKind::kString:
-    case FieldKind::kInteger:
-    case FieldKind::kReal:
-    case FieldKind::kGoto:
-    case FieldKind::kChoice:
-    case FieldKind::kEditor:
-      return false;
-  }
-  return false;
-}
+}  // namespace
 
-bool IsNumber(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::kInteger:
-    case FieldKind::kReal:
-      return true;
-    case FieldKind::kNone:
-    case FieldKind::kString:
-    case FieldKind::kGoto:
-    case FieldKind::kChoice:
-    case FieldKind::kEditor:
-    case FieldKind::kDisplay:
-      return false;
-  }
-  return false;
-}
+bool IsSelector(FieldKind kind) { return GroupsOf(kind).selector; }
+bool IsShownOnly(FieldKind kind) { return GroupsOf(kind).shownOnly; }
+bool IsNumber(FieldKind kind) { return GroupsOf(kind).number; }
 
 }  // namespace frames
