@@ -152,14 +152,8 @@ TEST(FieldRecordFormat, ALetterThatNamesNoKindDecodesAsNone) {
 }
 
 TEST(WindowRecordFormat, EncodesToItsBytesAndBack) {
-  WindowRecord r;
-  r.textWidth = 52;
-  r.textHeight = 9;
-  r.heading = 3;
-  r.left = 9;
-  r.right = 69;
-  r.top = 2;
-  r.bottom = 19;
+  WindowRecord r{.textWidth = 52, .textHeight = 9, .heading = 3, .left = 9, .right = 69, .top = 2,
+                 .bottom = 19};
   Set(r.caption, "Orders");
   std::memcpy(r.entryBox, "\xC9\xCD\xBB\xBA\xBA\xC8\xCD\xBC ", 9);
   std::memcpy(r.exitBox, "\xDA\xC4\xBF\xB3\xB3\xC0\xC4\xD9 ", 9);
