@@ -95,6 +95,13 @@ $(cat err)
 --- wanted
 $want_err"
 
+# A frame that fails is reported by its error alone: its declarations' warnings are not told.
+source_file FAILS.EDT ':FAILS' "$sep" 'FIELDS:{' "() 'COUNT' INTEGER [10..1]" '}' "$end" '#1# #2#'
+run '' FAILS FAILS /C
+expect_status 2
+grep -q ': error: ' err || fail "the failing frame's error is not reported: $(cat err)"
+! grep -q ': warning: ' err || fail "a failing frame's declaration is warned about: $(cat err)"
+
 # Field text that is a placeholder rather than a value: a number field's text that is neither
 # blank nor a number, and the text of a string or display field that is one character repeated.
 # Values, blanks, one character, an editor's width and the labels of choices are left alone.
