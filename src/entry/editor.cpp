@@ -24,7 +24,7 @@ std::uint16_t Clamp(std::uint32_t v, std::uint32_t low, std::uint32_t high) {
 bool CurrentEditorField(const EditParams& p, frames::FieldRecord& record) {
   if (p.frame == nullptr) return false;
   frames::GetFieldRecord(*p.frame, p.frame->currentField, record);
-  return p.frame->currentField != 0 && record.Kind() == 'E';
+  return p.frame->currentField != 0 && record.Kind() == format::FieldKind::kEditor;
 }
 
 void ReadFieldState(EditParams& p) {

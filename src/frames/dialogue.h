@@ -63,12 +63,12 @@ void DefaultFieldEntry(FrameRecord& frm, std::uint16_t column, std::uint16_t row
 void ControlFrame(FrameRecord& frm, std::uint16_t startField, text::CharsView message,
                   bool redraw, text::CharsRef command);
 
-// Input fields are all fields whose kind is not 'D'; fields count from 1.
+// Input fields are all fields but DISPLAY fields; fields count from 1.
 std::uint16_t FirstInputField(FrameRecord& frm);   // 1 when there is none
 std::uint16_t LastInputField(FrameRecord& frm);    // the field count when there is none
 std::uint16_t NextInputField(FrameRecord& frm);    // after the current one, wrapping to field 1
 std::uint16_t PreviousInputField(FrameRecord& frm);  // before it, wrapping to the last
-// Is the field an input field (it exists and its kind is not 'D')?
+// Is the field an input field (it exists and is no DISPLAY field)?
 bool IsInputField(FrameRecord& frm, std::uint16_t field);
 // The number of fields that are not CHOICE plus the number of CHOICE groups.
 std::uint16_t TabStops(FrameRecord& frm);

@@ -115,7 +115,7 @@ void ShowTextWindow(FrameRecord& frm, std::uint8_t placement, lists::List lines)
   box->right = r.right;
   box->top = r.top;
   box->bottom = static_cast<std::uint16_t>(bottom);
-  box->kind = 'I';
+  box->kind = format::FrameKind::kInput;
   // The window's text and box in the caller's message colours.
   CopyRole(frm, kMessages, *box, kNormalText);
   CopyRole(frm, kMessages, *box, kBorder);

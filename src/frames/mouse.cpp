@@ -78,7 +78,7 @@ void MouseNavigation(FrameRecord& frm, text::CharsRef command) {
     const std::uint16_t current = frm.currentField;
     if (FieldVisible(frm, current)) {
       // The lines drawn afresh may show the current field without its pointer bar.
-      if (FieldInfo(frm, current).kind != 'E') HighlightField(frm, current, true);
+      if (FieldInfo(frm, current).kind != FieldKind::kEditor) HighlightField(frm, current, true);
       return;
     }
     // The current field went out of view: the first field in view takes its place, so that
@@ -86,7 +86,7 @@ void MouseNavigation(FrameRecord& frm, text::CharsRef command) {
     const std::uint16_t shown = FirstVisibleInputField(frm);
     if (shown == 0) {
       ScrollView(frm, oldRow, row, frm.viewCol, frm.viewCol);
-      if (FieldInfo(frm, current).kind != 'E') HighlightField(frm, current, true);
+      if (FieldInfo(frm, current).kind != FieldKind::kEditor) HighlightField(frm, current, true);
       return;
     }
     frm.currentField = 0;
@@ -97,7 +97,7 @@ void MouseNavigation(FrameRecord& frm, text::CharsRef command) {
   if (field == 0) return;
   GotoField(frm, field);
   // The editor of an EDITOR field starts only now: it puts its cursor where the click was.
-  if (FieldInfo(frm, field).kind == 'E' && frm.currentField == field) {
+  if (FieldInfo(frm, field).kind == FieldKind::kEditor && frm.currentField == field) {
     editorClick.frm = &frm;
     editorClick.field = field;
     editorClick.event = e;

@@ -6,7 +6,7 @@ set -euo pipefail
 src="$2/src"
 python3 - "$src" <<'PY'
 import os, re, sys
-layers = [['platform'], ['text'], ['support'], ['storage'], ['lists'], ['files', 'screen'],
+layers = [['platform'], ['text'], ['format'], ['support'], ['storage'], ['lists'], ['files', 'screen'],
           ['frames'], ['compiler', 'entry'], ['driver']]
 rank = {d: i for i, ds in enumerate(layers) for d in ds}
 include = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
