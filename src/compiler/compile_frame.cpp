@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "compiler/compiler_state.h"
+#include "format/window_record.h"
 #include "lists/block_notation.h"
 #include "storage/vstorage.h"
 #include "support/error_report.h"
@@ -22,30 +24,26 @@ namespace {
 constexpr std::uint32_t kLargestSource = 65535;
 constexpr char kTooLittleMemory[] = "Too little memory";
 
-void PutWord(unsigned char* b, std::size_t at, std::uint16_t w) {
-  b[at] = static_cast<unsigned char>(w & 0xFF);
-  b[at + 1] = static_cast<unsigned char>(w >> 8);
-}
-
-void BuildWindowRecord(unsigned char (&rec)[window::kSize]) {
-  std::memset(rec, 0, sizeof rec);
-  PutWord(rec, window::kTextWidth, frame.width);
-  PutWord(rec, window::kTextHeight, frame.height);
-  PutWord(rec, window::kHeading, frame.heading);
-  PutWord(rec, window::kLeft, frame.left);
-  PutWord(rec, window::kRight, frame.right);
-  PutWord(rec, window::kTop, frame.top);
-  PutWord(rec, window::kBottom, frame.bottom);
-  std::memcpy(rec + window::kCaption, frame.caption, window::kCaptionLength);
-  std::memcpy(rec + window::kEntryBox, frame.entryBox, window::kBoxLength);
-  std::memcpy(rec + window::kExitBox, frame.exitBox, window::kBoxLength);
+void BuildWindowRecord(std::uint8_t (&rec)[window::kSize]) {
+  format::WindowRecord w;
+  w.textWidth = frame.width;
+  w.textHeight = frame.height;
+  w.heading = frame.heading;
+  w.left = frame.left;
+  w.right = frame.right;
+  w.top = frame.top;
+  w.bottom = frame.bottom;
+  std::memcpy(w.caption, frame.caption, window::kCaptionLength);
+  std::memcpy(w.entryBox, frame.entryBox, window::kBoxLength);
+  std::memcpy(w.exitBox, frame.exitBox, window::kBoxLength);
   for (int r = 0; r < kRoleCount; ++r) {
-    rec[window::kColours + 2 * r] = run.roles[r].foreground;
-    rec[window::kColours + 2 * r + 1] = run.roles[r].background;
-    rec[window::kAttributes + r] = run.roles[r].attribute;
+    w.colours[2 * r] = run.roles[r].foreground;
+    w.colours[2 * r + 1] = run.roles[r].background;
+    w.attributes[r] = run.roles[r].attribute;
   }
-  rec[window::kKind] = static_cast<unsigned char>(frame.kind);
-  rec[window::kClearFirst] = frame.clearFirst ? 1 : 0;
+  w.kind = frame.kind;
+  w.clearFirst = frame.clearFirst;
+  format::EncodeWindowRecord(w, rec);
 }
 
 void AppendString(lists::List l, text::CharsView s) { lists::Insert(s, lists::kString, l, 0xFFFF); }
@@ -59,7 +57,7 @@ void BuildResult(lists::List& result) {
   AppendString(result, frame.helpFrame);
   AppendString(result, frame.parentFrame);
   AppendString(result, frame.nextFrame);
-  unsigned char rec[window::kSize];
+  std::uint8_t rec[window::kSize];
   BuildWindowRecord(rec);
   lists::InsertBlock(rec, window::kSize, kRecordKind, result, 0xFFFF);
   for (lists::List l : {frame.data, frame.prompts, frame.helpText, frame.editors, frame.fields,
@@ -93,6 +91,10 @@ bool Record(text::CharsView message, bool withLine) {
 }  // namespace
 
 bool Fail(text::CharsView message) { return Record(message, true); }
+
+void WarnAboutDeclaration(std::uint16_t line, std::string text) {
+  if (CompileWarning != nullptr) frame.declarationWarnings.push_back({line, std::move(text)});
+}
 bool FailWithoutLine(text::CharsView message) { return Record(message, false); }
 
 void CopyText(text::CharsView src, text::CharsRef dst) {
@@ -128,6 +130,11 @@ void CompileFrame(lists::List lines, lists::List& result, text::CharsRef frameNa
     if (CompileFrameCommands(frameName)) CompileFrameText();
   }
   BuildResult(result);
+  if (frame.errorLine == 0 && CompileWarning != nullptr) {
+    for (const FrameState::Warning& w : frame.declarationWarnings)
+      CompileWarning(w.line, text::CharsView(w.text.c_str(), w.text.size() + 1));
+  }
+  frame.declarationWarnings.clear();
   text::Assign(frame.errorText, errorText);
   errorLine = frame.errorLine;
   frame.lines = 0;

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "compiler/tokenizer.h"
+#include "format/field_record.h"
+#include "format/frame_kind.h"
 #include "frames/frame_layout.h"
 #include "lists/gen_list.h"
 #include "platform/memory.h"
@@ -66,9 +70,17 @@ struct FrameState {
   char caption[window::kCaptionLength] = {};
   std::uint16_t heading = 0;
   bool clearFirst = true;
-  char kind = 'I';
+  format::FrameKind kind = format::FrameKind::kInput;
   bool replace = false;
   std::uint16_t width = 0, height = 0;
+
+  // Warnings met in the FIELDS section, each with the line of its declaration; they are told
+  // once the whole frame compiled, since a frame that fails is reported by its error alone.
+  struct Warning {
+    std::uint16_t line;
+    std::string text;
+  };
+  std::vector<Warning> declarationWarnings;
 };
 
 extern RunState run;
@@ -98,7 +110,9 @@ bool CompileFieldSection();
 void CompileFrameText();
 // A warning when a field's text, its initial value, looks like a placeholder rather than a value:
 // record is the field's record, text the text of its segment.
-void CheckFieldText(const unsigned char* record, text::CharsView text);
+void CheckFieldText(const format::FieldRecord& record, text::CharsView text);
+// A warning about the declaration on line (1-based, of the frame), told when the frame compiled.
+void WarnAboutDeclaration(std::uint16_t line, std::string text);
 
 void InitColours();
 

@@ -1,8 +1,10 @@
-// The FIELDS section: one 65-byte field record per declaration, with the prompt and editor
-// lists that declarations add to.
+// The FIELDS section: one field record per declaration, with the prompt and editor lists that
+// declarations add to, and the warnings a declaration is worth.
 #include <cstring>
+#include <string>
 
 #include "compiler/compiler_state.h"
+#include "frames/field_kinds.h"
 #include "text/codec.h"
 #include "text/strings.h"
 
@@ -20,21 +22,36 @@ bool TokenIs(const char* word) {
   return text::Equal(frame.token, text::CharsView(word, std::strlen(word)));
 }
 
-struct Record {
-  unsigned char b[field::kSize] = {};
-  void Word(std::size_t at, std::uint16_t w) {
-    b[at] = static_cast<unsigned char>(w & 0xFF);
-    b[at + 1] = static_cast<unsigned char>(w >> 8);
+using format::FieldKind;
+using Record = format::FieldRecord;
+
+template <std::size_t N>
+void SetText(char (&dst)[N], text::CharsView s) {
+  CopyText(s, text::CharsRef(dst, N));
+}
+
+std::string StoredName(const Record& r) {
+  return std::string(r.name, text::CharsView(r.name).Len());
+}
+
+// Does the field's range take no value?
+bool EmptyRange(const Record& r) {
+  if (!frames::IsNumber(r.kind)) return false;
+  return r.kind == FieldKind::kReal ? r.realMin > r.realMax : r.intMin > r.intMax;
+}
+
+// What a stored declaration on line is worth a word about: a name cut to the length of a
+// field name (written is the name as the source gives it), a range that takes no value.
+void WarnAboutRecord(const Record& r, std::uint16_t line, const std::string& written) {
+  if (written.size() > field::kNameLength) {
+    WarnAboutDeclaration(line, "field name " + written + " is cut to its first 16 characters, " +
+                                   StoredName(r));
   }
-  void Long(std::size_t at, std::int32_t v) {
-    auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(u >> (8 * i));
+  if (EmptyRange(r)) {
+    WarnAboutDeclaration(line, "field " + StoredName(r) +
+                                   ": the minimum of its range is larger than the maximum");
   }
-  void Real(std::size_t at, double x) { std::memcpy(b + at, &x, sizeof x); }
-  void Text(std::size_t at, std::size_t cap, text::CharsView s) {
-    CopyText(s, text::CharsRef(reinterpret_cast<char*>(b + at), cap));
-  }
-};
+}
 
 // The open group of choices: its size and the place of the next choice; 0 = no group.
 struct Group {
@@ -78,15 +95,15 @@ bool ReadRange(bool real, Record& r) {
   ReadBound(real, number);
   if (real) {
     if (!text::TextToReal(number, 0, maxReal) || frame.delim != ']') return FailWith(kBadNumbers);
-    r.Real(field::kRealMax, maxReal);
-    r.Real(field::kRealMin, minReal);
+    r.realMax = maxReal;
+    r.realMin = minReal;
   } else {
     if (!text::TextToLong(number, 0, maxLong)) {
       if (frame.delim == ']') return FailWith(kNoRange);
       maxLong = 0;
     }
-    r.Long(field::kIntMax, maxLong);
-    r.Long(field::kIntMin, minLong);
+    r.intMax = maxLong;
+    r.intMin = minLong;
   }
   ReadDelimiter(frame.delim);
   return true;
@@ -98,43 +115,40 @@ bool ReadEditor(Record& r) {
   if (!text::TextToCard(frame.token, 0, n) || frame.delim != ' ') return FailWith(kNoEditorLines);
   GetTokenUpper(frame.token, frame.delim);
   if (!TokenIs("LINES") && !TokenIs("LINE")) return FailWith(kNoEditorLines);
-  r.Word(field::kLines, n);
-  r.Word(field::kEditorState, 0);
-  r.Word(field::kEditorState + 2, 1);
-  r.Word(field::kEditorState + 4, 1);
+  r.lines = n;
+  r.editorState[0] = 0;
+  r.editorState[1] = 1;
+  r.editorState[2] = 1;
   lists::List editorText = 0;
   lists::NewList(editorText);
   lists::InsertBlock(&editorText, sizeof editorText, lists::kSubList, frame.editors, 0xFFFF);
-  r.Word(field::kEditorText, lists::ListLength(frame.editors));
+  r.editorText = lists::ListLength(frame.editors);
   return true;
 }
 
 // The words after the type on the declaration's line.
 bool ReadSubcommands(Record& r) {
   bool prompt = false;
-  bool editor = r.b[field::kType] == 'E';
+  bool editor = r.kind == FieldKind::kEditor;
   if (frame.delim != '}') {
     do {
       ReadDelimiter(frame.delim);
       if (frame.delim == kEndOfLine) break;
       GetTokenUpper(frame.token, frame.delim);
       if (TokenIs("REQUIRED")) {
-        r.b[field::kRequired] = 1;
+        r.required = true;
       } else if (TokenIs("PROMPT")) {
         prompt = true;
       } else if (TokenIs("HELP")) {
         if (frame.delim == kEndOfLine) return FailWith("frame name for help is missing");
         GetToken(frame.lines, frame.lineNo, frame.pos, frame.token, frame.delim);
-        r.Text(field::kHelpFrame, field::kHelpFrameLength, frame.token);
+        SetText(r.helpFrame, frame.token);
       } else if (editor && TokenIs("READONLY")) {
-        r.b[field::kReadOnly] = 1;
+        r.readOnly = true;
       } else if (editor && TokenIs("MAXLINES")) {
         std::uint16_t n = 0;
-        if (!ReadCardinal(n)) {
-          r.Word(field::kMaxLines, 0);
-          return FailWith(kNoEditorLines);
-        }
-        r.Word(field::kMaxLines, n);
+        if (!ReadCardinal(n)) return FailWith(kNoEditorLines);
+        r.maxLines = n;
       }
     } while (frame.delim != kEndOfLine && frame.delim != '}' && frame.delim != kEndOfSource);
   }
@@ -145,7 +159,7 @@ bool ReadSubcommands(Record& r) {
     ++frame.lineNo;
     LoadLine(frame.lines, frame.lineNo);
     lists::Insert(CurrentLine(), lists::kString, frame.prompts, 0xFFFF);
-    r.Word(field::kPrompt, lists::ListLength(frame.prompts));
+    r.prompt = lists::ListLength(frame.prompts);
     frame.pos = static_cast<std::uint16_t>(CurrentLine().Len());
   }
   return true;
@@ -156,15 +170,15 @@ enum class Declared { kRecord, kGroup, kFailed };
 Declared ReadType(Record& r, Group& group, std::uint16_t selector) {
   GetTokenUpper(frame.token, frame.delim);
   if (TokenIs("STRING")) {
-    r.b[field::kType] = 'S';
+    r.kind = FieldKind::kString;
   } else if (TokenIs("GOTO")) {
-    r.b[field::kType] = 'J';
-    r.Word(field::kSelector, selector);
+    r.kind = FieldKind::kGoto;
+    r.selector = selector;
     GetToken(frame.lines, frame.lineNo, frame.pos, frame.token, frame.delim);
-    r.Text(field::kTarget, field::kTargetLength, frame.token);
+    SetText(r.target, frame.token);
   } else if (TokenIs("INTEGER") || TokenIs("REAL")) {
     bool real = TokenIs("REAL");
-    r.b[field::kType] = real ? 'R' : 'I';
+    r.kind = real ? FieldKind::kReal : FieldKind::kInteger;
     if (!ReadRange(real, r)) return Declared::kFailed;
   } else if (TokenIs("GROUP")) {
     std::uint16_t n = 0;
@@ -180,17 +194,17 @@ Declared ReadType(Record& r, Group& group, std::uint16_t selector) {
       FailWith("Choice fields must be inside groups");
       return Declared::kFailed;
     }
-    r.b[field::kType] = 'C';
-    r.Word(field::kSelector, selector);
-    r.Word(field::kGroupSize, group.size);
-    r.Word(field::kPlace, group.place);
-    r.b[field::kSelected] = group.place == 1 ? 1 : 0;
+    r.kind = FieldKind::kChoice;
+    r.selector = selector;
+    r.groupSize = group.size;
+    r.place = group.place;
+    r.selected = group.place == 1;
     if (++group.place > group.size) group = Group{};
   } else if (TokenIs("EDITOR")) {
-    r.b[field::kType] = 'E';
+    r.kind = FieldKind::kEditor;
     if (!ReadEditor(r)) return Declared::kFailed;
   } else if (TokenIs("DISPLAY") || TokenIs("DISPLAYONLY")) {
-    r.b[field::kType] = 'D';
+    r.kind = FieldKind::kDisplay;
   } else if (frame.token[0] == 0) {
     if (frame.delim == kEndOfSource) {
       FailWith("Command sections must end with \"}\"");
@@ -225,12 +239,17 @@ bool CompileFieldSection() {
     }
     GetTokenUpper(frame.token, frame.delim);
     if (frame.delim != '\'') return FailWith("field name (may be null) in quotes must be supplied");
-    r.Text(field::kName, field::kNameLength, frame.token);
+    SetText(r.name, frame.token);
+    const std::uint16_t line = frame.lineNo;
+    const std::string written(frame.token, text::CharsView(frame.token).Len());
     Declared d = ReadType(r, group, selector);
     if (d == Declared::kFailed) return false;
     if (d == Declared::kRecord) {
       if (!ReadSubcommands(r)) return false;
-      lists::InsertBlock(r.b, field::kSize, kRecordKind, frame.fields, 0xFFFF);
+      std::uint8_t stored[field::kSize];
+      format::EncodeFieldRecord(r, stored);
+      lists::InsertBlock(stored, field::kSize, kRecordKind, frame.fields, 0xFFFF);
+      WarnAboutRecord(r, line, written);
     }
   } while (frame.delim != '}');
   return true;

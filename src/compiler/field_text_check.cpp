@@ -53,25 +53,31 @@ std::string Trimmed(text::CharsView text) {
 
 }  // namespace
 
-void CheckFieldText(const unsigned char* record, text::CharsView text) {
+void CheckFieldText(const format::FieldRecord& record, text::CharsView text) {
   if (CompileWarning == nullptr) return;
   const std::string value = Trimmed(text);
   if (value.empty()) return;
-  const char kind = static_cast<char>(record[field::kType]);
   std::string why;
-  if (kind == 'I' || kind == 'R') {
-    if (IsNumber(value, kind == 'R')) return;
-    why = " is no number";
-  } else if (kind == 'S' || kind == 'D') {
-    if (!IsRepeated(value)) return;
-    why = " is one character repeated";
-  } else {
-    // The text of a CHOICE or GOTO field is its label; an EDITOR field's text only marks its
-    // width, its lines start empty.
-    return;
+  switch (record.kind) {
+    case format::FieldKind::kInteger:
+    case format::FieldKind::kReal:
+      if (IsNumber(value, record.kind == format::FieldKind::kReal)) return;
+      why = " is no number";
+      break;
+    case format::FieldKind::kString:
+    case format::FieldKind::kDisplay:
+      if (!IsRepeated(value)) return;
+      why = " is one character repeated";
+      break;
+    case format::FieldKind::kChoice:
+    case format::FieldKind::kGoto:
+    case format::FieldKind::kEditor:
+    case format::FieldKind::kNone:
+      // The text of a CHOICE or GOTO field is its label; an EDITOR field's text only marks its
+      // width, its lines start empty.
+      return;
   }
-  std::string name(reinterpret_cast<const char*>(record) + field::kName, field::kNameLength);
-  name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+  const std::string name(record.name, text::CharsView(record.name).Len());
   const std::string message = "field " + (name.empty() ? std::string("''") : name) +
                               ": its text \"" + value + "\"" + why +
                               "; the text between the field marks is the field's initial "

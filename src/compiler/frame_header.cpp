@@ -167,11 +167,11 @@ bool CompileFrameCommands(text::CharsRef frameName) {
     } else if (CurrentLine()[0] == ':' && frame.token[0] == 0) {
       if (!ReadFrameName(frameName)) return false;
     } else if (Is("HITANYKEY")) {
-      frame.kind = 'W';
+      frame.kind = format::FrameKind::kHitAnyKey;
     } else if (Is("DISPLAYONLY")) {
-      frame.kind = 'D';
+      frame.kind = format::FrameKind::kDisplayOnly;
     } else if (Is("INPUTSCREEN")) {
-      frame.kind = 'I';
+      frame.kind = format::FrameKind::kInput;
     } else if (Is("REPLACE")) {
       frame.replace = true;
     } else {

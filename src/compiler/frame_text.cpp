@@ -69,14 +69,6 @@ bool Pop() {
   return true;
 }
 
-std::uint16_t GetWord(const unsigned char* b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-void PutWord(unsigned char* b, std::size_t at, std::uint16_t w) {
-  b[at] = static_cast<unsigned char>(w & 0xFF);
-  b[at + 1] = static_cast<unsigned char>(w >> 8);
-}
-
 struct Builder {
   std::uint16_t row = 0;
   std::uint16_t fieldMarks = 0;  // opening field marks seen so far in this frame
@@ -108,20 +100,23 @@ void CloseSegment(Builder& b) {
   std::uint16_t last = static_cast<std::uint16_t>(b.seg.column + b.len - 1);
   std::uint16_t index = static_cast<std::uint16_t>(lists::ListLength(frame.segments) + 1);
   if (b.seg.field != 0 && b.seg.field <= lists::ListLength(frame.fields)) {
-    unsigned char rec[field::kSize] = {};
+    std::uint8_t stored[field::kSize] = {};
     std::int16_t kind = 0;
-    lists::GetElmt(frame.fields, b.seg.field, rec, field::kSize, kind);
+    lists::GetElmt(frame.fields, b.seg.field, stored, field::kSize, kind);
+    format::FieldRecord rec = format::DecodeFieldRecord(stored);
     CheckFieldText(rec, text::CharsView(b.seg.text, b.len));
-    PutWord(rec, field::kSegment, index);
-    if (rec[field::kType] == 'E') {
-      auto bottom = static_cast<std::uint16_t>(GetWord(rec, field::kLines) + b.seg.row - 1);
-      PutWord(rec, field::kLines, bottom);
+    rec.segment = index;
+    if (rec.kind == format::FieldKind::kEditor) {
+      // The line count becomes the bottom row; the last column of the marks the right edge.
+      auto bottom = static_cast<std::uint16_t>(rec.lines + b.seg.row - 1);
+      rec.lines = bottom;
       if (bottom > frame.height) frame.height = bottom;
       auto right = static_cast<std::uint16_t>(frame.replace ? last + 1 : last);
-      PutWord(rec, field::kRightCol, right);
+      rec.rightCol = right;
       if (right > frame.width) frame.width = right;
     }
-    lists::ReplaceBlock(rec, field::kSize, kind, frame.fields, b.seg.field);
+    format::EncodeFieldRecord(rec, stored);
+    lists::ReplaceBlock(stored, field::kSize, kind, frame.fields, b.seg.field);
   }
   if (b.seg.row > frame.height) frame.height = b.seg.row;
   if (last > frame.width) frame.width = last;

@@ -1,11 +1,9 @@
 // Batch compilation: every frame of the source compiled and stored, one progress line each.
 #include "driver/batch_mode.h"
 
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "compiler/compiler.h"
 #include "driver/batch_output.h"
@@ -13,7 +11,6 @@
 #include "driver/batch_source.h"
 #include "driver/driver_state.h"
 #include "driver/frame_lookup.h"
-#include "frames/field_record.h"
 #include "frames/frame.h"
 #include "frames/link_check.h"
 #include "platform/process.h"
@@ -57,66 +54,6 @@ std::uint32_t compilingFrom = 1;
 
 void CompilerWarning(std::uint16_t line, text::CharsView text) {
   WriteDiagnostic(kWarning, compilingFrom + (line > 0 ? line - 1 : 0), text);
-}
-
-// The frame's lines in upper case, as the compiler compares field names.
-std::vector<std::string> UpperLines(lists::List lines) {
-  std::vector<std::string> upper;
-  const std::uint16_t count = frames::Count(lines);
-  for (std::uint32_t i = 1; i <= count; ++i) {
-    text::Chars<256> line;
-    std::int16_t kind = 0;
-    lists::GetElmt(lines, i, line, kind);
-    text::Caps(line);
-    upper.push_back(Text(line));
-  }
-  return upper;
-}
-
-// Fields worth a warning: an INTEGER or REAL range that takes no value (the minimum above the
-// maximum), and a name cut to the 16 characters of a field name. The line is the first of the
-// frame that holds the name after an apostrophe, else the frame's first line.
-void WarnAboutFields(lists::List compiled, lists::List lines, std::uint32_t firstLine) {
-  lists::List fields = 0;
-  lists::GetChildList(compiled, frames::kFieldElement, fields);
-  const std::uint16_t count = frames::Count(fields);
-  if (count == 0) return;
-  const std::vector<std::string> upper = UpperLines(lines);
-  for (std::uint32_t i = 1; i <= count; ++i) {
-    frames::FieldRecord f;
-    std::int16_t kind = 0;
-    lists::GetElmt(fields, i, f.bytes, sizeof f.bytes, kind);
-    const std::string name = Text(f.Name());
-    // The declaration: the name between apostrophes, or, for a name of full length, the
-    // longer name it was cut from.
-    std::uint32_t line = firstLine;
-    std::string written;
-    const bool full = name.size() == frames::field::kNameLength;
-    for (std::size_t k = 0; k < upper.size() && !name.empty(); ++k) {
-      const std::size_t at = upper[k].find("'" + name + (full ? "" : "'"));
-      if (at == std::string::npos) continue;
-      line = firstLine + static_cast<std::uint32_t>(k);
-      const std::size_t close = upper[k].find('\'', at + 1);
-      written = upper[k].substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
-      break;
-    }
-    if (full && written.size() > name.size()) {
-      Warn(line, "field name " + written + " is cut to its first 16 characters, " + name);
-    }
-    bool empty = false;
-    if (f.Kind() == 'I') {
-      std::int32_t lo = 0, hi = 0;
-      std::memcpy(&lo, f.bytes + frames::field::kIntMin, sizeof lo);
-      std::memcpy(&hi, f.bytes + frames::field::kIntMax, sizeof hi);
-      empty = lo > hi;
-    } else if (f.Kind() == 'R') {
-      double lo = 0, hi = 0;
-      std::memcpy(&lo, f.bytes + frames::field::kRealMin, sizeof lo);
-      std::memcpy(&hi, f.bytes + frames::field::kRealMax, sizeof hi);
-      empty = lo > hi;
-    }
-    if (empty) Warn(line, "field " + name + ": the minimum of its range is larger than the maximum");
-  }
 }
 
 // Worth a word but no failure: a name cut to the length of a frame name, and a name that an
@@ -216,8 +153,6 @@ void RunBatch() {
     if (state.errorLine != 0) {
       ReportCompileError(state.frameName, state.errorText, state.errorLine, errorFileLine);
       anyFailed = true;
-    } else {
-      WarnAboutFields(state.compiledFrame, state.frameLines, firstLine);
     }
     WarnAboutName(state.frameLines, firstLine, seen);
     links.checker.AddFrame(state.frameName, state.compiledFrame);

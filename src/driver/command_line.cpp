@@ -91,6 +91,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         cl.option = argv[i];
       }
     }
+    // A name with a control character would be echoed in every progress line and message,
+    // where a terminal takes an escape sequence as an order; no DOS name holds one.
+    for (int i = 1; i < argc && cl.form == CommandForm::kTail; ++i) {
+      for (const char* p = argv[i]; *p != 0; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F) {
+          cl.form = CommandForm::kControlInName;
+          cl.option = argv[i];
+          break;
+        }
+      }
+    }
   }
   return cl;
 }
@@ -131,6 +143,7 @@ void PrintUsage(std::FILE* out) {
       "  3    the input ended while a question waited for its answer\n"
       "  4    --run: the entry frame was left with Esc (the dialogue was cancelled)\n"
       "  130  interrupted (Ctrl-C)\n"
+      "  128+N ended by signal N (143 for SIGTERM), the terminal put back first\n"
       "\n"
       "Environment: VB_MOUSE=off leaves the mouse to the terminal; VB_CURSOR=follow keeps\n"
       "the terminal's cursor on the current field.\n"

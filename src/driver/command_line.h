@@ -19,6 +19,7 @@ enum class CommandForm : unsigned char {
   kBad,      // an option not understood, or --run without its two names
   kTooLong,  // a tail longer than the 127 characters DOS gives it: cut, it would lose a name
   kBlankInName,  // a word of the tail holds a blank: split at it, it would name another file
+  kControlInName,  // a word of the tail holds a control character, which no DOS name holds
 };
 
 // The exit status of a command line that is not understood.

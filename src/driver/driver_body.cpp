@@ -6,6 +6,7 @@
 #include "driver/workbench.h"
 #include "frames/display_file.h"
 #include "support/dos_environment.h"
+#include "support/keys.h"
 #include "text/strings.h"
 
 namespace driver {
@@ -14,7 +15,9 @@ DriverState state;
 
 void InitDriverState() {
   state = DriverState();
-  text::AppendSet(state.movementKeys, "{328, 331, 333, 336, 329, 337}");
+  namespace key = support::key;
+  for (const std::uint16_t k : {key::kUp, key::kLeft, key::kRight, key::kDown, key::kPgUp, key::kPgDn})
+    text::InclElement(state.movementKeys, k);
 }
 
 bool TailAsksForBatch(text::CharsView tail) {

@@ -39,7 +39,7 @@ std::uint16_t FindFrameStart(lists::List source, text::CharsView name) {
   const std::uint16_t count = lists::ListLength(source);
   LineStart line;
   std::uint16_t header = 0;
-  for (std::uint16_t i = 1; i <= count && header == 0; ++i) {
+  for (std::uint32_t i = 1; i <= count && header == 0; ++i) {
     Line(source, i, line);
     if (text::Length(key) > 0 && text::Pos(key, line) == 0) header = i;
   }
@@ -87,7 +87,7 @@ void ReplaceFrame(text::CharsView name, lists::List lines) {
 std::uint16_t HeaderName(lists::List lines, text::CharsRef name) {
   text::Assign("", name);
   const std::uint16_t count = lists::IsList(lines) ? lists::ListLength(lines) : 0;
-  for (std::uint16_t i = 1; i <= count; ++i) {
+  for (std::uint32_t i = 1; i <= count; ++i) {
     text::Chars<256> line;
     lists::GetTextLine(lines, i, line);
     if (line[0] != ':') continue;

@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
                                "\" holds a blank, which a name on this command line cannot; leave "
                                "it out and give it when it is asked for.");
       return driver::kExitUsage;
+    case driver::CommandForm::kControlInName:
+      support::ArgumentMessage("\"" + std::string(cl.option) +
+                               "\" holds a control character, which a file name here cannot.");
+      return driver::kExitUsage;
     case driver::CommandForm::kTooLong:
       std::fputs("velbrick: the command line is longer than 127 characters; give shorter names.\n",
                  stderr);

@@ -65,12 +65,20 @@ bool KeysFromPipe() {
 int DrawFramePicture(text::CharsView file, text::CharsView frame, const char* out) {
   std::string why;
   if (!platform::CanReplaceFile(out, why)) {
-    support::ArgumentMessage(std::string("the picture cannot be written to ") + out + ": " + why + ".");
+    support::ArgumentMessage(std::string("the picture cannot be written to ") + out + ": " + why +
+                             ".");
     return kRunFailed;
   }
   files::RecordFile f = nullptr;
   text::Chars<frames::kFrameNameLength> wanted;
   if (!OpenWithFrame(file, frame, f, wanted)) return kRunFailed;
+  // Renamed over the display file, the picture would take the place of every frame in it.
+  if (platform::NamesOpenFile(out, f->handle)) {
+    support::ArgumentMessage(std::string("the picture cannot be written to ") + out +
+                             ": it is the display file being drawn.");
+    frames::CloseDisplayFile(f);
+    return kRunFailed;
+  }
   frames::Frame frm = nullptr;
   frames::NewFrame(screen::kBaseWindow, frm);
   if (frm == nullptr || !KeysFromPipe()) {
@@ -96,7 +104,8 @@ int DrawFramePicture(text::CharsView file, text::CharsView frame, const char* ou
   const std::string picture =
       platform::ScreenPicture(taken.data(), platform::VideoColumns(), platform::VideoRows(), title);
   if (!platform::ReplaceFile(out, picture, why)) {
-    support::ArgumentMessage(std::string("the picture cannot be written to ") + out + ": " + why + ".");
+    support::ArgumentMessage(std::string("the picture cannot be written to ") + out + ": " + why +
+                             ".");
     return kRunFailed;
   }
   return 0;

@@ -180,19 +180,20 @@ bool ResultsTargetOk(const char* output, files::RecordFile f) {
 
 bool WriteResults(const char* output, const std::string& json) {
   std::string why;
-  if (std::strcmp(output, kResultsToStandardOutput) == 0) {
+  const bool toStandardOutput = std::strcmp(output, kResultsToStandardOutput) == 0;
+  if (toStandardOutput) {
     // Through the console: while the screen is shown on the same terminal the text waits for
     // the restore, as every other line written to standard output does.
     std::uint32_t written = 0;
-    const int error = platform::ConsoleWrite(1, json.data(), static_cast<std::uint32_t>(json.size()), written);
+    const int error =
+        platform::ConsoleWrite(1, json.data(), static_cast<std::uint32_t>(json.size()), written);
     if (error == 0 && written == json.size()) return true;
     why = error != 0 ? std::strerror(error) : "not everything could be written";
   } else if (platform::ReplaceFile(output, json, why)) {
     return true;
   }
   support::ArgumentMessage(std::string("the results cannot be written to ") +
-                           (std::strcmp(output, kResultsToStandardOutput) == 0 ? "standard output" : output) +
-                           ": " + why + ".");
+                           (toStandardOutput ? "standard output" : output) + ": " + why + ".");
   return false;
 }
 

@@ -84,7 +84,7 @@ std::string Number(double x) {
   return buf;
 }
 
-bool SetText(frames::FrameRecord& frm, std::uint16_t field, const FieldSetting& s, char kind,
+bool SetText(frames::FrameRecord& frm, std::uint16_t field, const FieldSetting& s, format::FieldKind kind,
              std::string& why) {
   frames::FieldRecord record;
   frames::GetFieldRecord(frm, field, record);
@@ -95,7 +95,7 @@ bool SetText(frames::FrameRecord& frm, std::uint16_t field, const FieldSetting& 
     why = "the value holds a control character";
     return false;
   }
-  const bool number = kind == 'I' || kind == 'R';
+  const bool number = frames::IsNumber(kind);
   std::string value = number ? Trimmed(text::CharsView(s.value.data(), s.value.size()), true)
                              : s.value;
   // A number is typed into the field as its entry takes it: only what the entry would have
@@ -105,11 +105,11 @@ bool SetText(frames::FrameRecord& frm, std::uint16_t field, const FieldSetting& 
   if (number && !value.empty()) {
     std::string entered;
     typed = entry::TypeNumber(text::CharsView(value.data(), value.size()),
-                              static_cast<std::uint16_t>(width), kind == 'R', entered);
+                              static_cast<std::uint16_t>(width), kind == format::FieldKind::kReal, entered);
     if (typed) value = Trimmed(text::CharsView(entered.data(), entered.size()), true);
   }
   const text::CharsView v(value.data(), value.size());
-  if (kind == 'I' && !value.empty() &&
+  if (kind == format::FieldKind::kInteger && !value.empty() &&
       (!typed || !entry::IntegerInRange(v, record.Long(frames::field::kIntMin),
                                         record.Long(frames::field::kIntMax)))) {
     why = "the value is not a whole number from " +
@@ -117,7 +117,7 @@ bool SetText(frames::FrameRecord& frm, std::uint16_t field, const FieldSetting& 
           std::to_string(record.Long(frames::field::kIntMax));
     return false;
   }
-  if (kind == 'R' && !value.empty() &&
+  if (kind == format::FieldKind::kReal && !value.empty() &&
       (!typed || !entry::RealInRange(v, record.Real(frames::field::kRealMin),
                                      record.Real(frames::field::kRealMax)))) {
     why = "the value is not a number from " + Number(record.Real(frames::field::kRealMin)) +
@@ -209,7 +209,7 @@ void AppendLines(frames::FrameRecord& frm, std::uint16_t field, std::string& out
   lists::List text = 0;
   if (frames::EditorTextList(frm, field, text)) {
     const std::uint16_t n = lists::ListLength(text);
-    for (std::uint16_t i = 1; i <= n; ++i) {
+    for (std::uint32_t i = 1; i <= n; ++i) {
       platform::Address addr = 0;
       std::uint16_t size = 0;
       std::int16_t kind = 0;
@@ -289,16 +289,21 @@ bool ApplySetting(frames::FrameRecord& frm, const FieldSetting& s, std::string& 
   }
   const frames::FieldInfo info(frm, field);
   switch (info.kind) {
-    case 'C':
+    case format::FieldKind::kChoice:
       return SetChoice(frm, field, s, why);
-    case 'E':
+    case format::FieldKind::kEditor:
       return SetLines(frm, field, s, why);
-    case 'J':
+    case format::FieldKind::kGoto:
       why = s.field + " leads to another frame and holds no value";
       return false;
-    default:
+    case format::FieldKind::kString:
+    case format::FieldKind::kInteger:
+    case format::FieldKind::kReal:
+    case format::FieldKind::kDisplay:
+    case format::FieldKind::kNone:
       return SetText(frm, field, s, info.kind, why);
   }
+  return false;
 }
 
 bool CheckSettings(files::RecordFile f, const std::vector<FieldSetting>& settings) {
@@ -336,10 +341,10 @@ void NoteFrameValues(frames::FrameRecord& frm, RunResults& results) {
   std::string members;
   std::vector<std::string> seen;
   const std::uint16_t count = frames::Count(frm.fields);
-  for (std::uint16_t f = 1; f <= count; ++f) {
+  for (std::uint32_t f = 1; f <= count; ++f) {
     const frames::FieldInfo info(frm, f);
     // A CHOICE group is one value under its first choice's name: the chosen choice.
-    if (info.kind == 'J' || (info.IsChoice() && info.Place() != 1)) continue;
+    if (info.kind == format::FieldKind::kGoto || (info.IsChoice() && info.Place() != 1)) continue;
     const std::string name = FieldName(frm, f);
     if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
     seen.push_back(name);
@@ -353,12 +358,12 @@ void NoteFrameValues(frames::FrameRecord& frm, RunResults& results) {
         members += "null";
       else
         AppendJsonString(text::CharsView(chosen.data(), chosen.size()), members);
-    } else if (info.kind == 'E') {
+    } else if (info.kind == format::FieldKind::kEditor) {
       AppendLines(frm, f, members);
     } else {
       text::Chars<frames::kSegmentTextLength> value;
       frames::GetFieldText(frm, f, value);
-      const std::string v = Trimmed(value, info.kind == 'I' || info.kind == 'R');
+      const std::string v = Trimmed(value, frames::IsNumber(info.kind));
       AppendJsonString(text::CharsView(v.data(), v.size()), members);
     }
   }

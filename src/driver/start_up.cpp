@@ -53,8 +53,10 @@ void InitExitProcedure() {
 void RunStartUp(int argc, const char* const* argv) {
   // The heap and the low-level services of the emulated PC.
   platform::InitMemory();
-  platform::InitEms();
+  // The signals first: a file-size limit must fail expanded memory's file quietly, not end
+  // the program before it has begun.
   platform::InitProcess();
+  platform::InitEms();
   platform::InitTerminal();
   platform::InitConsole();
   platform::InitKeyboard();
@@ -112,6 +114,8 @@ void RunStartUp(int argc, const char* const* argv) {
   // Record files, with the repair as their file-damage handler.
   files::InitRecordFile();
   files::InitRepair();
+  // Their messages in the repertoire's box, from the screen layer they cannot call themselves.
+  files::RecordMessage = screen::ShowMessage;
   // The compiler: role colours, colour codes, field mark.
   compiler::InitCompiler();
   // Last, expanded memory and handles: VStorage moves into expanded memory when it is there.

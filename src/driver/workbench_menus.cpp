@@ -262,7 +262,7 @@ void ListStoredFrames() {
   const lists::List index = state.displayFile->index;
   const std::uint16_t count = lists::IsList(index) ? lists::ListLength(index) : 0;
   std::uint16_t skipped = 0;
-  for (std::uint16_t i = 1; i <= count; ++i) {
+  for (std::uint32_t i = 1; i <= count; ++i) {
     files::IndexEntry entry;
     std::int16_t kind = 0;
     lists::GetElmt(index, i, &entry, sizeof entry, kind);

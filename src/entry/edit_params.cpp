@@ -17,7 +17,7 @@ constexpr std::size_t kCursorRowWord = frames::field::kEditorState + 4;
 
 bool EditorField(frames::FrameRecord& frm, std::uint16_t field, frames::FieldRecord& record) {
   frames::GetFieldRecord(frm, field, record);
-  if (field != 0 && field <= frames::Count(frm.fields) && record.Kind() == 'E') return true;
+  if (field != 0 && field <= frames::Count(frm.fields) && record.Kind() == format::FieldKind::kEditor) return true;
   frames::ShowFrameMessage("BadFld");
   return false;
 }

@@ -24,7 +24,7 @@ std::uint16_t Clamp(std::uint32_t v, std::uint32_t low, std::uint32_t high) {
 bool CurrentEditorField(const EditParams& p, frames::FieldRecord& record) {
   if (p.frame == nullptr) return false;
   frames::GetFieldRecord(*p.frame, p.frame->currentField, record);
-  return p.frame->currentField != 0 && record.Kind() == 'E';
+  return p.frame->currentField != 0 && record.Kind() == format::FieldKind::kEditor;
 }
 
 void ReadFieldState(EditParams& p) {
@@ -178,7 +178,7 @@ void EditText(lists::List& text, EditParams& params) {
   DrawStatusLine(s);
   SetCursorShape(s);
   // Clicked into from another field: the cursor goes where the click was.
-  platform::MouseEvent click;
+  support::MouseEvent click;
   if (params.frame != nullptr && frames::TakeEditorClick(*params.frame, click) &&
       ClickInText(s, click)) {
     KeepCursorInView(s);
@@ -187,7 +187,7 @@ void EditText(lists::List& text, EditParams& params) {
 
   // Every key, and the mouse.
   text::KeySet keys = support::AnyKey;
-  text::InclElement(keys, frames::key::kMouse);
+  text::InclElement(keys, support::key::kMouse);
   while (!s.leave) {
     PlaceCursor(s);
     std::uint16_t key = support::ReadKey(keys);

@@ -8,15 +8,13 @@
 #include "frames/dialogue.h"
 #include "lists/text_lines.h"
 #include "lists/text_reflow.h"
-#include "platform/keyboard.h"
+#include "support/keyboard_ops.h"
+#include "support/keys.h"
 #include "text/sets.h"
 
 namespace entry {
 
 namespace {
-
-// Keys the dialogue does not name.
-constexpr std::uint16_t kAltU = 278, kAltI = 279, kF4 = 318, kF7 = 321, kShiftF7 = 346;
 
 std::int32_t Weight(std::size_t length) {
   return static_cast<std::int32_t>(length) + 2;
@@ -128,9 +126,9 @@ void PageDown(EditSession& s, std::uint16_t key) {
 // text area puts the cursor on that cell; a click elsewhere leaves a field for the dialogue,
 // which makes the field under it current.
 void Mouse(EditSession& s, std::uint16_t key) {
-  platform::MouseEvent e;
-  if (!platform::LastMouseEvent(e)) return;
-  using Kind = platform::MouseEvent::Kind;
+  support::MouseEvent e;
+  if (!support::LastMouseEvent(e)) return;
+  using Kind = support::MouseEvent::Kind;
   if (e.kind != Kind::kPress) {
     constexpr std::uint16_t kWheelLines = 3;
     const std::uint32_t line = s.line;
@@ -335,7 +333,7 @@ void UndeleteLines(EditSession& s) {
 
 }  // namespace
 
-bool ClickInText(EditSession& s, const platform::MouseEvent& e) {
+bool ClickInText(EditSession& s, const support::MouseEvent& e) {
   if (e.col < s.areaLeft || e.col > s.areaRight || e.row < s.areaTop || e.row > s.areaBottom)
     return false;
   const std::uint32_t line = static_cast<std::uint32_t>(s.topLine) + (e.row - s.areaTop);
@@ -349,43 +347,43 @@ void HandleKey(EditSession& s, std::uint16_t key) {
   if (key == frames::FinishKey || key == frames::CancelKey || key == frames::ExitKey)
     return Leave(s, key);
   switch (key) {
-    case frames::key::kMouse:
+    case support::key::kMouse:
       return Mouse(s, key);
-    case frames::key::kUp:
+    case support::key::kUp:
       return Up(s, key);
-    case frames::key::kDown:
+    case support::key::kDown:
       return Down(s, key);
-    case frames::key::kLeft:
+    case support::key::kLeft:
       return Left(s, key);
-    case frames::key::kRight:
+    case support::key::kRight:
       return Right(s, key);
-    case frames::key::kTab:
-    case frames::key::kCtrlRight:
+    case support::key::kTab:
+    case support::key::kCtrlRight:
       return LeavesField(key) ? Leave(s, key) : NextWord(s);
-    case kF4:
+    case support::key::kF4:
       return NextWord(s);
-    case frames::key::kShiftTab:
-    case frames::key::kCtrlLeft:
+    case support::key::kShiftTab:
+    case support::key::kCtrlLeft:
       return LeavesField(key) ? Leave(s, key) : PreviousWord(s);
-    case frames::key::kHome:
+    case support::key::kHome:
       s.column = 0;
       return;
-    case frames::key::kEnd:
+    case support::key::kEnd:
       s.column = LineLen(s, s.line);
       return;
-    case frames::key::kPgUp:
+    case support::key::kPgUp:
       return PageUp(s, key);
-    case frames::key::kPgDn:
+    case support::key::kPgDn:
       return PageDown(s, key);
-    case frames::key::kCtrlPgUp:
+    case support::key::kCtrlPgUp:
       MoveToLine(s, 1);
       s.column = 0;
       return;
-    case frames::key::kCtrlPgDn:
+    case support::key::kCtrlPgDn:
       MoveToLine(s, s.Lines());
       s.column = LineLen(s, s.line);
       return;
-    case kShiftF7:
+    case support::key::kShiftF7:
       p.wrap = !p.wrap;
       if (p.wrap && !p.readOnly) ReflowAtCursor(s);
       return;
@@ -394,22 +392,22 @@ void HandleKey(EditSession& s, std::uint16_t key) {
   }
   if (p.readOnly) return;
   switch (key) {
-    case frames::key::kIns:
+    case support::key::kIns:
       p.overwrite = !p.overwrite;
       SetCursorShape(s);
       return;
-    case frames::key::kEnter:
+    case support::key::kEnter:
       return SplitLine(s);
-    case frames::key::kBackspace:
+    case support::key::kBackspace:
       return Backspace(s);
-    case frames::key::kDel:
+    case support::key::kDel:
       return DeleteCharacter(s);
-    case frames::key::kAltD:
+    case support::key::kAltD:
       return DeleteLine(s);
-    case kAltU:
-    case kAltI:
+    case support::key::kAltU:
+    case support::key::kAltI:
       return UndeleteLines(s);
-    case kF7:
+    case support::key::kF7:
       if (p.wrap) ReflowAtCursor(s);
       return;
     default:

@@ -7,7 +7,7 @@
 
 #include "entry/edit_params.h"
 #include "lists/gen_list.h"
-#include "platform/key_decoder.h"
+#include "support/keyboard_ops.h"
 
 namespace entry {
 
@@ -80,6 +80,6 @@ void DrawStatusLine(EditSession& s);
 // Keys (editor_keys.cpp): one key's effect.
 void HandleKey(EditSession& s, std::uint16_t key);
 // A click on a cell of the text area puts the cursor there (true); false for a click elsewhere.
-bool ClickInText(EditSession& s, const platform::MouseEvent& e);
+bool ClickInText(EditSession& s, const support::MouseEvent& e);
 
 }  // namespace entry

@@ -12,6 +12,7 @@
 #include "frames/colours.h"
 #include "frames/dialogue.h"
 #include "frames/display.h"
+#include "frames/field_kinds.h"
 #include "frames/field_record.h"
 #include "frames/fields.h"
 #include "frames/value_encoding.h"
@@ -87,7 +88,7 @@ bool InRange(const Entry& e, text::CharsView text, bool isReal) {
 
 void NumberEntry(Entry& e, std::uint16_t column, std::uint16_t row, std::uint16_t& key,
                  text::CharsRef command) {
-  const bool isReal = e.record.Kind() == 'R';
+  const bool isReal = e.record.Kind() == format::FieldKind::kReal;
   const text::KeySet exits = ExitSet();
   const std::uint16_t width = e.Width();
   // A field that was blank stays blank while it holds only the "0" the entry put in. A
@@ -185,24 +186,27 @@ void FieldEntry(frames::FrameRecord& frm, std::uint16_t column, std::uint16_t ro
   frames::GetFieldRecord(frm, e.field, e.record);
   frames::GetSegment(frm, e.record.Segment(), e.segment);
   e.first = TextSignature(e.segment.text, sizeof e.segment.text);
-  const char kind = e.record.Kind();
-  if ((kind == 'S' || kind == 'I' || kind == 'R') && e.Width() == 0) {
+  const format::FieldKind kind = e.record.Kind();
+  if ((kind == format::FieldKind::kString || frames::IsNumber(kind)) && e.Width() == 0) {
     // A field without text has nothing to type into.
     frames::DefaultFieldEntry(frm, column, row, key, command);
     return;
   }
   switch (kind) {
-    case 'S':
+    case format::FieldKind::kString:
       StringEntry(e, column, row, key, command);
       return;
-    case 'I':
-    case 'R':
+    case format::FieldKind::kInteger:
+    case format::FieldKind::kReal:
       NumberEntry(e, column, row, key, command);
       return;
-    case 'E':
+    case format::FieldKind::kEditor:
       EditorEntry(e, column, row, key, command);
       return;
-    default:
+    case format::FieldKind::kGoto:
+    case format::FieldKind::kChoice:
+    case format::FieldKind::kDisplay:
+    case format::FieldKind::kNone:
       support::ReportError("Unexpected field type entered");
       text::Assign("CONTINUE", command);
   }

@@ -6,16 +6,12 @@
 #include "entry/entry_line.h"
 #include "entry/sound.h"
 #include "support/keyboard_ops.h"
+#include "support/keys.h"
 
 namespace entry {
 namespace {
 
-namespace key {
-inline constexpr std::uint16_t kBackspace = 8, kTab = 9, kEsc = 27, kShiftTab = 271,
-                               kAltE = 274, kAltD = 288, kHome = 327, kLeft = 331,
-                               kRight = 333, kEnd = 335, kIns = 338, kDel = 339,
-                               kCtrlLeft = 371, kCtrlRight = 372;
-}  // namespace key
+namespace key = support::key;
 
 // The longest text the line entry keeps, pushed characters included.
 inline constexpr std::size_t kLineCapacity = 256;

@@ -6,11 +6,11 @@
 #include "entry/entry_line.h"
 #include "entry/sound.h"
 #include "support/keyboard_ops.h"
+#include "support/keys.h"
 
 namespace entry {
 namespace {
 
-inline constexpr std::uint16_t kBackspace = 8;
 inline constexpr std::uint16_t kNumberCursor = 2;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -181,7 +181,7 @@ void NumberKey(Number& n, std::uint16_t key, bool& decimalMode, bool sound) {
     }
   } else if (key == '-') {
     Minus(n, decimalMode);
-  } else if (key == kBackspace) {
+  } else if (key == support::key::kBackspace) {
     Backspace(n, decimalMode);
   }
 }
@@ -224,7 +224,9 @@ void NumEdit(screen::Window window, text::CharsRef text, std::uint16_t column, s
   SetUp(text, decimals, isReal, decimalMode, n);
   text::KeySet keys = {};
   // Left changes nothing; it is read so that it can leave the field.
-  text::AppendSet(keys, "{8, 331, '.', '-', '0'..'9'}");
+  text::AppendSet(keys, "{'.', '-', '0'..'9'}");
+  text::InclElement(keys, support::key::kBackspace);
+  text::InclElement(keys, support::key::kLeft);
   text::SetUnion(keys, exitKeys, keys);
   for (;;) {
     if (n.width > 0) screen::ScreenInterface.write(window, column, row, n.text, n.width);

@@ -9,6 +9,7 @@
 
 #include "files/record_file.h"
 #include "files/record_io.h"
+#include "format/byte_order.h"
 #include "text/strings.h"
 
 namespace files {
@@ -49,9 +50,7 @@ std::uint8_t* PutMarker(std::uint8_t* out, std::uint8_t tag) {
 }
 
 std::uint8_t* PutKind(std::uint8_t* out, std::int16_t kind) {
-  auto k = static_cast<std::uint16_t>(kind);
-  out[0] = static_cast<std::uint8_t>(k & 0xFF);
-  out[1] = static_cast<std::uint8_t>(k >> 8);
+  format::PutI16(out, kind);
   return out + 2;
 }
 
@@ -311,7 +310,7 @@ bool DecodeElements(const std::uint8_t* p, std::uint32_t n, lists::List l,
       continue;
     }
     if (i + 4 > n || p[i] != kMarkerLead || p[i + 1] != kBeginTag) return false;
-    auto kind = static_cast<std::int16_t>(p[i + 2] | (p[i + 3] << 8));
+    const std::int16_t kind = format::GetI16(p + i + 2);
     i += 4;
     if (kind == lists::kSubList) {
       lists::List child = PlaceList(open.back());

@@ -106,7 +106,8 @@ bool CheckRecordHeads(RecordFile& f);
 using FileDamageProc = void (*)(RecordFile& f);
 extern FileDamageProc FileDamage;
 
-// How a message is shown by name; InitRecordFile installs the message repertoire's box.
+// How a message is shown by name. InitRecordFile writes the name to standard error; start-up
+// then installs the message repertoire's box.
 using RecordMessageProc = void (*)(text::CharsView name);
 extern RecordMessageProc RecordMessage;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "files/record_io.h"
-#include "lists/list_layout.h"
+#include "lists/list_nodes.h"
 #include "platform/dos_files.h"
 #include "storage/vstorage.h"
 #include "text/strings.h"
@@ -65,14 +65,14 @@ Word KeyWord(const char* p) {
 
 IndexEntry EntryOfNode(platform::Address node) {
   std::uint8_t bytes[kIndexEntrySize] = {};
-  const lists::layout::Node& n = *lists::layout::N(node);
-  if (n.size >= kIndexEntrySize) storage::VGet(n.data, 0, bytes, kIndexEntrySize);
+  if (lists::NodeSize(node) >= kIndexEntrySize)
+    storage::VGet(lists::NodeData(node), 0, bytes, kIndexEntrySize);
   return UnpackIndexEntry(bytes);
 }
 
 // What a lookup of the name of node a's entry e reaches for next.
 PositionHints::Ahead AheadOf(platform::Address a, const IndexEntry& e) {
-  const storage::Handle data = lists::layout::N(a)->data;
+  const storage::Handle data = lists::NodeData(a);
   const platform::Address entry = storage::IsVHandle(data) ? 0 : data;
   return PositionHints::Ahead{a, entry, e.position, e.used};
 }
@@ -89,7 +89,7 @@ void Fetch(platform::Address p, std::uint16_t n) {
 // Asks for what a hint carries while the slot is compared: the node, its entry and the
 // record's block in the file.
 void FetchAhead(const PositionHints::Ahead& a, platform::DosHandle file) {
-  Fetch(a.node, lists::layout::kNodeSize);
+  Fetch(a.node, lists::kNodeBytes);
   if (a.entry != 0) Fetch(a.entry, kIndexEntrySize);
   platform::DosPrefetchAt(file, a.record, a.used);
 }
@@ -278,12 +278,12 @@ std::uint32_t IndexArray::Find(const char* key, bool& equal) const {
 }
 
 bool IndexArray::Matches(lists::List l) const {
-  if (!lists::layout::Live(l)) return false;
-  const lists::layout::Header& h = *lists::layout::H(l);
-  if (h.count != size_) return false;
+  if (!lists::ListIsLive(l)) return false;
+  if (lists::ListLength(l) != size_) return false;
   // No chunk stays empty: the first and last slots are the ends of the first and last chunks.
   return size_ == 0 ||
-         (h.first == chunks_.front().front().node && h.last == chunks_.back().back().node);
+         (lists::FirstNode(l) == chunks_.front().front().node &&
+          lists::LastNode(l) == chunks_.back().back().node);
 }
 
 void IndexArray::Rebuild(lists::List l) {
@@ -292,21 +292,18 @@ void IndexArray::Rebuild(lists::List l) {
   size_ = 0;
   last_.valid = false;
   hints_.Reset(0);
-  if (!lists::layout::Live(l)) return;
-  const std::uint16_t count = lists::layout::H(l)->count;
+  if (!lists::ListIsLive(l)) return;
+  const std::uint16_t count = lists::ListLength(l);
   chunks_.reserve(count / kChunk + 1);
   hints_.Reset(count);  // filled in the same walk
   std::vector<Slot> chunk;
   chunk.reserve(kChunk);
-  for (platform::Address a = lists::layout::H(l)->first; a != 0;
-       a = lists::layout::N(a)->next) {
+  for (platform::Address a = lists::FirstNode(l); a != 0; a = lists::NextNode(a)) {
     Slot s{a, {}};
-    const lists::layout::Node& node = *lists::layout::N(a);
     std::uint8_t entry[kIndexEntrySize] = {};
-    // The node is packed: its size is copied out, never bound to a reference (std::min).
-    const std::uint16_t size = node.size;
+    const std::uint16_t size = lists::NodeSize(a);
     if (size >= kRecordNameLength)
-      storage::VGet(node.data, 0, entry, std::min(size, kIndexEntrySize));
+      storage::VGet(lists::NodeData(a), 0, entry, std::min(size, kIndexEntrySize));
     std::memcpy(s.name, entry, kRecordNameLength);
     PadName(s.name);
     chunk.push_back(s);
@@ -440,14 +437,10 @@ void Prefetch(platform::Address node) {
 // that the edit at pos that follows does not walk the list to it; the entry before it is
 // fetched meanwhile. Nothing changes for a pos past the last entry.
 void PlaceCursor(RecordFile f, std::uint16_t pos) {
-  lists::layout::Header& h = *lists::layout::H(f->index);
   platform::Address before = 0, at = 0;
-  NeighboursOf(*f->fast, h.count, pos, before, at);
+  NeighboursOf(*f->fast, lists::ListLength(f->index), pos, before, at);
   Prefetch(before);
-  if (at != 0) {
-    h.cur = at;
-    h.curIndex = pos;
-  }
+  lists::PlaceCursor(f->index, pos, at);
 }
 
 }  // namespace
@@ -455,7 +448,7 @@ void PlaceCursor(RecordFile f, std::uint16_t pos) {
 void ExpectIndexInsert(RecordFile f, std::uint16_t pos) {
   if (!InStep(f)) return;
   platform::Address before = 0, at = 0;
-  NeighboursOf(*f->fast, lists::layout::H(f->index)->count, pos, before, at);
+  NeighboursOf(*f->fast, lists::ListLength(f->index), pos, before, at);
   Prefetch(before);
   Prefetch(at);
 }
@@ -467,7 +460,7 @@ void InsertIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
   PackIndexEntry(e, bytes);
   lists::InsertBlock(bytes, kIndexEntrySize, kIndexEntryKind, f->index, pos);
   if (!inStep || lists::ListStatus != lists::kListOk) return;
-  IndexArray::Slot s{lists::layout::H(f->index)->cur, {}};
+  IndexArray::Slot s{lists::CursorNode(f->index), {}};
   std::memcpy(s.name, e.name, kRecordNameLength);
   PadName(s.name);
   f->fast->InsertAt(lists::CurrentIndex(f->index), s);
@@ -508,16 +501,16 @@ namespace {
 class BackWalk {
  public:
   explicit BackWalk(RecordFile f) {
-    if (!lists::layout::Live(f->index)) return;
-    node_ = lists::layout::H(f->index)->last;
-    pos_ = lists::layout::H(f->index)->count;
+    if (!lists::ListIsLive(f->index)) return;
+    node_ = lists::LastNode(f->index);
+    pos_ = lists::ListLength(f->index);
   }
   bool More() const { return node_ != 0 && pos_ >= 1; }
   bool Free() const { return Entry().name[0] == 0; }
   IndexEntry Entry() const { return EntryOfNode(node_); }
   std::uint16_t Pos() const { return pos_; }
   void Back() {
-    node_ = lists::layout::N(node_)->prev;
+    node_ = lists::PrevNode(node_);
     --pos_;
   }
 
@@ -560,18 +553,18 @@ std::uint16_t FreeEntryFor(RecordFile f, std::uint16_t n, IndexEntry& e) {
 }
 
 IndexWalk::IndexWalk(RecordFile f) {
-  if (!lists::layout::Live(f->index)) return;
+  if (!lists::ListIsLive(f->index)) return;
   if (InStep(f)) {
     array_ = f->fast;
   } else {
-    node_ = lists::layout::H(f->index)->first;
+    node_ = lists::FirstNode(f->index);
   }
 }
 
 platform::Address IndexWalk::NextNode() {
   if (array_ == nullptr) {
     platform::Address a = node_;
-    if (a != 0) node_ = lists::layout::N(a)->next;
+    if (a != 0) node_ = lists::NextNode(a);
     return a;
   }
   while (slot_ == end_) {
@@ -592,9 +585,8 @@ platform::Address IndexWalk::NextNode() {
 bool IndexWalk::Next(std::uint8_t* out) {
   platform::Address a = NextNode();
   if (a == 0) return false;
-  const lists::layout::Node& n = *lists::layout::N(a);
-  const std::uint16_t size = n.size;  // packed: copied, not bound to std::min's reference
-  storage::VGet(n.data, 0, out, std::min(size, kIndexEntrySize));
+  const std::uint16_t size = lists::NodeSize(a);
+  storage::VGet(lists::NodeData(a), 0, out, std::min(size, kIndexEntrySize));
   return true;
 }
 
@@ -618,7 +610,7 @@ bool FindRecordOnList(RecordFile f, text::CharsRef name, std::int32_t& position,
 bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::uint16_t& used,
                 std::uint16_t& capacity) {
   if (!CheckRecordFile(f)) return false;
-  if (!lists::layout::Live(f->index)) {
+  if (!lists::ListIsLive(f->index)) {
     capacity = 1;
     return false;
   }
@@ -627,7 +619,8 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
   text::CharsView key = Key(name);
   std::uint16_t insertAt = 1;
   std::uint16_t last = 0;
-  lists::layout::Header& h = *lists::layout::H(f->index);
+  const std::uint16_t count = lists::ListLength(f->index);
+  const std::uint16_t cursor = lists::CurrentIndex(f->index);
   std::uint16_t at = 0;
   platform::Address found = 0;  // the node of a stored name found through the array
   if (NamesCompareByteWise() && key.Len() > 0) {
@@ -648,22 +641,20 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
     if (equal) {
       at = last = static_cast<std::uint16_t>(stands);
     } else {
-      at = Search(h.count, h.curIndex, compareAt, insertAt, last);
+      at = Search(count, cursor, compareAt, insertAt, last);
     }
   } else {
     auto compareAt = [&](std::uint16_t i) { return CompareKey(key, a.At(i).name); };
-    at = Search(h.count, h.curIndex, compareAt, insertAt, last);
+    at = Search(count, cursor, compareAt, insertAt, last);
   }
-  if (last != 0) {
-    h.cur = found != 0 ? found : a.At(last).node;
-    h.curIndex = last;
-  }
+  if (last != 0) lists::PlaceCursor(f->index, last, found != 0 ? found : a.At(last).node);
   if (at == 0) {
     capacity = insertAt;
     return false;
   }
   // A name found is the last one compared: the cursor's node is its entry.
-  Deliver(EntryOfNode(at == last ? h.cur : a.At(at).node), name, position, used, capacity);
+  Deliver(EntryOfNode(at == last ? lists::CursorNode(f->index) : a.At(at).node), name, position,
+          used, capacity);
   return true;
 }
 

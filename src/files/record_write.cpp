@@ -17,7 +17,7 @@
 #include "files/record_index.h"
 #include "files/record_io.h"
 #include "platform/dos_files.h"
-#include "screen/messages.h"
+#include "support/dos_file.h"
 #include "support/error_report.h"
 #include "support/paths.h"
 #include "text/strings.h"
@@ -29,7 +29,9 @@ constexpr char kStructureWord[] = "STRUCTURE";
 constexpr std::uint8_t kEndOfData[2] = {kMarkerLead, kEndOfDataTag};
 
 void ShowNdxDam(RecordFile&) { ShowFileMessage("NdxDam"); }
-void ShowByName(text::CharsView name) { screen::ShowMessage(name); }
+// The message repertoire's box sits in a higher layer; start-up puts it here. Until then a
+// message goes to standard error by name, so none is lost.
+void ShowByName(text::CharsView name) { support::WriteLine(2, name); }
 
 int CompareNames(text::CharsView a, text::CharsView b) {
   return text::Compare(text::CharsView(a.data, std::min<std::size_t>(a.cap, kRecordNameLength)),

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/record_codec.h"
@@ -32,8 +33,9 @@ constexpr std::int32_t kWindow = 65000;
 constexpr std::uint8_t kSignature[8] = {kMarkerLead, kBeginTag, 0xFF, 0xFF,
                                         kMarkerLead, kBeginTag, 0xFE, 0xFF};
 constexpr std::int32_t kMaxRecord = 65535;
-// The header block of an empty structure definition: the wrapper and the status element.
-constexpr std::int32_t kSmallestHeader = 6 + 6 + sizeof "GSTRUCTURE";
+// The smallest block the reader takes as a header: the wrapper and a status element of the
+// status character and "STRUCTURE" (whose 0 byte it does without).
+constexpr std::int32_t kSmallestHeader = 6 + 6 + sizeof "GSTRUCTURE" - 1;
 
 void Report(const std::string& text) {
   support::ReportError(text::CharsView(text.c_str(), text.size() + 1));
@@ -303,10 +305,13 @@ class Scan {
       last_.name = RecordName(off);
       return Damaged(parseFault_, off + 1, true, true);
     }
-    // Only a record's block (live or dead) says where the next one may start: a lone element
-    // that closes cleanly may stand inside a damaged record, and what follows it may be a list
-    // of that record, which the search for the next record start tells apart.
-    if (shape.clean && (live || (IsSignature(off) && FollowedByBlockOrEnd(shape.end)))) {
+    // Only a record's block says where the next one may start: a lone element that closes
+    // cleanly may stand inside a damaged record, and what follows it may be a list of that
+    // record, which the search for the next record start tells apart. A dead block that
+    // parses as a whole record counts as a live one does, so that marking a block dead (as
+    // the repair does with a renamed record's old copy) does not change where the scan goes.
+    if (shape.clean && (live || (IsSignature(off) && (FollowedByBlockOrEnd(shape.end) ||
+                                                      Parses(off, shape.end))))) {
       Start(off);
       last_.end = shape.end;
       if (live) last_.name = RecordName(off);
@@ -427,6 +432,7 @@ class Scan {
     support::ReadStr(support::kStdIn, answer);
     if (answer[0] == 'Y' || answer[0] == 'y') {
       if (last_.start == 0) last_.start = at;
+      truncated_ = {last_.start, at};
       EndOfData(at);
       return at;
     }
@@ -580,6 +586,16 @@ class Scan {
     return ok;
   }
 
+  // The damaged record the file was truncated in becomes zeros, which every later scan passes
+  // over: the damage is gone, as the answer asked, and what is written behind it at the data
+  // end can never be taken for a part of it. FALSE when the write failed.
+  bool ClearTruncated() {
+    const auto [from, to] = truncated_;
+    if (to <= from) return true;
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(to - from), 0);
+    return WriteAt(f_, from, zeros.data(), static_cast<std::uint32_t>(zeros.size()));
+  }
+
  private:
   static text::Chars<kRecordNameLength> Unique(const text::Chars<kRecordNameLength>& name,
                                                const std::set<std::string>& tried) {
@@ -613,6 +629,7 @@ class Scan {
   std::vector<IndexEntry> renamed_;
   std::set<std::int32_t> pendingAt_;  // positions of the pending copies entered as records
   bool freeOutOfOrder_ = false;       // a free entry was entered after later ones
+  std::pair<std::int32_t, std::int32_t> truncated_{0, 0};  // the damaged record cut by "Y"
   std::int32_t records_ = 0;
   std::int32_t parseFault_ = 0;
   std::int32_t dataStart_ = 0;
@@ -626,9 +643,14 @@ std::int32_t HeaderBlockLength(Bytes& b) {
   std::string block = b.Slice(2, std::min<std::int32_t>(b.Length() - 2, kMaxRecord));
   const auto* p = reinterpret_cast<const std::uint8_t*>(block.data());
   std::uint32_t n = BlockLength(p, static_cast<std::uint32_t>(block.size()));
-  constexpr char kStatusElement[] = "STRUCTURE";
-  if (n < 6 + 6 + sizeof kStatusElement + 1 || !std::equal(kSignature + 4, kSignature + 8, p + 4) ||
-      block.compare(9, sizeof kStatusElement, kStatusElement, sizeof kStatusElement) != 0)
+  // As the reader takes it: the status character and the word, then its 0 byte or the end of
+  // the element.
+  constexpr char kWord[] = "STRUCTURE";
+  constexpr std::size_t kAfter = 9 + sizeof kWord - 1;
+  if (n < static_cast<std::uint32_t>(kSmallestHeader) ||
+      !std::equal(kSignature + 4, kSignature + 8, p + 4) ||
+      block.compare(9, sizeof kWord - 1, kWord) != 0 ||
+      !(p[kAfter] == 0 || (p[kAfter] == kMarkerLead && p[kAfter + 1] == kEndTag)))
     return 0;
   return static_cast<std::int32_t>(n);
 }
@@ -689,6 +711,7 @@ void Rebuild(RecordFile& f, bool write) {
   }
   scan.StoreRenamed();
   scan.AdoptPending();
+  scan.ClearTruncated();
   f->dirty = true;
   FlushRecordFile(f);
 }

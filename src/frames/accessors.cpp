@@ -55,7 +55,7 @@ std::uint16_t FieldWidth(FrameRecord& frm, std::uint16_t field) {
   FieldRecord record;
   TextSegment segment;
   FieldSegment(frm, field, record, segment);
-  if (record.Kind() == 'E')
+  if (record.Kind() == FieldKind::kEditor)
     return static_cast<std::uint16_t>(record.Word(field::kRightCol) - segment.column + 1);
   return static_cast<std::uint16_t>(text::Length(segment.text));
 }
@@ -64,7 +64,7 @@ std::uint16_t FieldHeight(FrameRecord& frm, std::uint16_t field) {
   FieldRecord record;
   TextSegment segment;
   FieldSegment(frm, field, record, segment);
-  if (record.Kind() == 'E')
+  if (record.Kind() == FieldKind::kEditor)
     return static_cast<std::uint16_t>(record.Word(field::kLines) - segment.row + 1);
   return 1;
 }
@@ -73,7 +73,7 @@ bool EditorTextList(FrameRecord& frm, std::uint16_t field, lists::List& list) {
   list = 0;
   FieldRecord record;
   GetFieldRecord(frm, field, record);
-  if (record.Kind() != 'E' || record.Word(field::kEditorText) == 0) return false;
+  if (record.Kind() != FieldKind::kEditor || record.Word(field::kEditorText) == 0) return false;
   list = ChildAt(frm.editorTexts, record.Word(field::kEditorText));
   return lists::IsList(list);
 }
@@ -82,7 +82,7 @@ void EditorList(FrameRecord& frm, std::uint16_t field, lists::List& list) {
   list = 0;
   FieldRecord record;
   GetFieldRecord(frm, field, record);
-  if (record.Kind() != 'E') {
+  if (record.Kind() != FieldKind::kEditor) {
     ShowFrameMessage("BadFld");
     return;
   }

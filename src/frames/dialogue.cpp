@@ -5,6 +5,7 @@
 #include "frames/display.h"
 #include "frames/field_kinds.h"
 #include "frames/frame_builders.h"
+#include "lists/gen_list.h"
 #include "lists/text_lines.h"
 #include "platform/video_output.h"
 #include "support/error_report.h"
@@ -59,7 +60,7 @@ std::uint16_t BlankRequiredField(FrameRecord& frm) {
   for (std::uint32_t f = 1; f <= count; ++f) {
     const FieldInfo info(frm, f);
     if (!info.Required() || !IsInputField(frm, f)) continue;
-    if (info.kind == 'E') {
+    if (info.kind == FieldKind::kEditor) {
       if (EditorBlank(frm, f)) return f;
       continue;
     }
@@ -120,20 +121,21 @@ void RunHandler(FrameRecord& frm, const text::KeySet& keys, std::uint16_t& key,
   const std::uint16_t current = frm.currentField;
   const FieldInfo info(frm, current);
   switch (info.kind) {
-    case 'C':
-    case 'J':
+    case FieldKind::kChoice:
+    case FieldKind::kGoto:
       CursorToField(frm, current);
       key = support::ReadKey(keys);
       FunctionKeys(frm, key, command);
       break;
-    case 'E':
-    case 'I':
-    case 'R':
-    case 'S':
+    case FieldKind::kEditor:
+    case FieldKind::kInteger:
+    case FieldKind::kReal:
+    case FieldKind::kString:
       FieldEntry(frm, FieldScreenColumn(frm, current), FieldScreenRow(frm, current), key, command);
       if (FieldInfo(frm, current).record.Changed()) frm.modified = true;
       break;
-    default: {
+    case FieldKind::kDisplay:
+    case FieldKind::kNone: {
       text::Chars<kSegmentTextLength> value;
       GetFieldText(frm, current, value);
       text::Chars<128> message("Bad type in ControlFrame. Text = ");
@@ -161,14 +163,17 @@ void ControlFrame(FrameRecord& frm, std::uint16_t startField, text::CharsView me
   frm.cancelled = false;
   text::KeySet keys{};
   FrameKeySet(frm, keys);
-  // 2.
-  if (frm.kind == 'D') return;
-  // 3.
-  if (HasEntryBox(frm)) DrawFrameBox(frm, true);
-  // 4.
-  if (frm.kind == 'W') {
-    HitAnyKey(frm, command);
-    return;
+  // 2. to 4.
+  switch (frm.kind) {
+    case format::FrameKind::kDisplayOnly:
+      return;
+    case format::FrameKind::kHitAnyKey:
+      if (HasEntryBox(frm)) DrawFrameBox(frm, true);
+      HitAnyKey(frm, command);
+      return;
+    case format::FrameKind::kInput:
+      if (HasEntryBox(frm)) DrawFrameBox(frm, true);
+      break;
   }
   // 5.
   DrawSelectorFields(frm);
@@ -231,8 +236,7 @@ void ControlFrame(FrameRecord& frm, std::uint16_t startField, text::CharsView me
     HighlightField(frm, frm.currentField, false);
     // The field list's cursor stays on the current field: a cached frame takes its current
     // field from there the next time it is run.
-    FieldRecord record;
-    GetFieldRecord(frm, frm.currentField, record);
+    if (frm.currentField <= Count(frm.fields)) lists::PlaceCursor(frm.fields, frm.currentField);
   }
   if (HasExitBox(frm)) DrawFrameBox(frm, false);
 }

@@ -11,7 +11,8 @@
 #include <cstdint>
 
 #include "frames/frame.h"
-#include "platform/key_decoder.h"
+#include "support/keyboard_ops.h"
+#include "support/keys.h"
 #include "text/chars.h"
 #include "text/sets.h"
 
@@ -20,38 +21,8 @@ namespace frames {
 inline constexpr std::size_t kCommandLength = 20;
 using Command = text::Chars<kCommandLength>;
 
-// Key codes the dialogue names.
-namespace key {
-inline constexpr std::uint16_t kBackspace = 8;
-inline constexpr std::uint16_t kTab = 9;
-inline constexpr std::uint16_t kEnter = 13;
-inline constexpr std::uint16_t kEsc = 27;
-inline constexpr std::uint16_t kShiftTab = 271;
-inline constexpr std::uint16_t kAltE = 274;
-inline constexpr std::uint16_t kAltD = 288;
-inline constexpr std::uint16_t kF1 = 315;
-inline constexpr std::uint16_t kF2 = 316;
-inline constexpr std::uint16_t kF3 = 317;
-inline constexpr std::uint16_t kF10 = 324;
-inline constexpr std::uint16_t kHome = 327;
-inline constexpr std::uint16_t kUp = 328;
-inline constexpr std::uint16_t kPgUp = 329;
-inline constexpr std::uint16_t kLeft = 331;
-inline constexpr std::uint16_t kRight = 333;
-inline constexpr std::uint16_t kEnd = 335;
-inline constexpr std::uint16_t kDown = 336;
-inline constexpr std::uint16_t kPgDn = 337;
-inline constexpr std::uint16_t kIns = 338;
-inline constexpr std::uint16_t kDel = 339;
-inline constexpr std::uint16_t kCtrlLeft = 371;
-inline constexpr std::uint16_t kCtrlRight = 372;
-inline constexpr std::uint16_t kCtrlPgDn = 374;
-inline constexpr std::uint16_t kCtrlPgUp = 388;
-// A mouse report: the keyboard holds its event (platform::LastMouseEvent).
-inline constexpr std::uint16_t kMouse = 510;
-// Set by the dialogue after a required field stopped it: no key at all.
-inline constexpr std::uint16_t kNoKey = 65535;
-}  // namespace key
+// The dialogue names keys as key::kEnter, from the program's one table.
+namespace key = support::key;
 
 // The key variables (F1, F2, F3, F10 and Esc at start-up).
 extern std::uint16_t HelpKey;
@@ -92,12 +63,12 @@ void DefaultFieldEntry(FrameRecord& frm, std::uint16_t column, std::uint16_t row
 void ControlFrame(FrameRecord& frm, std::uint16_t startField, text::CharsView message,
                   bool redraw, text::CharsRef command);
 
-// Input fields are all fields whose kind is not 'D'; fields count from 1.
+// Input fields are all fields but DISPLAY fields; fields count from 1.
 std::uint16_t FirstInputField(FrameRecord& frm);   // 1 when there is none
 std::uint16_t LastInputField(FrameRecord& frm);    // the field count when there is none
 std::uint16_t NextInputField(FrameRecord& frm);    // after the current one, wrapping to field 1
 std::uint16_t PreviousInputField(FrameRecord& frm);  // before it, wrapping to the last
-// Is the field an input field (it exists and its kind is not 'D')?
+// Is the field an input field (it exists and is no DISPLAY field)?
 bool IsInputField(FrameRecord& frm, std::uint16_t field);
 // The number of fields that are not CHOICE plus the number of CHOICE groups.
 std::uint16_t TabStops(FrameRecord& frm);
@@ -121,7 +92,7 @@ void NavigateByKey(FrameRecord& frm, std::uint16_t key, text::CharsRef command);
 void MouseNavigation(FrameRecord& frm, text::CharsRef command);
 // The click that made the current field of frm, an EDITOR field, current: true once, so that
 // its editor puts the cursor on the cell clicked; false when the field was reached otherwise.
-bool TakeEditorClick(const FrameRecord& frm, platform::MouseEvent& event);
+bool TakeEditorClick(const FrameRecord& frm, support::MouseEvent& event);
 // The view row three lines up or down from the present one, as far as the text goes.
 std::uint16_t WheelRow(FrameRecord& frm, bool down);
 // Was the last mouse key a turn of the wheel, and which way?

@@ -8,6 +8,7 @@
 #include "frames/accessors.h"
 #include "frames/colours.h"
 #include "frames/display_parts.h"
+#include "frames/field_kinds.h"
 #include "frames/fields.h"
 #include "lists/text_lines.h"
 #include "screen/screen_interface.h"
@@ -25,7 +26,7 @@ void SegmentColours(Window w, const TextSegment& s) {
 }
 
 bool SelectedChoice(const FieldRecord& record) {
-  return record.Kind() == 'C' && record.bytes[field::kSelected] != 0;
+  return record.Kind() == FieldKind::kChoice && record.bytes[field::kSelected] != 0;
 }
 
 // A field's own segment and record; false when there is no such field.
@@ -123,7 +124,7 @@ void DrawFrame(FrameRecord& frm, const Rect& area) {
     if (s.field != 0) {
       FieldRecord record;
       GetFieldRecord(frm, s.field, record);
-      if (record.Kind() == 'E') continue;  // drawn afterwards, over their whole area
+      if (record.Kind() == FieldKind::kEditor) continue;  // drawn afterwards, over their whole area
       selected = SelectedChoice(record);
     }
     if (selected)
@@ -137,14 +138,14 @@ void DrawFrame(FrameRecord& frm, const Rect& area) {
   for (std::uint32_t f = 1; f <= fields; ++f) {
     FieldRecord record;
     GetFieldRecord(frm, f, record);
-    if (record.Kind() == 'E') DrawEditorArea(frm, f, area, false);
+    if (record.Kind() == FieldKind::kEditor) DrawEditorArea(frm, f, area, false);
   }
 }
 
 void DrawEditorArea(FrameRecord& frm, std::uint16_t field, const Rect& clip, bool on) {
   FieldRecord record;
   TextSegment segment;
-  if (!FieldParts(frm, field, record, segment) || record.Kind() != 'E') return;
+  if (!FieldParts(frm, field, record, segment) || record.Kind() != FieldKind::kEditor) return;
   const Rect bounds = Intersect(clip, ClipFor(frm, segment.row));
   if (Empty(bounds)) return;
   const int top = ScreenRowOf(frm, segment.row);
@@ -202,7 +203,7 @@ void HighlightField(FrameRecord& frm, std::uint16_t field, bool on) {
   } else {
     SegmentColours(w, segment);
   }
-  if (record.Kind() == 'E') {
+  if (record.Kind() == FieldKind::kEditor) {
     const Rect inner = InnerRect(frm);
     DrawEditorField(frm, field, inner.bottom, inner.right, on);
     return;
@@ -211,7 +212,7 @@ void HighlightField(FrameRecord& frm, std::uint16_t field, bool on) {
   const int row = ScreenRowOf(frm, segment.row);
   const int col = ScreenColumnOf(frm, segment.row, segment.column);
   WriteClipped(w, col, row, segment.text, static_cast<int>(text::Length(segment.text)), clip);
-  if (!drawnOn && (record.Kind() == 'C' || record.Kind() == 'J'))
+  if (!drawnOn && IsSelector(record.Kind()))
     EmphasiseSelector(frm, record, segment, col, row, clip);
 }
 
@@ -220,7 +221,7 @@ void DrawSelectorFieldsIn(FrameRecord& frm, int top, int bottom) {
   for (std::uint32_t f = 1; f <= count; ++f) {
     FieldRecord record;
     GetFieldRecord(frm, f, record);
-    if (record.Kind() != 'C' && record.Kind() != 'J') continue;
+    if (!IsSelector(record.Kind())) continue;
     const int row = FieldScreenRow(frm, f);
     if (row < top || row > bottom || !FieldVisible(frm, f)) continue;
     HighlightField(frm, f, false);

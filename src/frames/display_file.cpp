@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "format/window_record.h"
 #include "frames/frame_layout.h"
 #include "screen/screen_interface.h"
 #include "support/error_report.h"
@@ -14,10 +15,6 @@ namespace frames {
 namespace {
 
 Frame baseFrame = nullptr;
-
-std::uint16_t Word(const std::uint8_t* p, std::size_t at) {
-  return static_cast<std::uint16_t>(p[at] | (p[at + 1] << 8));
-}
 
 // The version record is in the index (whatever it holds).
 bool VersionIndexed(files::RecordFile f) {
@@ -110,33 +107,35 @@ void AttachFrameList(FrameRecord& frm, lists::List list) {
 
   // The window record, copied out at once: its address is good only until the next storage
   // operation. A missing or short record reads as zeros.
-  std::uint8_t w[window::kSize] = {};
+  std::uint8_t stored[window::kSize] = {};
   if (count >= kWindowElement) {
     platform::Address addr = 0;
     std::uint16_t size = 0;
     std::int16_t kind = 0;
     lists::GetElmtAddr(list, kWindowElement, addr, size, kind);
     if (addr != 0 && kind != lists::kSubList)
-      std::memcpy(w, platform::Ptr(addr), size < sizeof w ? size : sizeof w);
+      std::memcpy(stored, platform::Ptr(addr), size < sizeof stored ? size : sizeof stored);
   }
-  namespace wr = window;
+  const format::WindowRecord w = format::DecodeWindowRecord(stored);
   frm.currentField = 1;
   frm.viewRow = frm.viewCol = 0;
   frm.modified = false;
-  frm.clearFirst = w[wr::kClearFirst] != 0;
-  std::memcpy(frm.entryBox, w + wr::kEntryBox, wr::kBoxLength);
-  std::memcpy(frm.exitBox, w + wr::kExitBox, wr::kBoxLength);
-  frm.caption = text::Chars<kCaptionLength>(
-      text::CharsView(reinterpret_cast<const char*>(w + wr::kCaption), wr::kCaptionLength));
-  frm.textWidth = Word(w, wr::kTextWidth);
-  frm.textHeight = Word(w, wr::kTextHeight);
-  frm.headingLines = Word(w, wr::kHeading);
-  frm.left = Word(w, wr::kLeft);
-  frm.top = Word(w, wr::kTop);
-  frm.right = ResolveColumn(frm, Word(w, wr::kRight));
-  frm.bottom = ResolveRow(frm, Word(w, wr::kBottom));
-  frm.kind = static_cast<char>(w[wr::kKind]);
-  std::memcpy(frm.colours, w + wr::kColours, kColourBytes);
+  frm.clearFirst = w.clearFirst;
+  std::memcpy(frm.entryBox, w.entryBox, window::kBoxLength);
+  std::memcpy(frm.exitBox, w.exitBox, window::kBoxLength);
+  frm.caption = text::Chars<kCaptionLength>(text::CharsView(w.caption, window::kCaptionLength));
+  frm.textWidth = w.textWidth;
+  frm.textHeight = w.textHeight;
+  frm.headingLines = w.heading;
+  frm.left = w.left;
+  frm.top = w.top;
+  frm.right = ResolveColumn(frm, w.right);
+  frm.bottom = ResolveRow(frm, w.bottom);
+  frm.kind = w.kind;
+  // The frame keeps the colour pairs and the attributes as the record does, one after the other.
+  static_assert(sizeof w.colours + sizeof w.attributes == kColourBytes);
+  std::memcpy(frm.colours, w.colours, sizeof w.colours);
+  std::memcpy(frm.colours + sizeof w.colours, w.attributes, sizeof w.attributes);
   FetchChildLists(frm);
 }
 

@@ -1,6 +1,7 @@
 // Redrawing a whole frame in its stored rectangle, with its entry box, its current field and
 // prompt.
 #include "frames/display.h"
+#include "frames/field_kinds.h"
 #include "frames/fields.h"
 #include "frames/prompts.h"
 
@@ -18,7 +19,7 @@ void RefreshFrame(FrameRecord& frm) {
   FieldRecord record;
   GetFieldRecord(frm, field, record);
   // A display field has no prompt to show.
-  if (!StatusLineEnabled || record.Kind() == 'D') return;
+  if (!StatusLineEnabled || IsShownOnly(record.Kind())) return;
   char prompt[kPromptLength + 1] = {};
   GetPrompt(frm, field, text::CharsRef(prompt, kPromptLength));
   StatusLineMessage(frm, text::CharsView(prompt, sizeof prompt));

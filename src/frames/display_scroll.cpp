@@ -3,6 +3,7 @@
 #include "frames/colours.h"
 #include "frames/display.h"
 #include "frames/display_parts.h"
+#include "frames/field_kinds.h"
 #include "frames/fields.h"
 #include "screen/screen_interface.h"
 
@@ -19,7 +20,7 @@ void RedrawArea(FrameRecord& frm, const Rect& area, bool clear) {
 bool InputField(FrameRecord& frm, std::uint16_t f) {
   FieldRecord record;
   GetFieldRecord(frm, f, record);
-  return record.Kind() != 'D';
+  return !IsShownOnly(record.Kind());
 }
 
 // Is there an input field before (after) field whose row (column) is smaller (greater)?

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "format/field_kind.h"
 #include "frames/field_record.h"
 #include "frames/fields.h"
 #include "frames/frame.h"
@@ -11,17 +12,26 @@
 
 namespace frames {
 
+// CHOICE and GOTO fields are chosen with a key or the mouse, never typed into.
+bool IsSelector(FieldKind kind);
+// DISPLAY fields are only shown: the pointer bar and the status line pass them by.
+bool IsShownOnly(FieldKind kind);
+// INTEGER and REAL fields take numbers within their range.
+bool IsNumber(FieldKind kind);
+// An EDITOR field is drawn over its whole area and is entered by the text editor.
+inline bool IsEditor(FieldKind kind) { return kind == FieldKind::kEditor; }
+
 struct FieldInfo {
   FieldRecord record;
-  char kind = 0;
+  format::FieldKind kind = format::FieldKind::kNone;
 
   FieldInfo(FrameRecord& frm, std::uint16_t field) {
     GetFieldRecord(frm, field, record);
     kind = record.Kind();
   }
-  bool IsChoice() const { return kind == 'C'; }
-  bool IsGoto() const { return kind == 'J'; }
-  bool IsSelector() const { return kind == 'C' || kind == 'J'; }
+  bool IsChoice() const { return kind == format::FieldKind::kChoice; }
+  bool IsGoto() const { return kind == format::FieldKind::kGoto; }
+  bool IsSelector() const { return frames::IsSelector(kind); }
   bool Required() const { return record.bytes[field::kRequired] != 0; }
   text::CharsView HelpFrame() const {
     return text::CharsView(reinterpret_cast<const char*>(record.bytes) + field::kHelpFrame,

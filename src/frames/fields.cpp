@@ -1,6 +1,7 @@
 // Fields of a frame by name and number.
 #include "frames/fields.h"
 
+#include "frames/field_kinds.h"
 #include "support/error_report.h"
 #include "text/strings.h"
 
@@ -121,7 +122,7 @@ void SetFieldValue(FrameRecord& frm, text::CharsView fieldName, text::CharsView 
 char CurrentSelector(FrameRecord& frm) {
   FieldRecord record;
   GetFieldRecord(frm, frm.currentField, record);
-  if (record.Kind() != 'J' && record.Kind() != 'C') return 0;
+  if (!IsSelector(record.Kind())) return 0;
   const std::uint16_t selector = record.Selector();
   return selector <= 255 ? static_cast<char>(selector) : 0;
 }

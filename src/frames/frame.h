@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "files/record_file.h"
+#include "format/frame_kind.h"
 #include "lists/gen_list.h"
 #include "screen/screen_interface.h"
 #include "text/chars.h"
@@ -51,7 +52,7 @@ struct FrameRecord {
   char entryBox[kBoxLength] = {};
   char exitBox[kBoxLength] = {};
   std::uint8_t colours[kColourBytes] = {};
-  char kind = 'W';  // 'I' input screen, 'W' hit any key, 'D' display only
+  format::FrameKind kind = format::FrameKind::kHitAnyKey;
   bool modified = false;
   // The last dialogue was left by the cancel key. A "CANCEL" command (a Quit line of a menu) is
   // a way of finishing that the frame offers, and does not count.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "format/field_record.h"
 #include "frames/colours.h"
 #include "frames/fields.h"
 #include "frames/frame_layout.h"
@@ -123,8 +124,9 @@ void AddTextLines(FrameRecord& frm, lists::List lines) {
 }
 
 void InitFieldRecord(FieldRecord& record) {
-  record = FieldRecord();
-  record.bytes[field::kType] = 'D';
+  format::FieldRecord r;
+  r.kind = FieldKind::kDisplay;
+  format::EncodeFieldRecord(r, record.bytes);
 }
 
 void AddStringField(FrameRecord& frm, std::uint16_t col, std::uint16_t row, text::CharsView text,
@@ -140,10 +142,11 @@ void AddStringField(FrameRecord& frm, std::uint16_t col, std::uint16_t row, text
   WindowSegment(frm, segment, col, row, fieldNo, text::CharsView(value, sizeof value));
   std::uint16_t n = 0;
   AddSegment(frm, segment, n);
+  format::FieldRecord r;
+  r.kind = FieldKind::kString;
+  r.segment = n;
   FieldRecord record;
-  InitFieldRecord(record);
-  record.bytes[field::kType] = 'S';
-  record.SetWord(field::kSegment, n);
+  format::EncodeFieldRecord(r, record.bytes);
   PutFieldRecord(record, frm, fieldNo);
 }
 
@@ -153,10 +156,11 @@ void AddGotoField(FrameRecord& frm, std::uint16_t col, std::uint16_t row, text::
   const std::uint16_t fieldNo = Count(frm.fields);
   FieldRecord record;
   GetFieldRecord(frm, fieldNo, record);
-  record.bytes[field::kType] = 'J';
-  record.SetWord(field::kSelector, selector);
-  text::Assign(target, text::CharsRef(reinterpret_cast<char*>(record.bytes) + field::kTarget,
-                                      field::kTargetLength));
+  format::FieldRecord r = format::DecodeFieldRecord(record.bytes);
+  r.kind = FieldKind::kGoto;
+  r.selector = selector;
+  text::Assign(target, text::CharsRef(r.target, field::kTargetLength));
+  format::EncodeFieldRecord(r, record.bytes);
   PutFieldRecord(record, frm, fieldNo);
 }
 

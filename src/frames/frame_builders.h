@@ -31,7 +31,7 @@ void AddTextLine(FrameRecord& frm, std::uint16_t column, std::uint16_t row, text
 // Each string of lines becomes a line of text at column 2, from row headingLines + 1 (at least
 // row 2) down, in NORMALTEXT colours; a line longer than a segment's 80 characters is cut.
 void AddTextLines(FrameRecord& frm, lists::List lines);
-// All bytes 0, kind 'D'.
+// All bytes 0 but the kind, DISPLAY.
 void InitFieldRecord(FieldRecord& record);
 // A STRING field at (row, col): text left-justified in width, the window's current colours.
 void AddStringField(FrameRecord& frm, std::uint16_t col, std::uint16_t row, text::CharsView text,

@@ -5,6 +5,7 @@
 
 #include "frames/display_file.h"
 #include "frames/frame_layout.h"
+#include "lists/gen_list.h"
 #include "text/strings.h"
 
 namespace frames {
@@ -21,10 +22,7 @@ bool ReadCachedRecord(lists::List cache, std::uint16_t pos, FrameRecord& record)
 // when the frame is taken out of the cache again.
 void PointAtFirstField(lists::List fields) {
   if (Count(fields) == 0) return;
-  platform::Address addr = 0;
-  std::uint16_t size = 0;
-  std::int16_t kind = 0;
-  lists::GetElmtAddr(fields, 1, addr, size, kind);
+  lists::PlaceCursor(fields, 1);
 }
 
 // The four link names: above, below, left, right.

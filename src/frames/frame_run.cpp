@@ -37,7 +37,7 @@ class KeylessFrames {
   // After frm ran with the command next: TRUE, and "CircSeq" shown, when next names one of the
   // display-only frames run in a row up to frm.
   bool LeadBack(const FrameRecord& frm, text::CharsView next) {
-    if (frm.kind != 'D') {
+    if (frm.kind != format::FrameKind::kDisplayOnly) {
       names_.clear();
       return false;
     }

@@ -77,8 +77,8 @@ StoredFrame ReadFrame(lists::List root) {
     if (!fieldHelp.empty()) f.edges.push_back({"help frame of " + label, fieldHelp, true});
     // In a menu of choices the chosen field's name is the command, so it leads to the frame of
     // that name when there is one.
-    if (record.Kind() == 'C' && !field.empty()) f.edges.push_back({"CHOICE " + label, field, false, true});
-    if (record.Kind() == 'J') {
+    if (record.Kind() == FieldKind::kChoice && !field.empty()) f.edges.push_back({"CHOICE " + label, field, false, true});
+    if (record.Kind() == FieldKind::kGoto) {
       const std::string target = Name(reinterpret_cast<const char*>(record.bytes) + field::kTarget,
                                       field::kTargetLength);
       f.edges.push_back({"GOTO " + label, target});

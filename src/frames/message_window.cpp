@@ -8,6 +8,8 @@
 #include "frames/frame_builders.h"
 #include "frames/frame_stack.h"
 #include "lists/text_reflow.h"
+#include "platform/memory.h"
+#include "platform/video_output.h"
 #include "screen/screen_interface.h"
 #include "text/strings.h"
 
@@ -58,6 +60,22 @@ lists::List Wrapped(lists::List lines, std::uint16_t width) {
   return copy;
 }
 
+// Where the terminal is too small for the screen, or there is none, the window may be out of
+// sight or cut: its lines go to standard error as well, as a message box's do.
+void EchoLines(lists::List lines) {
+  if (!lists::IsList(lines)) return;
+  const std::uint16_t n = lists::ListLength(lines);
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    platform::Address addr = 0;
+    std::uint16_t size = 0;
+    std::int16_t kind = 0;
+    lists::GetElmtAddr(lines, i, addr, size, kind);
+    if (addr == 0 || kind != lists::kString) continue;
+    const char* p = static_cast<const char*>(platform::Ptr(addr));
+    platform::EchoMessageLine(p, strnlen(p, size));
+  }
+}
+
 }  // namespace
 
 void ShowMessageWindow(FrameRecord& frm, std::uint8_t placement, text::CharsView message) {
@@ -71,6 +89,7 @@ void ShowMessageWindow(FrameRecord& frm, std::uint8_t placement, text::CharsView
 }
 
 void ShowTextWindow(FrameRecord& frm, std::uint8_t placement, lists::List lines) {
+  EchoLines(lines);
   PushCursor(frm);
   const Rect r = Placement(frm, placement);
   // A box needs at least one column and one row inside it to show anything.
@@ -96,7 +115,7 @@ void ShowTextWindow(FrameRecord& frm, std::uint8_t placement, lists::List lines)
   box->right = r.right;
   box->top = r.top;
   box->bottom = static_cast<std::uint16_t>(bottom);
-  box->kind = 'I';
+  box->kind = format::FrameKind::kInput;
   // The window's text and box in the caller's message colours.
   CopyRole(frm, kMessages, *box, kNormalText);
   CopyRole(frm, kMessages, *box, kBorder);

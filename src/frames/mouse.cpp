@@ -5,15 +5,13 @@
 #include "frames/dialogue.h"
 #include "frames/display.h"
 #include "frames/field_kinds.h"
-#include "platform/keyboard.h"
+#include "support/keyboard_ops.h"
 
 namespace frames {
 
-static_assert(key::kMouse == 256 + platform::kMouseScan);
-
 namespace {
 
-using Kind = platform::MouseEvent::Kind;
+using Kind = support::MouseEvent::Kind;
 
 // The visible input field whose area holds the screen cell; 0 when none does.
 std::uint16_t FieldAt(FrameRecord& frm, std::uint16_t col, std::uint16_t row) {
@@ -41,12 +39,12 @@ std::uint16_t FirstVisibleInputField(FrameRecord& frm) {
 struct EditorClick {
   const FrameRecord* frm = nullptr;
   std::uint16_t field = 0;
-  platform::MouseEvent event;
+  support::MouseEvent event;
 } editorClick;
 
 }  // namespace
 
-bool TakeEditorClick(const FrameRecord& frm, platform::MouseEvent& event) {
+bool TakeEditorClick(const FrameRecord& frm, support::MouseEvent& event) {
   const EditorClick click = editorClick;
   editorClick = EditorClick();
   if (click.frm != &frm || click.field != frm.currentField) return false;
@@ -63,15 +61,15 @@ std::uint16_t WheelRow(FrameRecord& frm, bool down) {
 }
 
 bool WheelEvent(bool& down) {
-  platform::MouseEvent e;
-  if (!platform::LastMouseEvent(e) || e.kind == Kind::kPress) return false;
+  support::MouseEvent e;
+  if (!support::LastMouseEvent(e) || e.kind == Kind::kPress) return false;
   down = e.kind == Kind::kWheelDown;
   return true;
 }
 
 void MouseNavigation(FrameRecord& frm, text::CharsRef command) {
-  platform::MouseEvent e;
-  if (!platform::LastMouseEvent(e)) return;
+  support::MouseEvent e;
+  if (!support::LastMouseEvent(e)) return;
   if (e.kind != Kind::kPress) {
     const std::uint16_t oldRow = frm.viewRow;
     const std::uint16_t row = WheelRow(frm, e.kind == Kind::kWheelDown);
@@ -80,7 +78,7 @@ void MouseNavigation(FrameRecord& frm, text::CharsRef command) {
     const std::uint16_t current = frm.currentField;
     if (FieldVisible(frm, current)) {
       // The lines drawn afresh may show the current field without its pointer bar.
-      if (FieldInfo(frm, current).kind != 'E') HighlightField(frm, current, true);
+      if (FieldInfo(frm, current).kind != FieldKind::kEditor) HighlightField(frm, current, true);
       return;
     }
     // The current field went out of view: the first field in view takes its place, so that
@@ -88,7 +86,7 @@ void MouseNavigation(FrameRecord& frm, text::CharsRef command) {
     const std::uint16_t shown = FirstVisibleInputField(frm);
     if (shown == 0) {
       ScrollView(frm, oldRow, row, frm.viewCol, frm.viewCol);
-      if (FieldInfo(frm, current).kind != 'E') HighlightField(frm, current, true);
+      if (FieldInfo(frm, current).kind != FieldKind::kEditor) HighlightField(frm, current, true);
       return;
     }
     frm.currentField = 0;
@@ -99,7 +97,7 @@ void MouseNavigation(FrameRecord& frm, text::CharsRef command) {
   if (field == 0) return;
   GotoField(frm, field);
   // The editor of an EDITOR field starts only now: it puts its cursor where the click was.
-  if (FieldInfo(frm, field).kind == 'E' && frm.currentField == field) {
+  if (FieldInfo(frm, field).kind == FieldKind::kEditor && frm.currentField == field) {
     editorClick.frm = &frm;
     editorClick.field = field;
     editorClick.event = e;

@@ -119,7 +119,7 @@ std::uint16_t ViewHeight(FrameRecord& frm) {
   return view.bottom >= view.top ? static_cast<std::uint16_t>(view.bottom - view.top + 1) : 1;
 }
 
-bool AllInputFieldsAre(FrameRecord& frm, char kind) {
+bool AllInputFieldsAre(FrameRecord& frm, FieldKind kind) {
   const std::uint16_t count = Count(frm.fields);
   bool any = false;
   for (std::uint32_t f = 1; f <= count; ++f) {
@@ -193,7 +193,7 @@ void SetSelected(FrameRecord& frm, std::uint16_t field, bool on) {
 
 bool IsInputField(FrameRecord& frm, std::uint16_t field) {
   if (field == 0 || field > Count(frm.fields)) return false;
-  return FieldInfo(frm, field).kind != 'D';
+  return !IsShownOnly(FieldInfo(frm, field).kind);
 }
 
 std::uint16_t FirstInputField(FrameRecord& frm) {
@@ -321,7 +321,7 @@ void GotoField(FrameRecord& frm, std::uint16_t field) {
   // 5, 6.
   frm.currentField = field;
   BringFieldIntoView(frm, field);
-  if (FieldInfo(frm, field).kind != 'E') HighlightField(frm, field, true);
+  if (FieldInfo(frm, field).kind != FieldKind::kEditor) HighlightField(frm, field, true);
   if (StatusLineEnabled) {
     text::Chars<kPromptLength> prompt;
     GetPrompt(frm, field, prompt);
@@ -392,9 +392,9 @@ void NavigateByKey(FrameRecord& frm, std::uint16_t key, text::CharsRef command) 
     // Coming from another group the pointer lands on that group's selected choice; the
     // selector chose this one.
     if (frm.currentField != field && SameGroup(frm, frm.currentField, field)) GotoField(frm, field);
-    if (AllInputFieldsAre(frm, 'J'))
+    if (AllInputFieldsAre(frm, FieldKind::kGoto))
       text::Assign(FieldInfo(frm, field).Target(), command);
-    else if (AllInputFieldsAre(frm, 'C'))
+    else if (AllInputFieldsAre(frm, FieldKind::kChoice))
       ChoiceCommand(frm, field, command);
   }
 }

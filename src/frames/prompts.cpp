@@ -57,21 +57,22 @@ void GetPrompt(FrameRecord& frm, std::uint16_t field, text::CharsRef text) {
   }
   text::Chars<32> min, max;
   switch (record.Kind()) {
-    case 'J': text::Assign(defaults.gotoField, text); return;
-    case 'C': text::Assign(defaults.choice, text); return;
-    case 'S': text::Assign(defaults.string, text); return;
-    case 'E': text::Assign(defaults.editor, text); return;
-    case 'I':
+    case FieldKind::kGoto: text::Assign(defaults.gotoField, text); return;
+    case FieldKind::kChoice: text::Assign(defaults.choice, text); return;
+    case FieldKind::kString: text::Assign(defaults.string, text); return;
+    case FieldKind::kEditor: text::Assign(defaults.editor, text); return;
+    case FieldKind::kInteger:
       text::LongToText(record.Long(field::kIntMin), 0, min);
       text::LongToText(record.Long(field::kIntMax), 0, max);
       WithRange(defaults.integer, min, max, text);
       return;
-    case 'R':
+    case FieldKind::kReal:
       RealBound(record.Real(field::kRealMin), min);
       RealBound(record.Real(field::kRealMax), max);
       WithRange(defaults.real, min, max, text);
       return;
-    default:
+    case FieldKind::kDisplay:
+    case FieldKind::kNone:
       ShowFrameMessage("BadFld");
   }
 }

@@ -18,16 +18,6 @@ void ReportEncodErr() { ShowEncodingMessage(text::CharsView(kEncodErr)); }
 
 void DefaultShowMessage(text::CharsView name) { screen::ShowMessage(name); }
 
-void PutWord(char* at, std::uint16_t w) {
-  at[0] = static_cast<char>(w & 0xFF);
-  at[1] = static_cast<char>(w >> 8);
-}
-
-std::uint16_t GetWord(const char* at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(at[0]) |
-                                    (static_cast<unsigned char>(at[1]) << 8));
-}
-
 }  // namespace
 
 ShowMessageProc ShowEncodingMessage = DefaultShowMessage;
@@ -83,36 +73,6 @@ void DecodeSegment(TextSegment& s) {
   s.foreground = DecodeByte(s.foreground);
   s.background = DecodeByte(s.background);
   s.attribute = DecodeByte(s.attribute);
-}
-
-std::size_t PackSegment(const TextSegment& s, char (&out)[kStoredSegmentCapacity]) {
-  PutWord(out + 0, s.row);
-  PutWord(out + 2, s.column);
-  PutWord(out + 4, s.field);
-  out[6] = static_cast<char>(s.foreground);
-  out[7] = static_cast<char>(s.background);
-  out[8] = static_cast<char>(s.attribute);
-  std::size_t n = text::CharsView(s.text).Len();
-  std::memcpy(out + kSegmentHeaderSize, s.text, n);
-  out[kSegmentHeaderSize + n] = 0;
-  return kSegmentHeaderSize + n + 1;
-}
-
-bool UnpackSegment(const char* stored, std::size_t size, TextSegment& s) {
-  s = TextSegment{};
-  if (stored == nullptr || size < kSegmentHeaderSize) return false;
-  s.row = GetWord(stored + 0);
-  s.column = GetWord(stored + 2);
-  s.field = GetWord(stored + 4);
-  s.foreground = static_cast<std::uint8_t>(stored[6]);
-  s.background = static_cast<std::uint8_t>(stored[7]);
-  s.attribute = static_cast<std::uint8_t>(stored[8]);
-  std::size_t n = size - kSegmentHeaderSize;
-  if (n > kSegmentTextLength) n = kSegmentTextLength;
-  const void* z = std::memchr(stored + kSegmentHeaderSize, 0, n);
-  if (z != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(z) - (stored + kSegmentHeaderSize));
-  std::memcpy(s.text, stored + kSegmentHeaderSize, n);
-  return true;
 }
 
 void InitValueEncoding() { ShowEncodingMessage = DefaultShowMessage; }

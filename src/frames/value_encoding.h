@@ -9,26 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "format/segment_record.h"
 #include "text/chars.h"
 
 namespace frames {
 
-inline constexpr std::size_t kSegmentTextLength = 80;
-inline constexpr std::size_t kSegmentHeaderSize = 9;
-// Stored form: the encoded header, the text, its 0 byte.
-inline constexpr std::size_t kStoredSegmentCapacity = kSegmentHeaderSize + kSegmentTextLength + 1;
+using format::kSegmentHeaderSize;
+using format::kSegmentTextLength;
+using format::kStoredSegmentCapacity;
+using format::TextSegment;
 inline constexpr std::uint16_t kLargestEncodableWord = 16384;
-
-// A text segment as the compiler builds it and the run-time reads it.
-struct TextSegment {
-  std::uint16_t row = 0;     // 1-based text row of the frame
-  std::uint16_t column = 0;  // 1-based column of the first character
-  std::uint16_t field = 0;   // 1-based field number, 0 for literal text
-  std::uint8_t foreground = 0;
-  std::uint8_t background = 0;
-  std::uint8_t attribute = 0;
-  char text[kSegmentTextLength] = {};  // 0-terminated when shorter
-};
 
 std::uint16_t EncodeWord(std::uint16_t w);
 std::uint16_t DecodeWord(std::uint16_t w);
@@ -39,12 +29,8 @@ std::uint8_t DecodeByte(std::uint8_t b);
 void EncodeSegment(TextSegment& segment);
 void DecodeSegment(TextSegment& segment);
 
-// The bytes of a segment whose header is already encoded, as they are stored in the segment
-// list: nine header bytes, the text, a 0 byte. Returns the number of bytes written, 0 included.
-std::size_t PackSegment(const TextSegment& encoded, char (&out)[kStoredSegmentCapacity]);
-// The reverse for size stored bytes; the header stays encoded. Returns false when the bytes are
-// too few to hold a header (the segment is then cleared).
-bool UnpackSegment(const char* stored, std::size_t size, TextSegment& encoded);
+using format::PackSegment;
+using format::UnpackSegment;
 
 // "EncodErr" goes out by name through this hook, which InitValueEncoding points at
 // screen::ShowMessage; tests replace it with a recorder.

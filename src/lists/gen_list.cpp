@@ -309,6 +309,11 @@ void GetElmtAddr(List l, std::uint16_t pos, Address& addr, std::uint16_t& size, 
   kind = n.kind;
 }
 
+void PlaceCursor(List l, std::uint16_t pos) {
+  if (!Live(l)) return ReportUninit("PlaceCursor");
+  SeekReport(*H(l), pos);
+}
+
 void GetChildList(List l, std::uint16_t pos, List& child) {
   if (!Live(l)) return ReportUninit("GetChildList");
   Header& h = *H(l);

@@ -58,6 +58,10 @@ void GetElmt(List l, std::uint16_t pos, text::CharsRef buf, std::int16_t& kind);
 void GetElmtAddr(List l, std::uint16_t pos, platform::Address& addr, std::uint16_t& size,
                  std::int16_t& kind);
 void GetChildList(List l, std::uint16_t pos, List& child);
+// Moves the cursor to element pos, as reading it would, without reading it: for a caller whose
+// next use of the list starts from there (a frame's current field is its field list's cursor).
+// A dead list or a pos that is no element is reported; ListStatus as the seek left it.
+void PlaceCursor(List l, std::uint16_t pos);
 // Moves the cursor by step elements, stopping at either end, then copies as GetElmt does.
 void NextElmt(List l, std::int16_t step, void* buf, std::uint16_t cap, std::int16_t& kind);
 void NextElmt(List l, std::int16_t step, text::CharsRef buf, std::int16_t& kind);

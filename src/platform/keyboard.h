@@ -2,7 +2,8 @@
 //
 // From a terminal, keys come through the key decoder in raw mode; from a pipe or a file the
 // bytes pass unchanged, so a test writes DOS key codes directly ("\0P" is Down, "\r" Enter).
-// Ctrl-C at the terminal ends the program by normal termination with exit status 130. When the
+// Ctrl-C at the terminal ends the program by normal termination with exit status 130; Ctrl-Z
+// keeps its signal and stops the program (the terminal given back first, see process.h). When the
 // input ends, "Keyboard input ended." goes to standard error and the program ends by normal
 // termination with exit status 3.
 #pragma once

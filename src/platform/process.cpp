@@ -128,6 +128,9 @@ void InstallHandlers() {
   sa.sa_handler = OnDeferredSignal;
   sa.sa_flags = 0;  // no SA_RESTART: a waiting read must return to reach its safe point
   for (int sig : kDeferredSignals) sigaction(sig, &sa, nullptr);
+  // The real-time signals end a process too; those the C library keeps for itself lie below
+  // SIGRTMIN.
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &sa, nullptr);
   sa.sa_handler = OnContinueSignal;  // no SA_RESTART either: a waiting key read repaints
   sigaction(SIGCONT, &sa, nullptr);
   InstallStopHandler();

@@ -8,6 +8,12 @@
 // code page 437. Colours are the PC's (low nibble foreground, bits 4-6 background, bit 7
 // blinking) mapped onto ANSI numbers; bright foregrounds use the 90-97 forms. The terminal is
 // expected to have autowrap off while the screen is shown, so the last column can be written.
+//
+// What a terminal lacks changes the bytes, never the picture: without back-colour erase blanks
+// are written in their colours; with eight colours bright foregrounds are bold; without
+// colours the monochrome attributes (intense, underline, reverse, blinking, invisible) are
+// SGR 1, 4, 7 and 5 and a blank; outside UTF-8 the box glyphs go through the terminal's
+// line-drawing set or ASCII stand-ins, and what cannot be shown is "?".
 // A terminal smaller than the screen shows the part that fits and a one-line notice of the
 // size needed, on its last row (or below the screen when only the width is short).
 #pragma once
@@ -16,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal_caps.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -43,8 +50,12 @@ class Renderer {
   // Is the terminal smaller than the screen in either direction?
   bool Clipped() const;
 
+  // What the terminal can do (xterm's set until told); the next paint clears and draws with it.
+  void SetCaps(const TerminalCaps& caps);
+
   // The SGR sequence that changes the terminal from attribute `from` (-1: unknown) to `to`.
-  static void AppendSgr(int from, std::uint8_t to, std::string& out);
+  static void AppendSgr(int from, std::uint8_t to, std::string& out,
+                        ColourModel model = ColourModel::kSixteen);
   // The shortest sequence that moves the cursor from (fromCol, fromRow) (-1: unknown) to
   // (col, row), all 0-based.
   static void AppendMove(int fromCol, int fromRow, int col, int row, std::string& out);
@@ -55,6 +66,12 @@ class Renderer {
   void ClearAll(const std::uint8_t* cells, std::string& out);
   void AppendNotice(std::string& out);
   void PaintCursor(const VideoCursor& cursor, std::uint8_t mode, std::string& out);
+  void SetAttr(std::uint8_t attr, std::string& out);
+  // A cell's glyph in the terminal's characters, and how many bytes that takes.
+  void AppendCell(std::uint32_t key, std::string& out);
+  std::size_t CellBytes(std::uint32_t key) const;
+  char NarrowGlyph(std::uint32_t key, bool& lineSet) const;
+  void NormalSet(std::string& out);
 
   std::uint16_t cols_ = 0, rows_ = 0, termCols_ = 0, termRows_ = 0;
   std::vector<std::uint32_t> shown_;  // char | attr << 8 per cell, kUnknown before the first
@@ -64,6 +81,8 @@ class Renderer {
   int cursorShape_ = -1;              // DECSCUSR number last sent
   bool clear_ = true;
   bool followHidden_ = false;
+  TerminalCaps caps_;
+  bool lineSet_ = false;              // the terminal's line-drawing set is switched in
 };
 
 }  // namespace platform

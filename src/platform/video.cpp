@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/terminal_caps.h"
+
 namespace platform {
 
 namespace {
@@ -234,6 +236,12 @@ void InitVideoHardware() {
     rows = 25;
   }
   InitVideoHardware(cols, rows);
+  // A terminal without colours shows the monochrome text mode's attributes, which the system
+  // draws with in that mode.
+  if (MonochromeScreenWanted()) {
+    SetMode(7);
+    video.changed = false;
+  }
 }
 
 }  // namespace platform

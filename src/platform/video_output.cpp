@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 #include <string>
 #include <utility>
@@ -16,16 +17,24 @@
 
 #include "platform/cp437.h"
 #include "platform/renderer.h"
+#include "platform/terminal_caps.h"
 #include "platform/video.h"
 
 namespace platform {
 
 namespace {
 
-// Alternate screen on, autowrap off (the last column is written like any other).
-constexpr char kStart[] = "\x1b[?1049h\x1b[?7l";
-// Attributes, cursor shape and visibility, autowrap, main screen.
-constexpr char kRestore[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+// The sequences that take the terminal over and give it back, as its capabilities have them
+// (TakeOverSequence, GiveBackSequence); kept in fixed buffers for the signal handlers.
+struct FixedSequence {
+  char bytes[160] = {};
+  std::size_t len = 0;
+  void Set(const std::string& s) {
+    len = s.size() < sizeof bytes ? s.size() : sizeof bytes;
+    std::memcpy(bytes, s.data(), len);
+  }
+};
+FixedSequence takeOver, giveBack;
 
 // Mouse reports of presses, releases and the wheel, in the SGR form; and off again.
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
@@ -52,6 +61,7 @@ struct Session {
   std::string out;
   std::vector<std::pair<int, std::string>> held;
   TerminalSink sink = nullptr;
+  TerminalCaps sinkCaps;
   std::uint16_t sinkCols = 80, sinkRows = 25;
   std::string dumpFile;
   unsigned long keyCount = 0;
@@ -137,13 +147,18 @@ void Start() {
     ::sigaction(SIGWINCH, &sa, nullptr);
     ttyFdForSignal = session.fd;
   }
+  const TerminalCaps& caps =
+      session.terminal == Session::Terminal::kTty ? TerminalCapabilities() : session.sinkCaps;
+  takeOver.Set(TakeOverSequence(caps));
+  giveBack.Set(GiveBackSequence(caps));
+  session.renderer.SetCaps(caps);
   session.renderer.Reset(VideoColumns(), VideoRows(), tc, tr);
   session.renderer.FollowHiddenCursor(session.followCursor);
   session.started = true;
   shownForSignal = 1;
-  Emit(kStart, sizeof kStart - 1);
-  // The mouse is asked for only from a terminal the keys are read from.
-  if (session.mouseWanted && session.terminal == Session::Terminal::kTty) {
+  Emit(takeOver.bytes, takeOver.len);
+  // The mouse is asked for only from a terminal the keys are read from, that can report it.
+  if (session.mouseWanted && session.terminal == Session::Terminal::kTty && caps.mouse) {
     session.mouseOn = true;
     mouseForSignal = 1;
     Emit(kMouseOn, sizeof kMouseOn - 1);
@@ -249,7 +264,7 @@ void RestoreVideoTerminal() {
   if (session.mouseOn) Emit(kMouseOff, sizeof kMouseOff - 1);
   session.mouseOn = false;
   mouseForSignal = 0;
-  Emit(kRestore, sizeof kRestore - 1);
+  Emit(giveBack.bytes, giveBack.len);
   for (auto& [fd, text] : session.held) WriteAll(fd, text.data(), text.size());
   session.held.clear();
 }
@@ -261,7 +276,7 @@ bool EmergencySuspendVideoTerminal() {
   }
   if (!shownForSignal || ttyFdForSignal < 0 || suspendedForSignal) return true;
   if (mouseForSignal) WriteAll(ttyFdForSignal, kMouseOff, sizeof kMouseOff - 1);
-  WriteAll(ttyFdForSignal, kRestore, sizeof kRestore - 1);
+  WriteAll(ttyFdForSignal, giveBack.bytes, giveBack.len);
   suspendedForSignal = 1;
   return true;
 }
@@ -270,7 +285,7 @@ void ResumeVideoTerminal() {
   if (!session.started || session.restored) return;
   suspendedForSignal = 0;
   // The alternate screen comes back empty, and the terminal may have a new size.
-  Emit(kStart, sizeof kStart - 1);
+  Emit(takeOver.bytes, takeOver.len);
   if (session.mouseOn) Emit(kMouseOn, sizeof kMouseOn - 1);
   resizePending = 1;
   session.renderer.Invalidate();
@@ -282,15 +297,17 @@ void EmergencyRestoreVideoTerminal() {
   shownForSignal = 0;
   if (mouseForSignal) WriteAll(ttyFdForSignal, kMouseOff, sizeof kMouseOff - 1);
   mouseForSignal = 0;
-  WriteAll(ttyFdForSignal, kRestore, sizeof kRestore - 1);
+  WriteAll(ttyFdForSignal, giveBack.bytes, giveBack.len);
 }
 
 void InitVideoOutput() {
   if (session.fd >= 0) ::close(session.fd);
   TerminalSink sink = session.sink;
   std::uint16_t sc = session.sinkCols, sr = session.sinkRows;
+  const TerminalCaps sinkCaps = session.sinkCaps;
   session = Session{};
   session.sink = sink;
+  session.sinkCaps = sinkCaps;
   session.sinkCols = sc;
   session.sinkRows = sr;
   if (sink != nullptr) session.terminal = Session::Terminal::kSink;
@@ -310,8 +327,10 @@ void InitVideoOutput() {
 
 bool CursorFollowsFocus() { return session.followCursor; }
 
-void SetTerminalSink(TerminalSink sink, std::uint16_t termCols, std::uint16_t termRows) {
+void SetTerminalSink(TerminalSink sink, std::uint16_t termCols, std::uint16_t termRows,
+                     const TerminalCaps& caps) {
   session.sink = sink;
+  session.sinkCaps = caps;
   session.sinkCols = termCols;
   session.sinkRows = termRows;
   InitVideoOutput();

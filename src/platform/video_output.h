@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/terminal_caps.h"
+
 namespace platform {
 
 // The keyboard calls this each time before it waits for a key: appends a snapshot to the
@@ -58,10 +60,12 @@ bool CursorFollowsFocus();
 // again.
 void InitVideoOutput();
 
-// Tests: the terminal becomes a sink of termCols x termRows that receives every byte the
-// renderer would write to /dev/tty. nullptr goes back to the real terminal.
+// Tests: the terminal becomes a sink of termCols x termRows, with the capabilities given
+// (xterm's by default), that receives every byte the renderer would write to /dev/tty. nullptr
+// goes back to the real terminal.
 using TerminalSink = void (*)(const char* data, std::size_t len);
-void SetTerminalSink(TerminalSink sink, std::uint16_t termCols, std::uint16_t termRows);
+void SetTerminalSink(TerminalSink sink, std::uint16_t termCols, std::uint16_t termRows,
+                     const TerminalCaps& caps = TerminalCaps{});
 // Tests: the terminal was resized to termCols x termRows.
 void SimulateTerminalResize(std::uint16_t termCols, std::uint16_t termRows);
 

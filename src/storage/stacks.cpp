@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "format/byte_order.h"
 #include "support/error_report.h"
 
 namespace storage {
@@ -33,8 +34,10 @@ void Push(Stack& s, std::uint8_t tag, std::uint16_t value) {
   s = cell;
   p = Locked(cell);
   p[kTag] = tag;
-  p[kValue] = static_cast<unsigned char>(value & 0xFF);
-  if (tag == kWordTag) p[kValue + 1] = static_cast<unsigned char>(value >> 8);
+  if (tag == kWordTag)
+    format::PutU16(p + kValue, value);
+  else
+    p[kValue] = static_cast<unsigned char>(value & 0xFF);
   VUnlock(cell);
 }
 
@@ -46,8 +49,7 @@ std::uint16_t Pop(Stack& s, std::uint8_t tag) {
   const Handle cell = s;
   unsigned char* p = Locked(cell);
   const bool misuse = p[kTag] != tag;
-  std::uint16_t value = p[kValue];
-  if (tag == kWordTag) value = static_cast<std::uint16_t>(value | (p[kValue + 1] << 8));
+  const std::uint16_t value = tag == kWordTag ? format::GetU16(p + kValue) : p[kValue];
   VUnlock(cell);
   // The report may return; the cell is then popped with the width asked for.
   if (misuse) Report("Misuse of stack: pop in wrong order or omission of NewStack");

@@ -25,6 +25,8 @@ std::uint16_t ReadKey(const text::KeySet& keys) {
 
 std::uint32_t KeysRead() { return keysRead; }
 
+bool LastMouseEvent(MouseEvent& event) { return platform::LastMouseEvent(event); }
+
 std::uint16_t CapKey(std::uint16_t code) {
   return code >= 'a' && code <= 'z' ? static_cast<std::uint16_t>(code - ('a' - 'A')) : code;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/key_decoder.h"
 #include "text/sets.h"
 
 namespace support {
@@ -12,6 +13,11 @@ namespace support {
 std::uint16_t ReadKey(const text::KeySet& keys);
 // How many keys ReadKey has returned since start-up: whether a key came since some moment.
 std::uint32_t KeysRead();
+
+// A mouse report (key::kMouse) and the event it brought.
+using MouseEvent = platform::MouseEvent;
+// The event of the mouse report read last: false when that report had none (or none was read).
+bool LastMouseEvent(MouseEvent& event);
 
 // "a" to "z" become "A" to "Z"; all other codes are unchanged.
 std::uint16_t CapKey(std::uint16_t code);

@@ -76,6 +76,32 @@ $(cat err)
 $want_err"
 grep -qa 'second' WARN.DSP || fail "the later TWICE did not replace the earlier"
 
+# A field's warnings name the line of its declaration, also when the name stands on an earlier
+# line (here the caption) and when two names are cut to the same 16 characters.
+source_file LINES.EDT ':LINES' "$sep" "WINDOW:{ CAPTION: 'COUNT' }" 'FIELDS:{' \
+  "() 'COUNT' INTEGER [10..1]" "() 'A_VERY_LONG_FIELD_NAME' STRING" "() 'A_VERY_LONG_FIELD_LINE' STRING" \
+  '}' "$end" '#1# #2# #3#'
+run '' LINES LINES /C
+expect_status 0
+want_err=$(cat <<'WANT'
+LINES.EDT:5: warning: field COUNT: the minimum of its range is larger than the maximum
+LINES.EDT:6: warning: field name A_VERY_LONG_FIELD_NAME is cut to its first 16 characters, A_VERY_LONG_FIEL
+LINES.EDT:7: warning: field name A_VERY_LONG_FIELD_LINE is cut to its first 16 characters, A_VERY_LONG_FIEL
+WANT
+)
+[ "$(cat err)" = "$want_err" ] || fail "the declarations' lines differ:
+--- got
+$(cat err)
+--- wanted
+$want_err"
+
+# A frame that fails is reported by its error alone: its declarations' warnings are not told.
+source_file FAILS.EDT ':FAILS' "$sep" 'FIELDS:{' "() 'COUNT' INTEGER [10..1]" '}' "$end" '#1# #2#'
+run '' FAILS FAILS /C
+expect_status 2
+grep -q ': error: ' err || fail "the failing frame's error is not reported: $(cat err)"
+! grep -q ': warning: ' err || fail "a failing frame's declaration is warned about: $(cat err)"
+
 # Field text that is a placeholder rather than a value: a number field's text that is neither
 # blank nor a number, and the text of a string or display field that is one character repeated.
 # Values, blanks, one character, an editor's width and the labels of choices are left alone.

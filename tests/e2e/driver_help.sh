@@ -45,6 +45,13 @@ run '' ONE 'my dir/out' /C
 expect_status 2
 expect_err_has '"my dir/out" holds a blank'
 [ ! -e my.DSP ] && [ ! -e 'my dir/out.DSP' ] || fail "a name holding a blank was split and used"
+# A name holding a control character (an escape sequence would reach the terminal in every
+# progress line) is refused, and shown escaped.
+run '' ONE "$(printf 'A\033[2JB')" /C
+expect_status 2
+expect_err_has '"A\x1b[2JB" holds a control character'
+grep -q "$(printf '\033')" err && fail "the escape reached standard error raw"
+ls ./A* >/dev/null 2>&1 && fail "a name holding a control character was used: $(ls ./A*)"
 # Given at the question, the whole line is the name.
 run 'ONE\nmy dir/out\n' /C
 expect_status 0

@@ -93,6 +93,17 @@ picture ORDERS.DSP MAIN nodir/none.svg
 expect_status 2
 expect_err_has "the picture cannot be written to nodir/none.svg: its directory does not exist."
 [ -e none.svg ] && fail "a picture was written for names that cannot be used"
+# Nor over the display file drawn, nor through a symbolic link.
+cp ORDERS.DSP dsp.before
+picture ORDERS.DSP MAIN ORDERS.DSP
+expect_status 2
+expect_err_has "the picture cannot be written to ORDERS.DSP: it is the display file being drawn."
+cmp -s ORDERS.DSP dsp.before || fail "the picture replaced the display file"
+ln -sf now.svg link.svg
+picture ORDERS.DSP MAIN link.svg
+expect_status 2
+expect_err_has "the picture cannot be written to link.svg: it is a symbolic link"
+[ -L link.svg ] || fail "the symbolic link was replaced"
 picture ORDERS.DSP MAIN
 expect_status 2
 expect_err_has "--picture is not understood here."

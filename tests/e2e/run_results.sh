@@ -202,6 +202,16 @@ done
 cmp -s ORDERS.DSP dsp.before || fail "the display file was changed"
 ls ./*.json.* ./ORDERS.DSP.* >/dev/null 2>&1 && fail "a temporary file was left: $(ls ./*.json.* ./ORDERS.DSP.*)"
 rm -f hard.json link.json fifo sock target.json
+# Results beyond the file-size limit: the write fails and is reported as the full disk it
+# amounts to, instead of the signal ending the program without a word; nothing is left.
+# (The message goes through a pipe: a file under the limit could not take it either.)
+set +e
+printf 'q' | bash -c 'ulimit -f 0; exec "$@"' _ "$prog" --run ORDERS.DSP MAIN --output res.json 2>&1 >/dev/null | cat >err
+status=${PIPESTATUS[1]}
+set -e
+expect_status 2
+expect_err_has "velbrick: the results cannot be written to res.json: the disk is full."
+ls res.json* >/dev/null 2>&1 && fail "results or a temporary file were left: $(ls res.json*)"
 # A name that leaves no room for the temporary file beside it is refused before the run too.
 go "" --output "$(printf 'r%.0s' {1..250}).json"
 expect_status 2

@@ -84,4 +84,23 @@ done
 launch "$build/velbrick --run NOSUCH.DSP MAIN"
 wait_for 'NOSUCH.DSP cannot be opened'
 restored 2 "a missing file"
+
+# A terminal smaller than the screen (60x20) may hide or cut a message window: its text goes to
+# standard error as well. The quantity's "-0" is out of range when the field is left.
+tmux -L "$sock" resize-window -x 60 -y 20
+launch "$build/velbrick --run ORDERS.DSP MAIN 2>err.txt"
+wait_for 'Terminal 60x20'
+keys n
+wait_for 'Customer:'
+keys Tab -
+keys Tab
+for ((i = 0; i < 600; i++)); do grep -q 'Entry out of range' "$tmp/err.txt" 2>/dev/null && break; sleep 0.05; done
+grep -qF 'Entry out of range.  Press <Enter> to continue.' "$tmp/err.txt" ||
+  fail "the message window at 60x20 did not reach standard error: $(cat "$tmp/err.txt")"
+keys Enter
+keys Escape
+wait_for 'Main menu'
+keys q
+wait_for '^status=[0-9]+$'
+tmux -L "$sock" resize-window -x 80 -y 25
 echo "run tmux: passed"

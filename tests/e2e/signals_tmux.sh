@@ -78,7 +78,7 @@ keys "fg >/dev/null; echo status=\$?; stty -g > after" Enter
 goes_on "SIGCONT"
 
 # Signals that end the program: the terminal is restored first, the status is 128 + the signal.
-for case in USR1:138 ALRM:142 USR2:140 XCPU:152; do
+for case in USR1:138 ALRM:142 USR2:140 XCPU:152 RTMIN:162; do
   start
   kill -"${case%%:*}" "$(program_pid)"
   restored "${case##*:}" "SIG${case%%:*}"

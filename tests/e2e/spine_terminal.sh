@@ -54,6 +54,13 @@ key M-e 274
 key Escape 27
 key Enter 13
 key BSpace 8
+# rxvt's Shift-Del is Del, and a key typed right after it is not lost; a terminal that sends
+# Meta as the eighth bit gives Alt-D as E4h.
+tmux -L "$sock" send-keys -l $'\e[3$x'
+echo 'key 339' >>"$tmp/expected"
+expect_line 'key 120'
+tmux -L "$sock" send-keys -H e4
+expect_line 'key 288'
 tmux -L "$sock" send-keys -l 'é'
 expect_line 'key 130'
 # A console line read in between: the terminal's own echo and editing, then keys again. The

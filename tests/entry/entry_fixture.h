@@ -14,8 +14,8 @@
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/video_output.h"
-#include "screen/piped_keys.h"
-#include "screen/video_cells.h"
+#include "fixtures/piped_keys.h"
+#include "fixtures/video_cells.h"
 #include "support/keyboard_ops.h"
 #include "text/sets.h"
 

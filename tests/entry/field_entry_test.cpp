@@ -48,7 +48,7 @@ class FieldEntryTest : public EntryTest {
     frm_.top = 0;
     frm_.right = 79;
     frm_.bottom = 22;
-    frm_.kind = 'I';
+    frm_.kind = format::FrameKind::kInput;
     frm_.colours[2 * frames::kPointerBar] = 14;     // YELLOW
     frm_.colours[2 * frames::kPointerBar + 1] = 1;  // on BLUE
     frm_.colours[2 * frames::kNormalText] = 7;

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "files/scratch_dir.h"
+#include "fixtures/scratch_dir.h"
 #include "frames/accessors.h"
 #include "frames/display.h"
 #include "frames/fields.h"

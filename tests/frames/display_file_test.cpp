@@ -1,7 +1,7 @@
 // Display files: the version check, loading frames into frame records, coordinate codes.
 #include "frames/display_file.h"
 
-#include "files/scratch_dir.h"
+#include "fixtures/scratch_dir.h"
 #include "frames/frame_cache.h"
 #include "frames_fixture.h"
 

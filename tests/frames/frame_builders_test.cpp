@@ -61,14 +61,14 @@ TEST_F(Builders, SegmentsStayInRowOrderAndFieldsKeepTheirText) {
   EXPECT_EQ(FieldText(*frm_, 2), "Go  ");
   frames::FieldRecord record;
   frames::GetFieldRecord(*frm_, 2, record);
-  EXPECT_EQ(record.Kind(), 'J');
+  EXPECT_EQ(record.Kind(), frames::FieldKind::kGoto);
   EXPECT_EQ(record.Selector(), 'G');
   EXPECT_EQ(Str(text::CharsView(reinterpret_cast<const char*>(record.bytes) + frames::field::kTarget,
                                 frames::field::kTargetLength)),
             "NEXTFRAME");
   EXPECT_FALSE(record.Changed());
   frames::GetFieldRecord(*frm_, 1, record);
-  EXPECT_EQ(record.Kind(), 'S');
+  EXPECT_EQ(record.Kind(), frames::FieldKind::kString);
   EXPECT_EQ(frames::FieldRow(*frm_, 1), 3);
   EXPECT_EQ(frames::FieldColumn(*frm_, 1), 5);
   // A text longer than the width is cut to it.
@@ -90,14 +90,14 @@ TEST_F(Builders, PutFieldRecordBeyondTheEndAppends) {
   frames::AddStringField(*frm_, 1, 1, "a", 1);
   frames::FieldRecord record;
   frames::InitFieldRecord(record);
-  EXPECT_EQ(record.Kind(), 'D');
+  EXPECT_EQ(record.Kind(), frames::FieldKind::kDisplay);
   record.SetWord(frames::field::kSegment, 1);
   frames::PutFieldRecord(record, *frm_, 2);
   EXPECT_EQ(frames::Count(frm_->fields), 2);
   frames::GetFieldRecord(*frm_, 2, record);
-  EXPECT_EQ(record.Kind(), 'D');
+  EXPECT_EQ(record.Kind(), frames::FieldKind::kDisplay);
   frames::GetFieldRecord(*frm_, 1, record);
-  EXPECT_EQ(record.Kind(), 'S');
+  EXPECT_EQ(record.Kind(), frames::FieldKind::kString);
 }
 
 TEST_F(Builders, EditorListsOnlyForEditorFields) {

@@ -1,7 +1,7 @@
 // The frame cache: preloading a network of linked frames, taking frames out again.
 #include "frames/frame_cache.h"
 
-#include "files/scratch_dir.h"
+#include "fixtures/scratch_dir.h"
 #include "frames/fields.h"
 #include "frames_fixture.h"
 

@@ -1,7 +1,7 @@
 // Saved states of a frame, disposal, and the colour and cursor stacks.
 #include "frames/frame_stack.h"
 
-#include "files/scratch_dir.h"
+#include "fixtures/scratch_dir.h"
 #include "frames/display_file.h"
 #include "frames/fields.h"
 #include "run_time_fixture.h"

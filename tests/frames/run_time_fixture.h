@@ -13,7 +13,7 @@
 #include "frames/prompts.h"
 #include "frames_fixture.h"
 #include "platform/video.h"
-#include "screen/video_cells.h"
+#include "fixtures/video_cells.h"
 
 namespace frames_test {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "files/scratch_dir.h"
+#include "fixtures/scratch_dir.h"
 #include "list_fixture.h"
 #include "lists/block_notation.h"
 #include "lists/list_file.h"

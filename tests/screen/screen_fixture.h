@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "files/scratch_dir.h"
+#include "fixtures/scratch_dir.h"
 #include "lists/gen_list.h"
 #include "lists/list_stack.h"
-#include "piped_keys.h"
-#include "video_cells.h"
+#include "fixtures/piped_keys.h"
+#include "fixtures/video_cells.h"
 #include "platform/ansi_console.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"

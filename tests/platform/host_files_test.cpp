@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/scratch_dir.h"
+#include "fixtures/scratch_dir.h"
 #include "platform/dos_files.h"
 #include "platform/dos_files_faults.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fake_terminal.h"
-#include "files/scratch_dir.h"
+#include "fixtures/scratch_dir.h"
 #include "platform/cp437.h"
 
 namespace {

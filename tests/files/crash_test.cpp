@@ -24,7 +24,7 @@
 #include "files/record_codec.h"
 #include "files/repair.h"
 #include "platform/dos_files_faults.h"
-#include "records/record_fixture.h"
+#include "files/record_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "files/compact.h"
 #include "files/record_check.h"
 #include "files/record_codec.h"
-#include "records/record_fixture.h"
+#include "files/record_fixture.h"
 
 namespace {
 

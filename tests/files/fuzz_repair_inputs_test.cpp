@@ -4,7 +4,7 @@
 #define LLVMFuzzerTestOneInput RepairFuzzEntry
 #include "../../fuzz/record_repair.cpp"
 
-#include "records/fuzz_inputs.h"
+#include "files/fuzz_inputs.h"
 
 TEST(RepairFuzzInputs, EveryKeptInputPasses) {
   fuzzinputs::ExpectAllPass(RepairFuzzEntry, "record_repair");

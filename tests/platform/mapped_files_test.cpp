@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files/scratch_dir.h"
+#include "fixtures/scratch_dir.h"
 #include "platform/dos_files.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "files/record_index.h"
 #include "files/record_io.h"
-#include "records/record_fixture.h"
+#include "files/record_fixture.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // record, and a record that would need one entry more is refused with a message.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "files/compact.h"
 #include "files/record_codec.h"
@@ -22,6 +24,21 @@ std::string NameOf(std::uint32_t i) {
 
 class FullIndexTest : public RecordTest {
  protected:
+  // The index's own limit is what is tested, in conventional memory: in expanded memory the
+  // handle manager runs out of handles a few entries short of a full index, and says so.
+  void SetUp() override {
+    if (const char* pages = std::getenv("VB_EMS_PAGES"); pages != nullptr) {
+      saved_ = pages;
+      ::unsetenv("VB_EMS_PAGES");
+    }
+    RecordTest::SetUp();
+  }
+  void TearDown() override {
+    if (!saved_.empty()) ::setenv("VB_EMS_PAGES", saved_.c_str(), 1);
+    RecordTest::TearDown();
+  }
+  std::string saved_;
+
   // A file whose index holds 65535 entries; every tenth record deleted, so that compaction
   // has free entries to drop and records to move.
   void MakeFull(files::RecordFile& f) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/record_check.h"
-#include "records/record_fixture.h"
+#include "files/record_fixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "files/record_file.h"
 #include "files/repair.h"
-#include "files/scratch_dir.h"
+#include "fixtures/scratch_dir.h"
 #include "lists/gen_list.h"
 #include "lists/list_stack.h"
 #include "platform/console.h"

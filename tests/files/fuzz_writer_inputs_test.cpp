@@ -4,7 +4,7 @@
 #define LLVMFuzzerTestOneInput WriterFuzzEntry
 #include "../../fuzz/record_writer.cpp"
 
-#include "records/fuzz_inputs.h"
+#include "files/fuzz_inputs.h"
 
 TEST(WriterFuzzInputs, EveryKeptInputPasses) {
   fuzzinputs::ExpectAllPass(WriterFuzzEntry, "record_writer");

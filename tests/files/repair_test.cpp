@@ -6,7 +6,7 @@
 #include "files/compact.h"
 #include "files/record_index.h"
 #include "files/repair.h"
-#include "records/record_fixture.h"
+#include "files/record_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Inputs that once made a record-file fuzz target fail, kept in tests/records/fuzz_inputs/
+// Inputs that once made a record-file fuzz target fail, kept in tests/files/fuzz_inputs/
 // <target>/ and run through that target's own entry, so that every build checks them again.
 // Each input runs in a child process: the entry aborts at a failed check, and its set-up
 // (memory, console, handlers) stays its own.
@@ -23,7 +23,7 @@ using Entry = int (*)(const std::uint8_t* data, std::size_t size);
 inline std::vector<std::filesystem::path> Inputs(const std::string& target) {
   std::vector<std::filesystem::path> out;
   const std::filesystem::path dir =
-      std::filesystem::path(VB_SOURCE_DIR) / "tests" / "records" / "fuzz_inputs" / target;
+      std::filesystem::path(VB_SOURCE_DIR) / "tests" / "files" / "fuzz_inputs" / target;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.is_regular_file()) out.push_back(e.path());
   std::sort(out.begin(), out.end());
