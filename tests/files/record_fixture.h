@@ -2,9 +2,8 @@
 // reports and messages, a scripted console for the repair's question, and byte helpers.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "files/record_file.h"
 #include "files/repair.h"
 #include "fixtures/scratch_dir.h"
+#include "fixtures/start_up.h"
 #include "lists/gen_list.h"
 #include "lists/list_stack.h"
 #include "platform/console.h"
@@ -95,11 +95,8 @@ class ScriptedConsole {
 
 // The whole record-file stack with recorders; kib chooses the size of conventional memory.
 inline void StartRecords(std::uint32_t kib = 16 * 1024) {
-  lists::InitListStack(kib);
-  platform::InitDosFiles();
-  support::InitDosFile();
-  files::InitRecordFile();
-  files::InitRepair();
+  vbtest::StartUp(vbtest::Layer::kFilesAndScreen, {.memoryKib = kib});
+  storage::VMemAvail();
   Seen() = Console{};
   support::ReportError = RecordReport;
   files::RecordMessage = RecordMessage;

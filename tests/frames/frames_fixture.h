@@ -9,6 +9,7 @@
 
 #include "compiler/compiler.h"
 #include "files/record_file.h"
+#include "fixtures/start_up.h"
 #include "frames/display_file.h"
 #include "frames/frame.h"
 #include "frames/value_encoding.h"
@@ -60,18 +61,8 @@ inline lists::List CompileSource(const std::vector<std::string>& source,
 class FramesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    lists::InitListStack(16 * 1024);
-    platform::InitVideoHardware(80, 25);
-    screen::InitVideo();
-    screen::InitWindowPrims();
-    screen::InitScreenInterface();
-    text::InitStrings();
-    text::InitCodec();
-    support::InitDosFile();
-    frames::InitValueEncoding();
-    frames::InitFrames();
-    files::InitRecordFile();
-    frames::InitDisplayFile();
+    vbtest::StartUp(vbtest::Layer::kFrames, {.memoryKib = 16 * 1024, .videoMethod = nullptr});
+    // The compiler, above the frames, makes the frames the tests run.
     compiler::InitCompiler();
     reports.clear();
     messages.clear();

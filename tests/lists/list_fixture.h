@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/start_up.h"
 #include "lists/gen_list.h"
 #include "lists/list_stack.h"
 #include "platform/memory.h"
@@ -27,7 +28,9 @@ class ListTest : public ::testing::Test {
   void SetUp() override { Reset(4096); }
 
   static void Reset(std::uint32_t kib) {
-    lists::InitListStack(kib);
+    vbtest::StartUp(vbtest::Layer::kLists, {.memoryKib = kib});
+    // Expanded memory is taken now, not by the first allocation that a test measures.
+    storage::VMemAvail();
     support::ReportError = Record;
     reports.clear();
   }
