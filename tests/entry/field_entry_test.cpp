@@ -30,10 +30,6 @@ class FieldEntryTest : public EntryTest {
  protected:
   void SetUp() override {
     EntryTest::SetUp();
-    frames::InitFrameStack();
-    frames::InitDisplay();
-    frames::InitDialogue();
-    frames::InitPrompts();
     entry::InitFieldEntry();
     frm_.name = text::Chars<20>("ENTRY");
     frm_.parentFrame = text::Chars<20>("BACK");

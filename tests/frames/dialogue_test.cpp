@@ -33,15 +33,6 @@ const std::string kEsc("\x1b"), kEnter("\r"), kTab("\t");
 
 class Dialogue : public FramesTest {
  protected:
-  void SetUp() override {
-    FramesTest::SetUp();
-    support::InitKeyboardOps();
-    text::InitSets();
-    frames::InitFrameStack();
-    frames::InitDisplay();
-    frames::InitPrompts();
-    frames::InitDialogue();
-  }
   void TearDown() override {
     if (frm_ != nullptr) frames::DisposeFrame(frm_);
     if (file_ != nullptr) frames::CloseDisplayFile(file_);

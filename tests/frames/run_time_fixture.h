@@ -24,9 +24,6 @@ class RunTimeFrame : public FramesTest {
  protected:
   void SetUp() override {
     FramesTest::SetUp();
-    frames::InitFrameStack();
-    frames::InitDisplay();
-    frames::InitPrompts();
     realHooks = screen::ScreenInterface;
     screen::ScreenInterface.write = [](screen::Window w, std::uint16_t col, std::uint16_t row,
                                        const char* t, std::uint16_t len) {
