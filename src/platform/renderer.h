@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video.h"
+#include "platform/bios_video.h"
 
 namespace platform {
 

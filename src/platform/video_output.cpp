@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bios_video.h"
 #include "platform/cp437.h"
 #include "platform/renderer.h"
-#include "platform/video.h"
 
 namespace platform {
 

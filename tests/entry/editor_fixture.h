@@ -18,7 +18,7 @@
 #include "frames/value_encoding.h"
 #include "platform/speaker.h"
 #include "screen/screen_fixture.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "text/strings.h"
 
 namespace editor_test {

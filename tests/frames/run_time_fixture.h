@@ -6,14 +6,14 @@
 #include <set>
 #include <string>
 
+#include "fixtures/video_cells.h"
 #include "frames/display.h"
 #include "frames/fields.h"
 #include "frames/frame_builders.h"
 #include "frames/frame_stack.h"
 #include "frames/prompts.h"
 #include "frames_fixture.h"
-#include "platform/video.h"
-#include "fixtures/video_cells.h"
+#include "platform/bios_video.h"
 
 namespace frames_test {
 

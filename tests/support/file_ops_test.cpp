@@ -1,5 +1,5 @@
 // The DOS file layer: result codes, seeks, console text lines, the line reader, error texts.
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
