@@ -55,6 +55,14 @@ inline void Append(lists::List l, std::int16_t kind, const std::string& data) {
   lists::InsertBlock(data.data(), static_cast<std::uint16_t>(data.size()), kind, l, 65535);
 }
 
+// A list of the strings "1" to "n".
+inline lists::List Numbered(int n) {
+  lists::List l = 0;
+  lists::NewList(l);
+  for (int i = 1; i <= n; ++i) Append(l, lists::kString, std::to_string(i));
+  return l;
+}
+
 inline void AppendList(lists::List l, lists::List child) {
   lists::InsertBlock(&child, 4, lists::kSubList, l, 65535);
 }
