@@ -7,7 +7,7 @@
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 
 namespace files {
 namespace {

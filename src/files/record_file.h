@@ -11,7 +11,7 @@
 
 #include "lists/gen_list.h"
 #include "platform/memory.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "text/chars.h"
 
 namespace files {

@@ -17,8 +17,8 @@
 #include "files/record_index.h"
 #include "files/record_io.h"
 #include "platform/dos_files.h"
-#include "support/dos_file.h"
 #include "support/error_report.h"
+#include "support/file_ops.h"
 #include "support/paths.h"
 #include "text/strings.h"
 

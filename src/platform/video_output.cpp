@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bios_video.h"
 #include "platform/cp437.h"
 #include "platform/renderer.h"
 #include "platform/terminal_caps.h"
-#include "platform/video.h"
 
 namespace platform {
 

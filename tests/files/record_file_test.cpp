@@ -1,5 +1,7 @@
 // The record file writer and reader: the bytes on disk, rewrites, deletes, names, the
 // structure definition, and the checks made when a file is opened.
+#include "files/record_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +10,9 @@
 
 #include "files/record_check.h"
 #include "files/record_codec.h"
-#include "files/record_file.h"
-#include "platform/dos_files_faults.h"
 #include "files/record_fixture.h"
+#include "fixtures/hook_guard.h"
+#include "platform/dos_files_faults.h"
 
 namespace {
 
@@ -423,7 +425,7 @@ TEST_F(RecordFileTest, OpenChecksHeaderAndIndex) {
   for (const Case& c : cases) {
     dir.Put("t.dsp", c.bytes);
     damageCalls.clear();
-    files::FileDamage = RecordDamage;
+    vbtest::HookGuard keepFileDamage(files::FileDamage, RecordDamage);
     EXPECT_EQ(files::OpenRecordFile(f, V(Path("t.dsp"))), c.opens) << c.what;
     EXPECT_EQ(!damageCalls.empty(), c.damage) << c.what;
     if (f != nullptr) {

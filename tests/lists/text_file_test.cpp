@@ -19,7 +19,7 @@
 #include "lists/list_file.h"
 #include "platform/dos_files.h"
 #include "platform/dos_files_faults.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 
 namespace {
 
