@@ -87,7 +87,7 @@ inline files::IndexEntry EntryAt(files::RecordFile f, std::uint16_t i) {
   std::uint8_t b[files::kIndexEntrySize];
   std::int16_t kind = 0;
   lists::GetElmt(f->index, i, b, sizeof b, kind);
-  return files::UnpackIndexEntry(b);
+  return format::DecodeIndexEntry(b);
 }
 
 inline std::string NameOf(const files::IndexEntry& e) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "format/index_entry_record.h"
 #include "lists/gen_list.h"
 #include "platform/memory.h"
 #include "support/file_ops.h"
@@ -57,13 +58,11 @@ struct RecordFileDesc {
 };
 using RecordFile = RecordFileDesc*;
 
-// One index entry as held in the 28 bytes of an index element.
-struct IndexEntry {
-  char name[kRecordNameLength] = {};
-  std::int32_t position = 0;
-  std::uint16_t used = 0;
-  std::uint16_t capacity = 0;
-};
+// One index entry as held in the 28 bytes of an index element (format/index_entry_record.h
+// encodes and decodes it).
+using IndexEntry = format::IndexEntryRecord;
+static_assert(kIndexEntrySize == format::index_entry::kSize &&
+              kRecordNameLength == format::index_entry::kNameLength);
 
 // Writer.
 void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView definition);
@@ -117,9 +116,5 @@ extern NameCompareProc NameCompare;
 
 // Resets the hooks above to their start-up values.
 void InitRecordFile();
-
-// Index entries: the 28 bytes of an index element and back.
-void PackIndexEntry(const IndexEntry& e, std::uint8_t out[kIndexEntrySize]);
-IndexEntry UnpackIndexEntry(const std::uint8_t in[kIndexEntrySize]);
 
 }  // namespace files

@@ -10,6 +10,7 @@
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
+#include "format/byte_order.h"
 #include "lists/block_notation.h"
 #include "platform/dos_files.h"
 #include "support/error_report.h"
@@ -58,7 +59,7 @@ bool ParseHeader(RecordFile f, const std::uint8_t* buf, std::uint32_t length, ch
 bool ReadHeader(RecordFile& f, bool& damaged) {
   std::uint8_t lengthBytes[2] = {};
   if (ReadAt(f, 0, lengthBytes, 2) != support::kOk) return false;
-  std::uint32_t length = static_cast<std::uint16_t>(lengthBytes[0] | (lengthBytes[1] << 8));
+  std::uint32_t length = format::GetU16(lengthBytes);
   std::uint8_t* buf = RecordScratch();
   char status = 0;
   bool exact = length >= 6 && ReadPlaced(f, 2, buf, static_cast<std::uint16_t>(length)) == support::kOk &&
@@ -101,7 +102,7 @@ bool ReadEntries(RecordFile f, std::uint16_t size, std::vector<IndexEntry>& entr
   const bool read = support::ReadBlock(f->handle, bytes, size) == support::kOk;
   if (read) {
     for (std::uint16_t at = 0; at < size; at += kIndexEntrySize)
-      entries.push_back(UnpackIndexEntry(bytes + at));
+      entries.push_back(format::DecodeIndexEntry(bytes + at));
   }
   if (read && block != 0) {
     lists::List part = 0;
@@ -120,13 +121,12 @@ bool ReadEntries(RecordFile f, std::uint16_t size, std::vector<IndexEntry>& entr
 // The index and the trailer; FALSE when they do not check out.
 bool ReadIndex(RecordFile& f) {
   std::int32_t fileLength = support::FileLength(f->handle);
-  std::uint8_t trailer[4] = {};
+  std::uint8_t trailer[format::kTrailerSize] = {};
   if (fileLength < 4 || ReadAt(f, fileLength - 4, trailer, 4) != support::kOk) {
     ShowFileMessage("FRead");
     return false;  // without its data end the file takes no write
   }
-  std::int32_t dataEnd = static_cast<std::int32_t>(
-      trailer[0] | (trailer[1] << 8) | (trailer[2] << 16) | (static_cast<std::uint32_t>(trailer[3]) << 24));
+  std::int32_t dataEnd = format::DecodeTrailer(trailer);
   if (dataEnd < f->dataStart || dataEnd > fileLength - 6) return false;
   f->dataEnd = dataEnd;
   std::int32_t n = fileLength - dataEnd - 6;

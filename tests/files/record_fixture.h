@@ -143,7 +143,7 @@ inline std::vector<files::IndexEntry> Entries(files::RecordFile f) {
     std::uint8_t b[files::kIndexEntrySize];
     std::int16_t kind = 0;
     lists::GetElmt(f->index, i, b, sizeof b, kind);
-    out.push_back(files::UnpackIndexEntry(b));
+    out.push_back(format::DecodeIndexEntry(b));
   }
   return out;
 }
