@@ -20,6 +20,11 @@ constexpr std::size_t kTailLength = 127;
 void ParseRunOptions(int argc, const char* const* argv, CommandLine& cl) {
   for (int i = 4; i < argc; i += 2) {
     const char* option = argv[i];
+    if (std::strcmp(option, "--linear") == 0) {
+      cl.linear = true;
+      --i;
+      continue;
+    }
     const bool output = std::strcmp(option, "--output") == 0;
     const bool set = std::strcmp(option, "--set") == 0;
     if ((!output && !set) || i + 1 >= argc || (output && cl.output != nullptr)) {

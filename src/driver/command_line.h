@@ -32,6 +32,7 @@ struct CommandLine {
                                 // --picture: the frame drawn
   const char* output = nullptr;  // --run: the results file or null; --picture: the picture
   std::vector<const char*> settings;  // --run: each --set's FRAME.FIELD=VALUE
+  bool linear = false;                // --run: --linear, the dialogue as lines
   const char* option = nullptr;  // kBad: the word not understood
 };
 
