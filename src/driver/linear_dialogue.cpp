@@ -77,8 +77,7 @@ void WriteLines(lists::List lines, const char* indent) {
 
 // The frame's text as it stands in the frame, row by row, with the values of its DISPLAY
 // fields; the input fields are asked one by one after it.
-void WriteFrameText(frames::FrameRecord& frm) {
-  std::map<std::uint16_t, std::string> rows;
+void FrameRows(frames::FrameRecord& frm, std::map<std::uint16_t, std::string>& rows) {
   const std::uint16_t count = frames::Count(frm.segments);
   for (std::uint16_t n = 1; n <= count; ++n) {
     frames::TextSegment s;
@@ -91,6 +90,11 @@ void WriteFrameText(frames::FrameRecord& frm) {
     if (line.size() < at + piece.size()) line.resize(at + piece.size(), ' ');
     line.replace(at, piece.size(), piece);
   }
+}
+
+void WriteFrameText(frames::FrameRecord& frm) {
+  std::map<std::uint16_t, std::string> rows;
+  FrameRows(frm, rows);
   std::uint16_t lastRow = 0;
   bool any = false;
   for (const auto& [row, line] : rows) {
@@ -237,8 +241,6 @@ std::uint16_t SpecialKey(const std::string& answer) {
 
 // Help on the field: a help frame runs through the dialogue; a help text is written out.
 void Help(frames::FrameRecord& frm, std::uint16_t& key, text::CharsRef command) {
-  const lists::List shownRoot = linear.shownRoot;
-  const std::string shownName = linear.shownName;
   text::Chars<frames::kFrameNameLength> fieldHelp;
   if (frames::Count(frm.fields) > 0 && frm.currentField != 0)
     fieldHelp = text::Chars<frames::kFrameNameLength>(
@@ -256,9 +258,9 @@ void Help(frames::FrameRecord& frm, std::uint16_t& key, text::CharsRef command) 
     text::Assign(frames::kContinue, command);
   }
   key = 0;
-  // The frame under the help is not written again.
-  linear.shownRoot = shownRoot;
-  linear.shownName = shownName;
+  // The frame under the help is not written again; its lists may be the saved copies now.
+  linear.shownRoot = frm.root;
+  linear.shownName.assign(frm.name.s, frm.name.Len());
 }
 
 // A frame without fields to enter, or a message: any answer goes on as Enter does.
@@ -284,13 +286,16 @@ void AskChoice(frames::FrameRecord& frm, std::uint16_t& key, text::CharsRef comm
     Help(frm, key, command);
     return;
   }
-  if (key == frames::key::kShiftTab || answer.empty()) {
-    // Back from the first of the lines, or on from the last: the lines are one stop.
+  const bool group = frames::FieldInfo(frm, first).IsChoice();
+  if (!group && (key == frames::key::kShiftTab || answer.empty())) {
+    // Back from the first of the GOTO lines, or on from the last: the lines are one stop, as
+    // a group of choices is one tab stop of its own.
     frm.currentField = key != 0 ? first : last;
     linear.pending.push_back(key != 0 ? key : frames::key::kTab);
     text::Assign(frames::kMovePointerBar, command);
     return;
   }
+  if (answer.empty()) key = frames::key::kTab;
   if (key != 0) {
     linear.functionKeys(frm, key, command);
     return;
@@ -315,8 +320,17 @@ void LinearFunctionKeys(frames::FrameRecord& frm, std::uint16_t& key, text::Char
     return;
   }
   if (&frm != linear.frm) {
-    // A message window over the frame.
-    WriteFrameText(frm);
+    // A message window over the frame: its text was wrapped to the window, and is one line
+    // again here.
+    std::map<std::uint16_t, std::string> rows;
+    FrameRows(frm, rows);
+    std::string message;
+    for (const auto& [row, line] : rows) {
+      const std::string words = Trimmed(line);
+      if (words.empty()) continue;
+      message += (message.empty() ? "" : " ") + words;
+    }
+    WriteLinearLine(message);
     key = frames::key::kEnter;
     linear.functionKeys(frm, key, command);
     return;
