@@ -79,6 +79,23 @@ expect_status 3
 says "  3. About Orders [A]"
 says "== About"
 
+# Code page 437 text goes out as UTF-8, and a UTF-8 answer comes into the field in code page
+# 437.
+printf '%b\r\n' ':CAFE' "$sep" 'WINDOW:{ CAPTION: "Caf\x82 cr\x8ame" }' 'FIELDS:{' "  () 'DISH' STRING" '}' \
+  "$end" '\xda\xc4\xc4\xc4\xc4\xbf' '\xb3 Gar\x87on \xb3' '\x10 today' 'Dish: #               #' >CP.EDT
+run '' CP CP /C
+expect_status 0
+set +e
+printf 'Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9e\n.\n' | "$prog" --run CP.DSP CAFE --linear --output res.json >out 2>err
+status=$?
+set -e
+expect_status 0
+plain
+says "== Café crème =="
+says "│ Garçon │"
+says "► today"
+grep -qF '"DISH": "Crème brûlée"' res.json || fail "the UTF-8 answer: $(cat res.json)"
+
 # The end of the input ends the run as it does on the screen.
 answer 'n\nAnn\n'
 expect_status 3
