@@ -1,5 +1,5 @@
 // The options that come before the DOS-style command tail: --help (-h), --version,
-// --run FILE.DSP ENTRY [--output FILE] [--set FRAME.FIELD=VALUE]..., --check FILE.DSP [ENTRY]
+// --run FILE.DSP ENTRY [--output FILE] [--set FRAME.FIELD=VALUE]... [--linear], --check FILE.DSP [ENTRY]
 // and --picture FILE.DSP FRAME OUT.svg. Anything else is the tail of batch mode and the
 // workbench.
 #pragma once
