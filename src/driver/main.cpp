@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
       driver::RunOptions options;
       options.output = cl.output;
       options.settings = cl.settings;
+      options.linear = cl.linear;
       return driver::RunApplication(text::CharsView(cl.file, std::strlen(cl.file)),
                                     text::CharsView(cl.entry, std::strlen(cl.entry)), options);
     }

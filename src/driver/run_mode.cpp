@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/batch_questions.h"
+#include "driver/linear_dialogue.h"
 #include "driver/run_results.h"
 #include "files/record_file.h"
 #include "frames/display_file.h"
@@ -60,11 +61,13 @@ void NoteReport(text::CharsView message) {
 struct RunWatch {
   RunResults results;
   bool values = false;
+  bool linear = false;
   std::string lastFrame;
 };
 
 void SettingsBeforeShow(frames::FrameRecord& frm, void* context) {
   ApplySettings(frm, static_cast<RunWatch*>(context)->results.settings);
+  if (static_cast<RunWatch*>(context)->linear) LinearFrameLoaded(frm);
 }
 void AfterRun(frames::FrameRecord& frm, text::CharsView, void* context) {
   auto* watch = static_cast<RunWatch*>(context);
@@ -232,10 +235,13 @@ int RunApplication(text::CharsView file, text::CharsView entry, const RunOptions
   text::Chars<frames::kFrameNameLength> next(first);
   frames::SequenceWatch watch;
   watch.context = &run;
-  if (!run.results.settings.empty()) watch.loaded = SettingsBeforeShow;
+  run.linear = options.linear;
+  if (!run.results.settings.empty() || run.linear) watch.loaded = SettingsBeforeShow;
   watch.left = AfterRun;
   run.values = options.output != nullptr;
+  if (run.linear) BeginLinearDialogue(*frm);
   frames::RunFrameSequence(*frm, next, &watch);
+  EndLinearDialogue();
   // Cancelled out of the entry frame: the calling program learns that the user backed out.
   int status = run.results.cancelled && run.lastFrame == std::string(first.s, first.Len())
                    ? kRunCancelled

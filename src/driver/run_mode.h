@@ -41,6 +41,7 @@ void DisposeRunFrame(frames::Frame& frm, files::RecordFile f);
 struct RunOptions {
   const char* output = nullptr;
   std::vector<const char*> settings;
+  bool linear = false;  // the dialogue as lines on standard input and output (linear_dialogue.h)
 };
 
 // Settings that cannot be made and an output file that cannot be written (a name that is not a
