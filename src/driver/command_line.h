@@ -16,6 +16,7 @@ enum class CommandForm : unsigned char {
   kRun,      // --run FILE.DSP ENTRY
   kCheck,    // --check FILE.DSP [ENTRY]
   kPicture,  // --picture FILE.DSP FRAME OUT.svg
+  kTest,     // --test FILE.DSP CASES [--update]
   kBad,      // an option not understood, or --run without its two names
   kTooLong,  // a tail longer than the 127 characters DOS gives it: cut, it would lose a name
   kBlankInName,  // a word of the tail holds a blank: split at it, it would name another file
@@ -33,6 +34,8 @@ struct CommandLine {
   const char* output = nullptr;  // --run: the results file or null; --picture: the picture
   std::vector<const char*> settings;  // --run: each --set's FRAME.FIELD=VALUE
   const char* option = nullptr;  // kBad: the word not understood
+  const char* cases = nullptr;   // --test: the case file
+  bool update = false;           // --test: write the golden screens
 };
 
 // What the arguments after the program name ask for; argv[0] is the program.

@@ -61,16 +61,22 @@ struct RunWatch {
   RunResults results;
   bool values = false;
   std::string lastFrame;
+  const frames::SequenceWatch* also = nullptr;
 };
 
 void SettingsBeforeShow(frames::FrameRecord& frm, void* context) {
-  ApplySettings(frm, static_cast<RunWatch*>(context)->results.settings);
+  auto* watch = static_cast<RunWatch*>(context);
+  ApplySettings(frm, watch->results.settings);
+  if (watch->also != nullptr && watch->also->loaded != nullptr)
+    watch->also->loaded(frm, watch->also->context);
 }
-void AfterRun(frames::FrameRecord& frm, text::CharsView, void* context) {
+void AfterRun(frames::FrameRecord& frm, text::CharsView command, void* context) {
   auto* watch = static_cast<RunWatch*>(context);
   watch->results.cancelled = frm.cancelled;
   watch->lastFrame.assign(frm.name.s, frm.name.Len());
   if (watch->values) NoteFrameValues(frm, watch->results);
+  if (watch->also != nullptr && watch->also->left != nullptr)
+    watch->also->left(frm, command, watch->also->context);
 }
 
 }  // namespace
@@ -232,7 +238,8 @@ int RunApplication(text::CharsView file, text::CharsView entry, const RunOptions
   text::Chars<frames::kFrameNameLength> next(first);
   frames::SequenceWatch watch;
   watch.context = &run;
-  if (!run.results.settings.empty()) watch.loaded = SettingsBeforeShow;
+  run.also = options.watch;
+  if (!run.results.settings.empty() || options.watch != nullptr) watch.loaded = SettingsBeforeShow;
   watch.left = AfterRun;
   run.values = options.output != nullptr;
   frames::RunFrameSequence(*frm, next, &watch);

@@ -7,6 +7,7 @@
 
 #include "files/record_file.h"
 #include "frames/frame.h"
+#include "frames/frame_run.h"
 #include "text/chars.h"
 
 namespace driver {
@@ -41,6 +42,8 @@ void DisposeRunFrame(frames::Frame& frm, files::RecordFile f);
 struct RunOptions {
   const char* output = nullptr;
   std::vector<const char*> settings;
+  // Told of each frame too, after the settings are made and after its dialogue (may be null).
+  const frames::SequenceWatch* watch = nullptr;
 };
 
 // Settings that cannot be made and an output file that cannot be written (a name that is not a
