@@ -70,6 +70,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.form = CommandForm::kBad;
       cl.option = first;
     }
+  } else if (std::strcmp(first, "--test") == 0) {
+    cl.update = argc == 5 && std::strcmp(argv[4], "--update") == 0;
+    cl.form = argc == 4 || cl.update ? CommandForm::kTest : CommandForm::kBad;
+    cl.option = cl.form == CommandForm::kBad ? (argc == 5 ? argv[4] : first) : nullptr;
+    if (cl.form == CommandForm::kTest) {
+      cl.file = argv[2];
+      cl.cases = argv[3];
+    }
   } else if (std::strcmp(first, "--check") == 0) {
     if (argc == 3 || argc == 4) {
       cl.form = CommandForm::kCheck;
@@ -132,6 +140,10 @@ void PrintUsage(std::FILE* out) {
       "                                    it and help sequences that lead back\n"
       "  velbrick --picture FILE.DSP FRAME OUT.svg\n"
       "                                    draw FRAME as the run shows it first, as SVG\n"
+      "  velbrick --test FILE.DSP CASES [--update]\n"
+      "                                    run the dialogue cases of the file CASES, the\n"
+      "                                    screens compared with CASES.d/NAME.txt (--update\n"
+      "                                    writes them); 1 when a case failed\n"
       "  velbrick --help, -h               this text\n"
       "  velbrick --version                the program's and the display files' version\n"
       "\n"

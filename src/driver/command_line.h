@@ -16,6 +16,7 @@ enum class CommandForm : unsigned char {
   kRun,      // --run FILE.DSP ENTRY
   kCheck,    // --check FILE.DSP [ENTRY]
   kPicture,  // --picture FILE.DSP FRAME OUT.svg
+  kTest,     // --test FILE.DSP CASES [--update]
   kBad,      // an option not understood, or --run without its two names
   kTooLong,  // a tail longer than the 127 characters DOS gives it: cut, it would lose a name
   kBlankInName,  // a word of the tail holds a blank: split at it, it would name another file
@@ -34,6 +35,8 @@ struct CommandLine {
   std::vector<const char*> settings;  // --run: each --set's FRAME.FIELD=VALUE
   bool linear = false;                // --run: --linear, the dialogue as lines
   const char* option = nullptr;  // kBad: the word not understood
+  const char* cases = nullptr;   // --test: the case file
+  bool update = false;           // --test: write the golden screens
 };
 
 // What the arguments after the program name ask for; argv[0] is the program.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "driver/case_test.h"
 #include "driver/check_mode.h"
 #include "driver/command_line.h"
 #include "driver/driver_body.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
       return driver::DrawFramePicture(text::CharsView(cl.file, std::strlen(cl.file)),
                                       text::CharsView(cl.entry, std::strlen(cl.entry)),
                                       cl.output);
+    case driver::CommandForm::kTest:
+      return driver::RunCaseTests(cl.file, cl.cases, cl.update, argc, argv);
     case driver::CommandForm::kTail:
       break;
   }

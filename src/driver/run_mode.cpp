@@ -63,17 +63,23 @@ struct RunWatch {
   bool values = false;
   bool linear = false;
   std::string lastFrame;
+  const frames::SequenceWatch* also = nullptr;
 };
 
 void SettingsBeforeShow(frames::FrameRecord& frm, void* context) {
-  ApplySettings(frm, static_cast<RunWatch*>(context)->results.settings);
-  if (static_cast<RunWatch*>(context)->linear) LinearFrameLoaded(frm);
+  auto* watch = static_cast<RunWatch*>(context);
+  ApplySettings(frm, watch->results.settings);
+  if (watch->linear) LinearFrameLoaded(frm);
+  if (watch->also != nullptr && watch->also->loaded != nullptr)
+    watch->also->loaded(frm, watch->also->context);
 }
-void AfterRun(frames::FrameRecord& frm, text::CharsView, void* context) {
+void AfterRun(frames::FrameRecord& frm, text::CharsView command, void* context) {
   auto* watch = static_cast<RunWatch*>(context);
   watch->results.cancelled = frm.cancelled;
   watch->lastFrame.assign(frm.name.s, frm.name.Len());
   if (watch->values) NoteFrameValues(frm, watch->results);
+  if (watch->also != nullptr && watch->also->left != nullptr)
+    watch->also->left(frm, command, watch->also->context);
 }
 
 }  // namespace
@@ -236,7 +242,9 @@ int RunApplication(text::CharsView file, text::CharsView entry, const RunOptions
   frames::SequenceWatch watch;
   watch.context = &run;
   run.linear = options.linear;
-  if (!run.results.settings.empty() || run.linear) watch.loaded = SettingsBeforeShow;
+  run.also = options.watch;
+  if (!run.results.settings.empty() || run.linear || options.watch != nullptr)
+    watch.loaded = SettingsBeforeShow;
   watch.left = AfterRun;
   run.values = options.output != nullptr;
   if (run.linear) BeginLinearDialogue(*frm);

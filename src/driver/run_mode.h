@@ -7,6 +7,7 @@
 
 #include "files/record_file.h"
 #include "frames/frame.h"
+#include "frames/frame_run.h"
 #include "text/chars.h"
 
 namespace driver {
@@ -42,6 +43,8 @@ struct RunOptions {
   const char* output = nullptr;
   std::vector<const char*> settings;
   bool linear = false;  // the dialogue as lines on standard input and output (linear_dialogue.h)
+  // Told of each frame too, after the settings are made and after its dialogue (may be null).
+  const frames::SequenceWatch* watch = nullptr;
 };
 
 // Settings that cannot be made and an output file that cannot be written (a name that is not a

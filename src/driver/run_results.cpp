@@ -255,6 +255,8 @@ void AppendJsonString(text::CharsView text, std::string& out) {
   out += '"';
 }
 
+bool TextFromUtf8(const std::string& in, std::string& out) { return FromUtf8(in, out); }
+
 bool ParseSetting(const char* given, FieldSetting& setting, std::string& why) {
   setting = FieldSetting();
   setting.given = given;  // shown with its control characters escaped
@@ -375,6 +377,47 @@ void NoteFrameValues(frames::FrameRecord& frm, RunResults& results) {
     }
   }
   results.frames.push_back(FrameValues{frame, members});
+}
+
+bool FieldValueText(frames::FrameRecord& frm, const std::string& field, std::string& value) {
+  value.clear();
+  const std::uint16_t f =
+      field.size() > 255 ? 0 : frames::FindField(frm, text::CharsView(field.data(), field.size()));
+  if (f == 0) return false;
+  const frames::FieldInfo info(frm, f);
+  std::string cp;
+  if (info.kind == format::FieldKind::kGoto) {
+    return false;
+  } else if (info.IsChoice()) {
+    const std::uint16_t last = frames::GroupLast(frm, f);
+    for (std::uint16_t c = frames::GroupFirst(frm, f); c <= last && cp.empty(); ++c)
+      if (frames::FieldInfo(frm, c).Selected()) cp = FieldName(frm, c);
+  } else if (info.kind == format::FieldKind::kEditor) {
+    lists::List text = 0;
+    if (frames::EditorTextList(frm, f, text)) {
+      const std::uint16_t n = lists::ListLength(text);
+      for (std::uint32_t i = 1; i <= n; ++i) {
+        platform::Address addr = 0;
+        std::uint16_t size = 0;
+        std::int16_t kind = 0;
+        lists::GetElmtAddr(text, i, addr, size, kind);
+        if (addr != 0 && kind == lists::kString) {
+          const char* p = static_cast<const char*>(platform::Ptr(addr));
+          cp.append(p, strnlen(p, size));
+        }
+        cp += '\n';
+      }
+    }
+  } else {
+    text::Chars<frames::kSegmentTextLength> text;
+    frames::GetFieldText(frm, f, text);
+    cp = Trimmed(text, frames::IsNumber(info.kind));
+  }
+  for (const char c : cp) {
+    char buf[4];
+    value.append(buf, platform::Cp437ToUtf8(static_cast<std::uint8_t>(c), buf));
+  }
+  return true;
 }
 
 std::string ResultsJson(const RunResults& results, text::CharsView command) {

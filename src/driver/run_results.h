@@ -34,6 +34,9 @@ struct RunResults {
 
 // Splits FRAME.FIELD=VALUE and converts the value from UTF-8. false with the reason in why.
 bool ParseSetting(const char* given, FieldSetting& setting, std::string& why);
+// UTF-8 text in code page 437: false at a byte sequence that is not UTF-8 or a character the
+// code page lacks.
+bool TextFromUtf8(const std::string& in, std::string& out);
 // Puts the setting into the field of frm (the frame it names, loaded): false with the reason
 // in why when there is no such field or the value does not fit it; the field is then left as
 // it was.
@@ -46,6 +49,10 @@ void ApplySettings(frames::FrameRecord& frm, const std::vector<FieldSetting>& se
 // Notes the named fields of the frame in frm as they are now; a frame noted before gets its
 // new values in its first place.
 void NoteFrameValues(frames::FrameRecord& frm, RunResults& results);
+// The value of field (a name as --set takes it) in the frame in frm as UTF-8 text: as the
+// results have it, a CHOICE group's under any of its choices' names, an EDITOR field's lines
+// each ended by a line feed. false when the frame has no such field or it is a GOTO field.
+bool FieldValueText(frames::FrameRecord& frm, const std::string& field, std::string& value);
 // {"command": ..., "ended": "finished" or "cancelled", "frames": {...}} with a final line end.
 std::string ResultsJson(const RunResults& results, text::CharsView command);
 // A JSON string of code page 437 text.

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <string>
@@ -29,6 +30,8 @@ struct KeyboardState {
   std::deque<MouseEvent> mouse;     // one event per mouse key still in keys
   MouseEvent lastMouse;
   bool lastMouseValid = false;
+  KeyScript script = nullptr;
+  std::string scriptRest;  // bytes the script gave that the last read could not take
 };
 
 KeyboardState kb;
@@ -50,6 +53,15 @@ std::uint64_t NowMs() {
 
 // One read of input; 0 at the end of the input. Deferred signals are acted on here.
 ssize_t ReadInput(std::uint8_t* buf, std::size_t n) {
+  if (kb.script != nullptr) {
+    CheckSignals();
+    if (kb.scriptRest.empty() && !kb.script(kb.scriptRest)) return 0;
+    // What does not fit waits for the next read.
+    const std::size_t now = std::min(kb.scriptRest.size(), n);
+    std::copy_n(kb.scriptRest.begin(), now, buf);
+    kb.scriptRest.erase(0, now);
+    return static_cast<ssize_t>(now);
+  }
   for (;;) {
     CheckSignals();
     ssize_t r = read(kb.fd, buf, n);
@@ -186,6 +198,13 @@ std::uint32_t ReadConsoleLine(char* data, std::uint32_t count) {
     kb.line.pop_front();
   }
   return n;
+}
+
+void SetKeyScript(KeyScript script) {
+  kb.script = script;
+  // Script bytes are key codes already, as a pipe's are: none goes through the decoder.
+  kb.terminal = script == nullptr && IsTerminal(kb.fd);
+  kb.scriptRest.clear();
 }
 
 void InitKeyboard(int fd) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/key_decoder.h"
 
@@ -28,6 +29,12 @@ std::uint32_t ReadConsoleLine(char* data, std::uint32_t count);
 // The mouse event that came with the mouse key (0, kMouseScan) read last: false when that key
 // came without one (from a pipe).
 bool LastMouseEvent(MouseEvent& event);
+// A scripted keyboard: while one is set, it is asked for more input bytes each time the program
+// waits for a key or a line and nothing is queued, instead of a read of the input; false when
+// the script has no more (the input then ends, as a pipe's does). The screen is in video memory
+// at that moment, as the user would see it, so a script can look at it first.
+using KeyScript = bool (*)(std::string& bytes);
+void SetKeyScript(KeyScript script);
 // Reads keys from fd (standard input at start-up; tests pass a pipe) and forgets queued input.
 void InitKeyboard(int fd = 0);
 
