@@ -21,6 +21,7 @@ namespace {
 struct KeyboardState {
   int fd = 0;
   bool terminal = false;
+  bool decodedPipe = false;         // a pipe that carries a terminal's bytes: no modes to set
   KeyDecoder decoder;
   std::deque<std::uint8_t> keys;    // decoded key bytes, or input bytes as they came from a pipe
   std::deque<std::uint8_t> line;    // the rest of a line that did not fit into the last read
@@ -79,7 +80,7 @@ void FillKeys() {
     kb.keys.insert(kb.keys.end(), buf, buf + r);
     return;
   }
-  EnterKeyMode(kb.fd);
+  if (!kb.decodedPipe) EnterKeyMode(kb.fd);
   std::string out;
   while (out.empty()) {
     int wait = kb.decoder.WaitMs(NowMs());
@@ -126,7 +127,7 @@ void FillLine() {
       if (c == '\n') return;
     }
     // From a terminal: a line read with the terminal's own echo and editing.
-    if (kb.terminal) EnterLineMode(kb.fd);
+    if (kb.terminal && !kb.decodedPipe) EnterLineMode(kb.fd);
     std::uint8_t buf[256];
     ssize_t r = ReadInput(buf, sizeof buf);
     if (r == 0) {
@@ -186,6 +187,11 @@ std::uint32_t ReadConsoleLine(char* data, std::uint32_t count) {
     kb.line.pop_front();
   }
   return n;
+}
+
+void DecodeKeysAsTerminal() {
+  kb.terminal = true;
+  kb.decodedPipe = true;
 }
 
 void InitKeyboard(int fd) {

@@ -28,6 +28,10 @@ std::uint32_t ReadConsoleLine(char* data, std::uint32_t count);
 // The mouse event that came with the mouse key (0, kMouseScan) read last: false when that key
 // came without one (from a pipe).
 bool LastMouseEvent(MouseEvent& event);
+// The keys on the keyboard's descriptor are a terminal's bytes although it is no terminal (a
+// pipe from a viewer that sends what a terminal would): they go through the key decoder, and
+// no terminal mode is set.
+void DecodeKeysAsTerminal();
 // Reads keys from fd (standard input at start-up; tests pass a pipe) and forgets queued input.
 void InitKeyboard(int fd = 0);
 
