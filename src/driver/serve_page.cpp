@@ -95,7 +95,10 @@ html, body { margin: 0; height: 100%; background: #000; color: #aaa; overflow: h
   }
 
   function paint(m) {
-    if (m.size) build(m.size[0], m.size[1]);
+    if (m.size) {
+      build(m.size[0], m.size[1]);
+      window.vbScreens = (window.vbScreens || 0) + 1;  // a session's first screen
+    }
     if (m.cells) {
       for (const [y, x0, a, text] of m.cells) {
         let x = x0;
@@ -130,6 +133,7 @@ html, body { margin: 0; height: 100%; background: #000; color: #aaa; overflow: h
 
   function connect() {
     statusEl.style.display = "none";
+    window.vbResults = undefined;
     const token = new URLSearchParams(location.search).get("token") || "";
     const scheme = location.protocol === "https:" ? "wss:" : "ws:";
     ws = new WebSocket(scheme + "//" + location.host + "/ws?token=" + encodeURIComponent(token));

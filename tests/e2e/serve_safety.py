@@ -51,9 +51,10 @@ try:
     ws = srv.ws()
     ws.recv()
     (child,) = srv.children()
+    t0 = time.time()
     ws.send("x" * 5000)
     messages(ws)
-    if not gone([child]):
+    if time.time() - t0 > 1.5 or not gone([child], 1):
         fail("the child of a session sent an oversized message is still there")
 
     # Two sessions at most: the third is told so.
