@@ -60,6 +60,11 @@ bool CursorFollowsFocus();
 // again.
 void InitVideoOutput();
 
+// The screen goes to fd as changed runs of cells, one JSON line per flush (cell_renderer.h),
+// for a viewer that draws the cells itself; no terminal is touched. Call after
+// InitVideoOutput; the descriptor is the output's from then on.
+void ShowScreenAsCells(int fd);
+
 // Tests: the terminal becomes a sink of termCols x termRows, with the capabilities given
 // (xterm's by default), that receives every byte the renderer would write to /dev/tty. nullptr
 // goes back to the real terminal.
