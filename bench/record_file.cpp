@@ -137,23 +137,18 @@ bool ReadRecord(files::RecordFile& f, const Data& d, std::size_t i, std::vector<
   return files::GetRecord(f, V(d.names[i])) && TakeValue(f, d.values[i], sink);
 }
 
-// Every record in index order, as a program goes through a file: the index walked entry by
-// entry and each named one read. TRUE when the k-th is record keyOrder[k] of d with its value,
-// and no record is missing.
+// Every record in index order, as a program goes through a file: the named entries by
+// position. TRUE when the k-th is record keyOrder[k] of d with its value, and none is missing.
 bool ScanRecords(files::RecordFile& f, const Data& d, std::vector<char>& sink) {
-  bool ok = true;
-  std::size_t k = 0;
-  std::uint8_t bytes[files::kIndexEntrySize];
-  for (files::IndexWalk entries(f); entries.Next(bytes);) {
-    const files::IndexEntry e = files::UnpackIndexEntry(bytes);
-    if (e.name[0] == 0) break;  // the free entries follow the named ones
-    const text::CharsView name(e.name, files::kRecordNameLength);
-    ok &= k < d.keyOrder.size() && files::GetRecord(f, name) &&
-          std::memcmp(e.name, d.names[d.keyOrder[k]].data(), files::kRecordNameLength) == 0 &&
-          TakeValue(f, d.values[d.keyOrder[k]], sink);
-    ++k;
+  const std::uint16_t end = files::FirstFreeEntry(f);
+  bool ok = end == d.keyOrder.size() + 1;
+  for (std::uint16_t at = 1; ok && at < end; ++at) {
+    const std::size_t i = d.keyOrder[at - 1u];
+    ok &= files::GetRecordAt(f, at) &&
+          std::memcmp(f->currentName.s, d.names[i].data(), files::kRecordNameLength) == 0 &&
+          TakeValue(f, d.values[i], sink);
   }
-  return ok && k == d.keyOrder.size();
+  return ok;
 }
 
 Phases RunRecordFile(const Data& d, const std::string& path) {
