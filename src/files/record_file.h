@@ -85,6 +85,11 @@ bool OpenRecordFile(RecordFile& f, text::CharsView name);
 bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::uint16_t& used,
                 std::uint16_t& capacity);
 bool GetRecord(RecordFile& f, text::CharsView name);
+// The record of the index entry at 1-based position made current, as GetRecord makes it
+// current by name but without the search: going through a file in index order is a run of
+// positions from 1 up to FirstFreeEntry. FALSE for a position past the index or of a free
+// entry (the current record is left as it was then), and when the record cannot be read.
+bool GetRecordAt(RecordFile& f, std::uint16_t position);
 // Opens a file to be written: as OpenRecordFile, but the file is first locked against every
 // other program that opens it to be written (readers are not kept out), and every record
 // block is checked to begin as its entry claims before anything is written, as a reader

@@ -285,27 +285,12 @@ void MakeTemplateCurrent(RecordFile f, const text::Chars<kRecordNameLength>& nam
   f->currentName = name;
 }
 
-bool GetRecord(RecordFile& f, text::CharsView recordName) {
-  if (!CheckRecordFile(f)) return false;
-  text::Chars<kRecordNameLength> name = NormaliseName(recordName);
-  // An empty name is no record, even while no record is current (current name "").
-  if (name.Len() == 0) return false;
-  if (text::Equal(name, f->currentName)) return true;
-  // The previous record stays to have the new one decoded over it, when it is the file's own;
-  // it goes as soon as no record takes its place.
-  const bool own = lists::IsRootList(f->currentRecord);
-  if (!own) lists::DisposeList(f->currentRecord);
-  // Until a record is current again no name may answer TRUE at once over the old list.
-  f->currentName = text::CharsView("", 1);
-  f->replacesUnreadable = false;
-  text::Chars<kRecordNameLength + 1> key(name);
-  std::int32_t position = 0;
-  std::uint16_t used = 0;
-  std::uint16_t capacity = 0;
-  if (!FindRecord(f, key, position, used, capacity)) {
-    MakeTemplateCurrent(f, name);
-    return false;
-  }
+namespace {
+
+// Makes the record stored under name, in the block of used bytes at position, current; the
+// previous record was the file's own list when own.
+bool ReadStored(RecordFile& f, const text::Chars<kRecordNameLength>& name, std::int32_t position,
+                std::uint16_t used, bool own) {
   // The previous record is decoded over where it is the file's own and the room allows
   // (which leaves room for the block too); otherwise it goes when room is short.
   const bool over = own && RoomToDecodeOver(used);
@@ -330,6 +315,48 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
   }
   f->currentName = name;
   return true;
+}
+
+// What both readers do before they look for the record: the previous record stays to have
+// the new one decoded over it when it is the file's own (own), and goes otherwise; until a
+// record is current again no name may answer TRUE at once over the old list.
+bool LetGoOfCurrent(RecordFile f) {
+  const bool own = lists::IsRootList(f->currentRecord);
+  if (!own) lists::DisposeList(f->currentRecord);
+  f->currentName = text::CharsView("", 1);
+  f->replacesUnreadable = false;
+  return own;
+}
+
+}  // namespace
+
+bool GetRecord(RecordFile& f, text::CharsView recordName) {
+  if (!CheckRecordFile(f)) return false;
+  text::Chars<kRecordNameLength> name = NormaliseName(recordName);
+  // An empty name is no record, even while no record is current (current name "").
+  if (name.Len() == 0) return false;
+  if (text::Equal(name, f->currentName)) return true;
+  const bool own = LetGoOfCurrent(f);
+  text::Chars<kRecordNameLength + 1> key(name);
+  std::int32_t position = 0;
+  std::uint16_t used = 0;
+  std::uint16_t capacity = 0;
+  if (!FindRecord(f, key, position, used, capacity)) {
+    MakeTemplateCurrent(f, name);
+    return false;
+  }
+  return ReadStored(f, name, position, used, own);
+}
+
+bool GetRecordAt(RecordFile& f, std::uint16_t position) {
+  if (!CheckRecordFile(f)) return false;
+  if (position == 0 || !lists::IsList(f->index) || position > lists::ListLength(f->index)) return false;
+  const IndexEntry e = GetIndexEntry(f, position);
+  const text::Chars<kRecordNameLength> name(text::CharsView(e.name, kRecordNameLength));
+  if (name.Len() == 0) return false;  // a free entry
+  if (text::Equal(name, f->currentName)) return true;
+  const bool own = LetGoOfCurrent(f);
+  return ReadStored(f, name, e.position, e.used, own);
 }
 
 }  // namespace files
