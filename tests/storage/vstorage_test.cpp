@@ -21,7 +21,7 @@ void Record(text::CharsView m) { reports.emplace_back(m.data, m.Len()); }
 class VStorage : public ::testing::Test {
  protected:
   void SetUp() override {
-    vbtest::StartUp(vbtest::Layer::kStorage, {.memoryKib = 64});
+    vbtest::StartUp(vbtest::Layer::kStorage, {.memoryKib = 64, .conventionalOnly = true});
     support::ReportError = Record;
     reports.clear();
   }
