@@ -17,6 +17,7 @@
 #include "frames/frame_builders.h"
 #include "frames/prompts.h"
 #include "lists/gen_list.h"
+#include "platform/video_output.h"
 #include "support/keyboard_ops.h"
 #include "text/strings.h"
 
@@ -343,11 +344,18 @@ void LinearFunctionKeys(frames::FrameRecord& frm, std::uint16_t& key, text::Char
     AskToGoOn(frm, key, command);
 }
 
-std::uint16_t LinearKey(const text::KeySet&) {
+std::uint16_t LinearKey(const text::KeySet& keys) {
   if (!linear.pending.empty()) {
     const std::uint16_t key = linear.pending.front();
     linear.pending.pop_front();
     return key;
+  }
+  if (keys == support::AnyKey) {
+    // A message box's question (its lines went to standard error): the answer's first
+    // character is the key pressed, an empty line Enter.
+    WriteLinearLine("(Answer with the key the message asks for.)");
+    const std::string answer = ReadLinearLine();
+    return answer.empty() ? frames::key::kEnter : static_cast<std::uint8_t>(answer[0]);
   }
   frames::FrameRecord& frm = *linear.frm;
   if (frm.kind != format::FrameKind::kHitAnyKey) return kAskKey;
@@ -461,6 +469,7 @@ void BeginLinearDialogue(frames::FrameRecord& frm) {
   linear.functionKeys = frames::FunctionKeys;
   linear.fieldEntry = frames::FieldEntry;
   support::KeySource = LinearKey;
+  platform::EchoMessagesAlways(true);
   frames::FunctionKeys = LinearFunctionKeys;
   frames::FieldEntry = LinearFieldEntry;
 }
@@ -473,6 +482,7 @@ void LinearFrameLoaded(frames::FrameRecord& frm) {
 void EndLinearDialogue() {
   if (linear.frm == nullptr) return;
   support::KeySource = linear.keySource;
+  platform::EchoMessagesAlways(false);
   frames::FunctionKeys = linear.functionKeys;
   frames::FieldEntry = linear.fieldEntry;
   linear = Linear{};

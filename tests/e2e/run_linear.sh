@@ -96,6 +96,23 @@ says "│ Garçon │"
 says "► today"
 grep -qF '"DISH": "Crème brûlée"' res.json || fail "the UTF-8 answer: $(cat res.json)"
 
+# A message of the repertoire asks for a key: the answer's first character is the key. Here a
+# help frame leads back to the frame it was called from: C goes on, anything else ends the
+# program, as at the screen; the message goes to standard error.
+printf '%s\r\n' ':A' "$sep" 'HELP:{' 'B }' 'FIELDS:{' "  () 'NAME' STRING" '}' "$end" 'Name: #          #' \
+  ':B' "$sep" 'NORMALNEXT: A' 'HITANYKEY' "$end" 'It leads back.' >CS.EDT
+run '' CS CS /C
+expect_status 0
+for case in 'c|0' 'x|1'; do
+  set +e
+  printf '?\n\n%s\nZed\n.\n' "${case%|*}" | "$prog" --run CS.DSP A --linear --output res.json >out 2>err
+  status=$?
+  set -e
+  expect_status "${case#*|}"
+  grep -qF "CircSeq: Help frames lead back" err || fail "the message is not on standard error: $(cat err)"
+  says "(Answer with the key the message asks for.)"
+done
+
 # The end of the input ends the run as it does on the screen.
 answer 'n\nAnn\n'
 expect_status 3
