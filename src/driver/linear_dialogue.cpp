@@ -58,7 +58,7 @@ std::string Trimmed(const std::string& s) { return Trimmed(s.data(), s.size()); 
 void WriteLines(lists::List lines, const char* indent) {
   const std::uint16_t n = frames::Count(lines);
   bool blankPending = false, any = false;
-  for (std::uint16_t i = 1; i <= n; ++i) {
+  for (std::uint32_t i = 1; i <= n; ++i) {
     char buf[frames::kSegmentTextLength * 4 + 1] = {};
     std::int16_t kind = 0;
     lists::GetElmt(lines, i, text::CharsRef(buf, sizeof buf - 1), kind);
@@ -80,7 +80,7 @@ void WriteLines(lists::List lines, const char* indent) {
 // fields; the input fields are asked one by one after it.
 void FrameRows(frames::FrameRecord& frm, std::map<std::uint16_t, std::string>& rows) {
   const std::uint16_t count = frames::Count(frm.segments);
-  for (std::uint16_t n = 1; n <= count; ++n) {
+  for (std::uint32_t n = 1; n <= count; ++n) {
     frames::TextSegment s;
     frames::GetSegment(frm, n, s);
     if (s.field != 0 && frames::IsInputField(frm, s.field)) continue;
@@ -202,7 +202,7 @@ void AskChoices(frames::FrameRecord& frm, std::uint16_t first, std::uint16_t las
   WriteLinearLine(group ? FieldName(frm, first) + ": one of " + std::to_string(last - first + 1) +
                               "." + (prompt.empty() ? "" : " " + prompt)
                         : "Menu." + (prompt.empty() ? "" : " " + prompt));
-  for (std::uint16_t f = first; f <= last; ++f) {
+  for (std::uint32_t f = first; f <= last; ++f) {
     const frames::FieldInfo info(frm, f);
     std::string line = "  " + std::to_string(f - first + 1) + ". " + FieldText(frm, f);
     const std::uint16_t selector = info.record.Selector();
@@ -220,9 +220,9 @@ std::uint16_t ChosenField(frames::FrameRecord& frm, const std::string& answer,
   const std::string a = Trimmed(answer);
   if (a.size() == 1) {
     const auto letter = support::CapKey(static_cast<std::uint8_t>(a[0]));
-    for (std::uint16_t f = first; f <= last; ++f) {
+    for (std::uint32_t f = first; f <= last; ++f) {
       const std::uint16_t selector = frames::FieldInfo(frm, f).record.Selector();
-      if (selector != 0 && support::CapKey(selector) == letter) return f;
+      if (selector != 0 && support::CapKey(selector) == letter) return static_cast<std::uint16_t>(f);
     }
   }
   if (a.empty() || a.size() > 5 || a.find_first_not_of("0123456789") != std::string::npos)
