@@ -10,6 +10,7 @@
 #include "driver/linear_lines.h"
 #include "entry/edit_params.h"
 #include "entry/field_entry.h"
+#include "entry/num_edit.h"
 #include "frames/accessors.h"
 #include "frames/dialogue.h"
 #include "frames/field_kinds.h"
@@ -373,18 +374,22 @@ bool Answered(frames::FrameRecord& frm, std::uint16_t field, const std::string& 
   const frames::FieldInfo info(frm, field);
   std::string value = answer;
   if (frames::IsNumber(info.kind)) {
-    value = Trimmed(answer);
+    // The answer is typed into the field as its entry takes keys, so the field holds the
+    // entry's form of it ("3" in a REAL field is "3.0"), as a typed or --set value does.
+    const bool isReal = info.kind == frames::FieldKind::kReal;
+    const std::string typed = Trimmed(answer);
+    const bool taken = entry::TypeNumber(text::CharsView(typed.data(), typed.size()),
+                                         static_cast<std::uint16_t>(width), isReal, value);
+    const text::CharsView v(value.data(), value.size());
     const bool inRange =
-        info.kind == frames::FieldKind::kReal
-            ? entry::RealInRange(text::CharsView(value.data(), value.size()), info.record.Real(frames::field::kRealMin),
-                                 info.record.Real(frames::field::kRealMax))
-            : entry::IntegerInRange(text::CharsView(value.data(), value.size()), info.record.Long(frames::field::kIntMin),
-                                    info.record.Long(frames::field::kIntMax));
-    if (!inRange || value.size() > width) {
+        taken && (isReal ? entry::RealInRange(v, info.record.Real(frames::field::kRealMin),
+                                              info.record.Real(frames::field::kRealMax))
+                         : entry::IntegerInRange(v, info.record.Long(frames::field::kIntMin),
+                                                 info.record.Long(frames::field::kIntMax)));
+    if (!inRange || value.size() != width) {
       WriteLinearLine(entry::kOutOfRangeMessage);
       return false;
     }
-    value.insert(0, width - value.size(), ' ');
   } else if (value.size() > width) {
     WriteLinearLine("Only the first " + std::to_string(width) + " characters are kept.");
     value.resize(width);
