@@ -10,6 +10,7 @@
 #include "driver/linear_lines.h"
 #include "entry/edit_params.h"
 #include "entry/field_entry.h"
+#include "entry/num_edit.h"
 #include "frames/accessors.h"
 #include "frames/dialogue.h"
 #include "frames/field_kinds.h"
@@ -17,6 +18,7 @@
 #include "frames/frame_builders.h"
 #include "frames/prompts.h"
 #include "lists/gen_list.h"
+#include "platform/video_output.h"
 #include "support/keyboard_ops.h"
 #include "text/strings.h"
 
@@ -57,7 +59,7 @@ std::string Trimmed(const std::string& s) { return Trimmed(s.data(), s.size()); 
 void WriteLines(lists::List lines, const char* indent) {
   const std::uint16_t n = frames::Count(lines);
   bool blankPending = false, any = false;
-  for (std::uint16_t i = 1; i <= n; ++i) {
+  for (std::uint32_t i = 1; i <= n; ++i) {
     char buf[frames::kSegmentTextLength * 4 + 1] = {};
     std::int16_t kind = 0;
     lists::GetElmt(lines, i, text::CharsRef(buf, sizeof buf - 1), kind);
@@ -79,7 +81,7 @@ void WriteLines(lists::List lines, const char* indent) {
 // fields; the input fields are asked one by one after it.
 void FrameRows(frames::FrameRecord& frm, std::map<std::uint16_t, std::string>& rows) {
   const std::uint16_t count = frames::Count(frm.segments);
-  for (std::uint16_t n = 1; n <= count; ++n) {
+  for (std::uint32_t n = 1; n <= count; ++n) {
     frames::TextSegment s;
     frames::GetSegment(frm, n, s);
     if (s.field != 0 && frames::IsInputField(frm, s.field)) continue;
@@ -201,7 +203,7 @@ void AskChoices(frames::FrameRecord& frm, std::uint16_t first, std::uint16_t las
   WriteLinearLine(group ? FieldName(frm, first) + ": one of " + std::to_string(last - first + 1) +
                               "." + (prompt.empty() ? "" : " " + prompt)
                         : "Menu." + (prompt.empty() ? "" : " " + prompt));
-  for (std::uint16_t f = first; f <= last; ++f) {
+  for (std::uint32_t f = first; f <= last; ++f) {
     const frames::FieldInfo info(frm, f);
     std::string line = "  " + std::to_string(f - first + 1) + ". " + FieldText(frm, f);
     const std::uint16_t selector = info.record.Selector();
@@ -219,9 +221,9 @@ std::uint16_t ChosenField(frames::FrameRecord& frm, const std::string& answer,
   const std::string a = Trimmed(answer);
   if (a.size() == 1) {
     const auto letter = support::CapKey(static_cast<std::uint8_t>(a[0]));
-    for (std::uint16_t f = first; f <= last; ++f) {
+    for (std::uint32_t f = first; f <= last; ++f) {
       const std::uint16_t selector = frames::FieldInfo(frm, f).record.Selector();
-      if (selector != 0 && support::CapKey(selector) == letter) return f;
+      if (selector != 0 && support::CapKey(selector) == letter) return static_cast<std::uint16_t>(f);
     }
   }
   if (a.empty() || a.size() > 5 || a.find_first_not_of("0123456789") != std::string::npos)
@@ -343,11 +345,18 @@ void LinearFunctionKeys(frames::FrameRecord& frm, std::uint16_t& key, text::Char
     AskToGoOn(frm, key, command);
 }
 
-std::uint16_t LinearKey(const text::KeySet&) {
+std::uint16_t LinearKey(const text::KeySet& keys) {
   if (!linear.pending.empty()) {
     const std::uint16_t key = linear.pending.front();
     linear.pending.pop_front();
     return key;
+  }
+  if (keys == support::AnyKey) {
+    // A message box's question (its lines went to standard error): the answer's first
+    // character is the key pressed, an empty line Enter.
+    WriteLinearLine("(Answer with the key the message asks for.)");
+    const std::string answer = ReadLinearLine();
+    return answer.empty() ? frames::key::kEnter : static_cast<std::uint8_t>(answer[0]);
   }
   frames::FrameRecord& frm = *linear.frm;
   if (frm.kind != format::FrameKind::kHitAnyKey) return kAskKey;
@@ -365,18 +374,22 @@ bool Answered(frames::FrameRecord& frm, std::uint16_t field, const std::string& 
   const frames::FieldInfo info(frm, field);
   std::string value = answer;
   if (frames::IsNumber(info.kind)) {
-    value = Trimmed(answer);
+    // The answer is typed into the field as its entry takes keys, so the field holds the
+    // entry's form of it ("3" in a REAL field is "3.0"), as a typed or --set value does.
+    const bool isReal = info.kind == frames::FieldKind::kReal;
+    const std::string typed = Trimmed(answer);
+    const bool taken = entry::TypeNumber(text::CharsView(typed.data(), typed.size()),
+                                         static_cast<std::uint16_t>(width), isReal, value);
+    const text::CharsView v(value.data(), value.size());
     const bool inRange =
-        info.kind == frames::FieldKind::kReal
-            ? entry::RealInRange(text::CharsView(value.data(), value.size()), info.record.Real(frames::field::kRealMin),
-                                 info.record.Real(frames::field::kRealMax))
-            : entry::IntegerInRange(text::CharsView(value.data(), value.size()), info.record.Long(frames::field::kIntMin),
-                                    info.record.Long(frames::field::kIntMax));
-    if (!inRange || value.size() > width) {
+        taken && (isReal ? entry::RealInRange(v, info.record.Real(frames::field::kRealMin),
+                                              info.record.Real(frames::field::kRealMax))
+                         : entry::IntegerInRange(v, info.record.Long(frames::field::kIntMin),
+                                                 info.record.Long(frames::field::kIntMax)));
+    if (!inRange || value.size() != width) {
       WriteLinearLine(entry::kOutOfRangeMessage);
       return false;
     }
-    value.insert(0, width - value.size(), ' ');
   } else if (value.size() > width) {
     WriteLinearLine("Only the first " + std::to_string(width) + " characters are kept.");
     value.resize(width);
@@ -461,6 +474,7 @@ void BeginLinearDialogue(frames::FrameRecord& frm) {
   linear.functionKeys = frames::FunctionKeys;
   linear.fieldEntry = frames::FieldEntry;
   support::KeySource = LinearKey;
+  platform::EchoMessagesAlways(true);
   frames::FunctionKeys = LinearFunctionKeys;
   frames::FieldEntry = LinearFieldEntry;
 }
@@ -473,6 +487,7 @@ void LinearFrameLoaded(frames::FrameRecord& frm) {
 void EndLinearDialogue() {
   if (linear.frm == nullptr) return;
   support::KeySource = linear.keySource;
+  platform::EchoMessagesAlways(false);
   frames::FunctionKeys = linear.functionKeys;
   frames::FieldEntry = linear.fieldEntry;
   linear = Linear{};

@@ -255,9 +255,15 @@ bool TerminalTooSmall() {
   return tc < VideoColumns() || tr < VideoRows();
 }
 
+namespace {
+bool echoAlways = false;
+}  // namespace
+
+void EchoMessagesAlways(bool on) { echoAlways = on; }
+
 void EchoMessageLine(const char* text, std::size_t len) {
   // Also where the terminal shows only part of the screen: the box may be out of sight.
-  if (!VideoHeadless() && !TerminalTooSmall()) return;
+  if (!echoAlways && !VideoHeadless() && !TerminalTooSmall()) return;
   std::string line;
   for (std::size_t i = 0; i < len && text[i] != 0; ++i) {
     char buf[4];
@@ -315,6 +321,7 @@ void EmergencyRestoreVideoTerminal() {
 }
 
 void InitVideoOutput() {
+  echoAlways = false;
   if (session.fd >= 0) ::close(session.fd);
   TerminalSink sink = session.sink;
   std::uint16_t sc = session.sinkCols, sr = session.sinkRows;

@@ -50,7 +50,8 @@ says "No orders have been stored yet."
 # An empty line keeps a value (here one from --set); "<" goes back a field; "?" shows the help
 # frame; "." finishes as F10 does, refused while the REQUIRED customer is blank; "!" goes back
 # as Esc does, and out of the entry frame ends the run with status 4; a number outside the
-# range is refused and asked again.
+# range, or one its entry would not take as typed, is refused and asked again; a number taken
+# is in the entry's form.
 while IFS='|' read -r lines want text results; do
   answer "$lines" --set ORDER.QTY=3
   expect_status "$want"
@@ -64,10 +65,11 @@ n\nAnn\n\n.\n\nq\n|0|== Orders so far ==|"CUSTOMER": "Ann", "QTY": "3"
 n\nAnn\n<\nBob\n.\n\nq\n|0|Now: "Ann"|"CUSTOMER": "Bob"
 n\n?\n\nAnn\n.\n\nq\n|0| must not be left blank. F10 stores|"CUSTOMER": "Ann"
 n\n\n.\nCy\n.\n\nq\n|0|This field must be filled in. Press any key.|"CUSTOMER": "Cy"
-n\nAnn\n1000\n0\n12\n.\n\nq\n|0|Entry out of range.  Press <Enter> to continue.|"QTY": "12"
+n\nAnn\n1000\n0\n1.5\n12\n.\n\nq\n|0|Entry out of range.  Press <Enter> to continue.|"QTY": "12"
+n\nAnn\n\n5x\n1e3\n3\n.\n\nq\n|0|Entry out of range.  Press <Enter> to continue.|"QTY": "3", "PRICE": "3.0"
 n\nAnn\n!\nq\n|0|== Orders ==|"CUSTOMER": "Ann"
 n\nAnn\n\n\nx\n2\n\n.\n\nq\n|0|Answer with a number from 1 to 3.|"SMALL": "MEDIUM"
-n\nAnn\n\n\n\n\n\n\n\n3\n\n\n\n.\n\nq\n|0|  1. Finish [F]|"PRICE": "3", "SMALL": "SMALL", "NOTES": []
+n\nAnn\n\n\n\n\n\n\n\n3\n\n\n\n.\n\nq\n|0|  1. Finish [F]|"PRICE": "3.0", "SMALL": "SMALL", "NOTES": []
 !\n|4|Menu.|-
 CASES
 # The last case, cancelled out of the entry frame, says so in its results.
@@ -95,6 +97,23 @@ says "== Café crème =="
 says "│ Garçon │"
 says "► today"
 grep -qF '"DISH": "Crème brûlée"' res.json || fail "the UTF-8 answer: $(cat res.json)"
+
+# A message of the repertoire asks for a key: the answer's first character is the key. Here a
+# help frame leads back to the frame it was called from: C goes on, anything else ends the
+# program, as at the screen; the message goes to standard error.
+printf '%s\r\n' ':A' "$sep" 'HELP:{' 'B }' 'FIELDS:{' "  () 'NAME' STRING" '}' "$end" 'Name: #          #' \
+  ':B' "$sep" 'NORMALNEXT: A' 'HITANYKEY' "$end" 'It leads back.' >CS.EDT
+run '' CS CS /C
+expect_status 0
+for case in 'c|0' 'x|1'; do
+  set +e
+  printf '?\n\n%s\nZed\n.\n' "${case%|*}" | "$prog" --run CS.DSP A --linear --output res.json >out 2>err
+  status=$?
+  set -e
+  expect_status "${case#*|}"
+  grep -qF "CircSeq: Help frames lead back" err || fail "the message is not on standard error: $(cat err)"
+  says "(Answer with the key the message asks for.)"
+done
 
 # The end of the input ends the run as it does on the screen.
 answer 'n\nAnn\n'

@@ -21,4 +21,18 @@ restored 0 "the line dialogue"
 grep -qF '"CUSTOMER": "Zoë", "QTY": "7"' "$tmp/res.json" || fail "the results: $(cat "$tmp/res.json")"
 LC_ALL=C grep -qP '[\x00-\x09\x0b-\x1f]' "$tmp/out" && fail "standard output holds a control byte"
 grep -qF 'QTY: whole number from 1 to 999.' "$tmp/out" || fail "the questions: $(cat "$tmp/out")"
+
+# A message of the repertoire (a help frame that leads back) goes to standard error even with a
+# terminal there, since the box it would stand in is never shown.
+printf '%s\r\n' ':A' '====================' 'HELP:{' 'B }' 'FIELDS:{' "  () 'NAME' STRING" '}' \
+  '--------------------' 'Name: #          #' ':B' '====================' 'NORMALNEXT: A' 'HITANYKEY' \
+  '--------------------' 'It leads back.' >"$tmp/CS.EDT"
+(cd "$tmp" && "$build/velbrick" CS CS /C </dev/null >/dev/null)
+launch "$build/velbrick --run CS.DSP A --linear >out 2>err"
+for answer in '?' '' x; do
+  keys "$answer" Enter
+  sleep 0.2
+done
+restored 1 "the message's question"
+grep -qF 'CircSeq: Help frames lead back' "$tmp/err" || fail "the message: $(cat "$tmp/err")"
 true
