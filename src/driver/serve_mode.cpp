@@ -44,7 +44,8 @@ constexpr std::size_t kMaxRequestHeader = 8192;
 constexpr std::size_t kMaxMessage = 4096;         // one message of keys from the page
 constexpr std::size_t kMaxScreenLine = 1 << 20;   // one screen line of a child
 constexpr std::size_t kMaxResults = 1 << 20;      // a child's results
-constexpr std::size_t kMaxQueued = 1 << 20;       // bytes waiting for a page, or for a child
+constexpr std::size_t kMaxQueuedScreen = 1 << 20; // bytes waiting for a page that reads them
+constexpr std::size_t kMaxQueuedKeys = 1 << 20;   // keys waiting for a child that takes them
 constexpr std::size_t kMaxRequests = 256;         // connections still sending their request
 constexpr auto kRequestTime = std::chrono::seconds(15);
 constexpr auto kKillGrace = std::chrono::seconds(3);
@@ -494,7 +495,7 @@ void Session::ArmIdle() {
 
 void Session::QueueKeys(std::string bytes) {
   if (abandoned_ || bytes.empty()) return;
-  if (keysBytes_ + bytes.size() > kMaxQueued) {
+  if (keysBytes_ + bytes.size() > kMaxQueuedKeys) {
     // The dialogue does not take its keys: a page cannot make it.
     Drop();
     return;
@@ -565,7 +566,7 @@ void Session::ReadResults() {
 
 void Session::Send(std::string text) {
   if (!wsOpen_ || closeAfterWrite_) return;
-  if (outBytes_ + text.size() > kMaxQueued) {
+  if (outBytes_ + text.size() > kMaxQueuedScreen) {
     // A page that does not read keeps nobody else waiting: it is dropped.
     Drop();
     return;

@@ -4,6 +4,7 @@
 import json
 import os
 import signal
+import socket
 import time
 
 import websocket
@@ -98,22 +99,25 @@ try:
     if time.time() - t0 > 6:
         fail("the idle session lasted %.1f s" % (time.time() - t0))
 
-    # A page that sends keys but never reads is dropped; the server goes on serving others.
+    # A page that sends keys but never reads is dropped once its screen lines pile up; the
+    # keys come in small doses that the dialogue takes at once, so only the page's reading is
+    # missing. The server goes on serving others.
     hog = srv.ws()
-    hog.sock.setsockopt(__import__("socket").SOL_SOCKET, __import__("socket").SO_RCVBUF, 4096)
+    hog.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     (hogchild,) = srv.children()
-    keys = ("\x1b[B\x1b[A" * 200)[:4000]
-    dropped = False
-    for _ in range(3000):
+    hog.send("n")
+    dropped = None
+    for i in range(20000):
         try:
-            hog.send("n" if _ == 0 else keys)
+            hog.send("\x1b[B\x1b[A" * 20)
         except (BrokenPipeError, ConnectionError, websocket.WebSocketConnectionClosedException):
-            dropped = True
+            dropped = i
             break
-        if _ % 100 == 0 and not srv.children():
-            dropped = True
+        time.sleep(0.001)
+        if i % 50 == 0 and not os.path.exists("/proc/%d" % hogchild):
+            dropped = i
             break
-    if not dropped and not gone([hogchild], 10):
+    if dropped is None:
         fail("a page that never reads was not dropped")
     hog.shutdown()
     ws = srv.ws()
