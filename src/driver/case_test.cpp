@@ -136,7 +136,8 @@ void CheckField(const CaseStep& step) {
   }
   if (!found) Fail(step, "frame " + step.frame + " has not been shown with a field " + step.field);
   if (value != step.text)
-    Fail(step, key + " is \"" + value + "\", not \"" + step.text + "\"");
+    Fail(step, key + " is \"" + support::ShownArgument(value) + "\", not \"" +
+                   support::ShownArgument(step.text) + "\"");
 }
 
 void Check(const CaseStep& step) {
@@ -307,7 +308,7 @@ Outcome RunOne(const char* file, const TestCase& c, const std::string& golden, b
   const std::string first = verdict.substr(0, eol);
   if (first == "ok" || first.rfind("ok ", 0) == 0) {
     o.passed = true;
-    if (first.size() > 3) o.line = ": " + first.substr(3) + " golden screens written";
+    if (first.size() > 3) o.line = ": " + first.substr(3) + (first == "ok 1" ? " golden screen" : " golden screens") + " written";
     return o;
   }
   if (first.rfind("FAIL ", 0) == 0) {
