@@ -44,4 +44,12 @@ TEST(LineDiff, StopsAfterItsLimit) {
   EXPECT_EQ(driver::LineDiff("a\nb\nc\n", "x\ny\nz\n", 2), "-1: a\n-2: b\n... and 4 more\n");
 }
 
+TEST(LineDiff, AFileFarLargerThanAScreenIsComparedLineByLine) {
+  std::string golden, shown;
+  for (int i = 0; i < 1100; ++i) golden += "x\n";
+  for (int i = 0; i < 1000; ++i) shown += "x\n";
+  shown += "y\n";
+  EXPECT_EQ(driver::LineDiff(golden, shown, 3), "-1001: x\n+1001: y\n-1002: x\n... and 98 more\n");
+}
+
 }  // namespace
