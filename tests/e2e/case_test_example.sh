@@ -22,6 +22,14 @@ expect_status 0
 expect_out "ok menus" "ok main-help" "ok order-finished" "ok order-required" "ok order-help" \
   "ok order-cancelled" "6 passed, 0 failed"
 
+# The case that docs/testing.md shows passes against the example's screens.
+awk '/^## The case file/ { on = 1 } on && /^```/ { if (inblock) exit; inblock = 1; next } inblock' \
+  "$src/docs/testing.md" >doc.cases
+cp -r orders.cases.d doc.cases.d
+cases doc.cases
+expect_status 0
+expect_out "ok order-finished" "1 passed, 0 failed"
+
 # A frame's text changed: the case that shows it fails with the changed row, the others pass.
 sed -i 's/~Main menu~/~Main menu:~/' ORDERS.EDT
 run "" ORDERS ORDERS /C
