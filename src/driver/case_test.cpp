@@ -56,7 +56,14 @@ struct CaseRun {
 
 CaseRun run;
 
+// false with errno set when path is no file that can be read (a directory opens, but holds no
+// text).
 bool ReadWhole(const std::string& path, std::string& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream s;
@@ -112,8 +119,10 @@ void CheckScreen(const CaseStep& step) {
     return;
   }
   std::string golden;
-  if (!ReadWhole(path, golden))
-    Fail(step, "there is no golden screen " + path + " (--update writes it)");
+  if (!ReadWhole(path, golden)) {
+    if (errno == ENOENT) Fail(step, "there is no golden screen " + path + " (--update writes it)");
+    Fail(step, "the golden screen " + path + " cannot be read: " + std::strerror(errno));
+  }
   if (golden != shown)
     Fail(step, "the screen differs from " + path + " (- golden, + shown)", LineDiff(golden, shown));
 }

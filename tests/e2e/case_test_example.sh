@@ -78,6 +78,8 @@ check_fails 'ended finished' 'line 2: the dialogue has not ended: it waits for a
 check_fails 'Esc\nended finished' 'line 3: the dialogue ended cancelled'
 check_fails '"q"\nDown' 'line 3: the dialogue ended (finished) before this key'
 check_fails 'screen nowhere' 'line 2: there is no golden screen one.cases.d/nowhere.txt (--update writes it)'
+mkdir -p one.cases.d/adir.txt
+check_fails 'screen adir' 'line 2: the golden screen one.cases.d/adir.txt cannot be read: Is a directory'
 printf 'case c NOSUCH\nEnter\n' >one.cases
 cases one.cases
 expect_status 1
@@ -112,4 +114,8 @@ TABLE
 cases missing.cases
 expect_status 2
 expect_err_has "velbrick: missing.cases cannot be read: No such file or directory."
+mkdir adir
+cases adir
+expect_status 2
+expect_err_has "velbrick: adir cannot be read: Is a directory."
 echo "case_test_example: ok"
