@@ -1,18 +1,20 @@
-// Record files against SQLite doing the same keyed writes and reads, and against the floor of
-// one raw pread per record.
+// Record files against SQLite doing the same keyed writes and reads, and against the floors of
+// plain 1 MiB writes and of one raw pread per record.
 //
 // For N records with 20-character random names and values of 500 to 3,000 bytes, three
-// phases: write all in random order and close; reopen and read all in random order; read all
-// in index order. SQLite runs in every configuration that may be its fastest for a phase: a
+// phases: write all in random order and close; reopen and read all in random order; reopen and
+// read every record in index order (the record file walking its own index, SQLite's ordered
+// table scan). SQLite runs in every configuration that may be its fastest for a phase: a
 // rowid table with a unique index on the name and a WITHOUT ROWID table, pages of 4 and
 // 16 KiB, the reader with and without a memory map and a large page cache. Every side ends
 // its write phase with the new file and its directory entry made durable once (a record file
 // commits at close; SQLite's file and directory are synced after it is closed), and every side
-// checks each value it reads. The summary
-// compares the record file with the fastest configuration of each phase. A table compares the
-// index search on the list with the search on the node array, two lines a compaction in which
-// every record moves, two lines each records written again that move, that are rewritten in
-// place and that are stored again unchanged, each with writing the
+// checks each value it reads. Every figure is the median of several rounds, after one round
+// that is not counted, with the least and the most beside it; the verdicts compare medians,
+// the record file's against the fastest configuration of each phase and against the floors.
+// A table compares the index search on the list with the search on the node array, two lines
+// a compaction in which every record moves, two lines each records written again that move,
+// that are rewritten in place and that are stored again unchanged, each with writing the
 // file, and the last lines the record file with virtual storage in expanded memory against
 // conventional memory.
 #include <fcntl.h>
@@ -38,8 +40,8 @@
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
-#include "support/dos_file.h"
 #include "support/error_report.h"
+#include "support/file_ops.h"
 
 #include "record_files_start.h"
 
@@ -95,7 +97,7 @@ void SyncFile(const std::string& path) {
 }
 
 struct Phases {
-  double write = 0, readRandom = 0, readOrdered = 0;
+  double write = 0, readRandom = 0, scan = 0;
   std::uintmax_t bytes = 0;
   bool ok = true;
 };
@@ -119,16 +121,34 @@ bool WriteRecords(const Data& d, const std::string& path) {
   return ok;
 }
 
-// Reads record i of d and copies its value to sink (as a caller takes it): TRUE when it is
-// the value written.
-bool ReadRecord(files::RecordFile& f, const Data& d, std::size_t i, std::vector<char>& sink) {
-  bool ok = files::GetRecord(f, V(d.names[i]));
+// The current record's value copied to sink (as a caller takes it): TRUE when it is value.
+bool TakeValue(files::RecordFile f, const std::string& value, std::vector<char>& sink) {
   platform::Address a = 0;
   std::uint16_t size = 0;
   std::int16_t kind = 0;
   lists::GetElmtAddr(f->currentRecord, 1, a, size, kind);
+  if (a == 0) return false;
   std::memcpy(sink.data(), platform::Ptr(a), std::min<std::size_t>(size, sink.size()));
-  return ok && size == d.values[i].size() && std::memcmp(platform::Ptr(a), d.values[i].data(), size) == 0;
+  return size == value.size() && std::memcmp(platform::Ptr(a), value.data(), size) == 0;
+}
+
+// Reads record i of d by its name: TRUE when its value is the value written.
+bool ReadRecord(files::RecordFile& f, const Data& d, std::size_t i, std::vector<char>& sink) {
+  return files::GetRecord(f, V(d.names[i])) && TakeValue(f, d.values[i], sink);
+}
+
+// Every record in index order, as a program goes through a file: the named entries by
+// position. TRUE when the k-th is record keyOrder[k] of d with its value, and none is missing.
+bool ScanRecords(files::RecordFile& f, const Data& d, std::vector<char>& sink) {
+  const std::uint16_t end = files::FirstFreeEntry(f);
+  bool ok = end == d.keyOrder.size() + 1;
+  for (std::uint16_t at = 1; ok && at < end; ++at) {
+    const std::size_t i = d.keyOrder[at - 1u];
+    ok &= files::GetRecordAt(f, at) &&
+          std::memcmp(f->currentName.s, d.names[i].data(), files::kRecordNameLength) == 0 &&
+          TakeValue(f, d.values[i], sink);
+  }
+  return ok;
 }
 
 Phases RunRecordFile(const Data& d, const std::string& path) {
@@ -145,14 +165,19 @@ Phases RunRecordFile(const Data& d, const std::string& path) {
   p.ok &= files::OpenRecordFile(f, V(path));
   for (std::size_t i : d.readOrder) p.ok &= ReadRecord(f, d, i, sink);
   p.readRandom = Seconds(t0);
+  files::CloseRecordFile(f);
   t0 = Clock::now();
-  for (std::size_t i : d.keyOrder) p.ok &= ReadRecord(f, d, i, sink);
-  p.readOrdered = Seconds(t0);
+  p.ok &= files::OpenRecordFile(f, V(path));
+  p.ok &= ScanRecords(f, d, sink);
+  p.scan = Seconds(t0);
   files::CloseRecordFile(f);
   return p;
 }
 
-Phases RunPread(const Data& d, const std::string& path) {
+// The floor of reading: one pread per record of exactly its value, in random order and in
+// index order; the floor of writing: bytes bytes in writes of 1 MiB, one fsync of the file
+// and one of its directory.
+Phases RunFloor(const Data& d, const std::string& path, std::uintmax_t bytes) {
   Phases p;
   std::vector<std::uint64_t> offset(d.names.size());
   {
@@ -165,7 +190,6 @@ Phases RunPread(const Data& d, const std::string& path) {
     ::fsync(fd);
     ::close(fd);
   }
-  p.bytes = std::filesystem::file_size(path);
   std::vector<char> buf(4096);
   int fd = ::open(path.c_str(), O_RDONLY);
   auto read = [&](std::size_t i) {
@@ -178,8 +202,27 @@ Phases RunPread(const Data& d, const std::string& path) {
   p.readRandom = Seconds(t0);
   t0 = Clock::now();
   for (std::size_t i : d.keyOrder) read(i);
-  p.readOrdered = Seconds(t0);
+  p.scan = Seconds(t0);
   ::close(fd);
+
+  static std::vector<char> chunk(1 << 20, 'w');
+  const std::string written = path + ".w";
+  std::filesystem::remove(written);
+  t0 = Clock::now();
+  fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  for (std::uintmax_t left = bytes; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, chunk.size()));
+    const ssize_t w = ::write(fd, chunk.data(), n);
+    if (w <= 0) {
+      p.ok = false;
+      break;
+    }
+    left -= static_cast<std::uintmax_t>(w);
+  }
+  ::close(fd);
+  SyncFile(written);
+  p.write = Seconds(t0);
+  p.bytes = bytes;
   return p;
 }
 
@@ -236,29 +279,47 @@ Phases RunSqlite(const Data& d, const std::string& path, const SqliteSetup& s) {
   p.bytes = std::filesystem::file_size(path);
 
   std::vector<char> sink(4096);
+  auto take = [&](sqlite3_stmt* st, int column, const std::string& value) {
+    std::size_t size = std::size_t(sqlite3_column_bytes(st, column));
+    const void* bytes = sqlite3_column_blob(st, column);
+    std::memcpy(sink.data(), bytes, std::min<std::size_t>(sink.size(), size));
+    return size == value.size() && std::memcmp(bytes, value.data(), size) == 0;
+  };
   t0 = Clock::now();
   sqlite3_open(path.c_str(), &db);
   Tune(db, s);
   p.ok &= Exec(db, "BEGIN;");
   sqlite3_stmt* get = nullptr;
   sqlite3_prepare_v2(db, "SELECT value FROM t WHERE name = ?", -1, &get, nullptr);
-  auto read = [&](std::size_t i) {
+  for (std::size_t i : d.readOrder) {
     sqlite3_bind_text(get, 1, d.names[i].data(), 20, SQLITE_STATIC);
-    p.ok &= sqlite3_step(get) == SQLITE_ROW;
-    std::size_t size = std::size_t(sqlite3_column_bytes(get, 0));
-    const void* value = sqlite3_column_blob(get, 0);
-    std::memcpy(sink.data(), value, std::min<std::size_t>(sink.size(), size));
-    p.ok &= size == d.values[i].size() && std::memcmp(value, d.values[i].data(), size) == 0;
+    p.ok &= sqlite3_step(get) == SQLITE_ROW && take(get, 0, d.values[i]);
     sqlite3_reset(get);
-  };
-  for (std::size_t i : d.readOrder) read(i);
-  p.readRandom = Seconds(t0);
-  t0 = Clock::now();
-  for (std::size_t i : d.keyOrder) read(i);
-  p.readOrdered = Seconds(t0);
+  }
   sqlite3_finalize(get);
   p.ok &= Exec(db, "COMMIT;");
   sqlite3_close(db);
+  p.readRandom = Seconds(t0);
+
+  // The ordered table scan, in the index's own order (names descending).
+  t0 = Clock::now();
+  sqlite3_open(path.c_str(), &db);
+  Tune(db, s);
+  p.ok &= Exec(db, "BEGIN;");
+  sqlite3_stmt* all = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name, value FROM t ORDER BY name DESC", -1, &all, nullptr);
+  std::size_t k = 0;
+  for (; sqlite3_step(all) == SQLITE_ROW; ++k) {
+    const std::size_t i = k < d.keyOrder.size() ? d.keyOrder[k] : 0;
+    p.ok &= k < d.keyOrder.size() && sqlite3_column_bytes(all, 0) == 20 &&
+            std::memcmp(sqlite3_column_text(all, 0), d.names[i].data(), 20) == 0 &&
+            take(all, 1, d.values[i]);
+  }
+  p.ok &= k == d.keyOrder.size();
+  sqlite3_finalize(all);
+  p.ok &= Exec(db, "COMMIT;");
+  sqlite3_close(db);
+  p.scan = Seconds(t0);
   return p;
 }
 #endif
@@ -297,35 +358,58 @@ void IndexSearch(std::size_t n, const std::string& path) {
 
 const char* Verdict(double ratio, double target) { return ratio <= target ? "ok" : "MISSED"; }
 
-void PrintRow(const char* name, const Phases& p, bool writes) {
-  char write[24] = "-";
-  if (writes) std::snprintf(write, sizeof write, "%.4f s", p.write);
-  std::printf("  %-36s %12s %10.4f s %10.4f s %12ju%s\n", name, write, p.readRandom, p.readOrdered,
-              p.bytes, p.ok ? "" : "  (CHECK FAILED)");
+// One figure over the rounds: the median decides, the least and the most show how far a busy
+// machine moved it.
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+  if (v.empty()) return {};
+  std::sort(v.begin(), v.end());
+  const std::size_t m = v.size() / 2;
+  const double median = v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+  return {v.front(), median, v.back()};
 }
 
-// Keeps the best of every phase over the rounds, so that first-touch costs (page faults, file
-// creation) and a disturbed round do not decide it.
-void KeepBest(Phases& best, const Phases& p, bool first) {
-  if (first) {
-    best = p;
-    return;
+// Every round of one side.
+struct Rounds {
+  std::vector<double> write, readRandom, scan;
+  std::uintmax_t bytes = 0;
+  bool ok = true;
+  void Add(const Phases& p) {
+    write.push_back(p.write);
+    readRandom.push_back(p.readRandom);
+    scan.push_back(p.scan);
+    bytes = p.bytes;
+    ok &= p.ok;
   }
-  best.write = std::min(best.write, p.write);
-  best.readRandom = std::min(best.readRandom, p.readRandom);
-  best.readOrdered = std::min(best.readOrdered, p.readOrdered);
-  best.ok &= p.ok;
+  Spread Write() const { return SpreadOf(write); }
+  Spread ReadRandom() const { return SpreadOf(readRandom); }
+  Spread Scan() const { return SpreadOf(scan); }
+};
+
+std::string Shown(const Spread& s) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f (%.4f-%.4f)", s.median, s.min, s.max);
+  return buf;
 }
+
+void PrintRow(const char* name, const Rounds& r) {
+  std::printf("  %-40s %26s %26s %26s %10ju%s\n", name, Shown(r.Write()).c_str(), Shown(r.ReadRandom()).c_str(),
+              Shown(r.Scan()).c_str(), r.bytes, r.ok ? "" : "  (CHECK FAILED)");
+}
+
+// Rounds after one that is not counted: it warms the heap, the page cache and the files' places.
+int Repeats(std::size_t n) { return n < 10000 ? 25 : 7; }
 
 template <typename Run>
-Phases Best(int repeats, Run run) {
-  Phases b;
-  for (int r = 0; r < repeats; ++r) KeepBest(b, run(), r == 0);
-  return b;
+Rounds Measure(int repeats, Run run) {
+  run();
+  Rounds r;
+  for (int i = 0; i < repeats; ++i) r.Add(run());
+  return r;
 }
-
-int Repeats(std::size_t n) { return n < 10000 ? 25 : 5; }
-
 
 constexpr std::size_t kSizes[2] = {1000, 50000};
 
@@ -402,114 +486,132 @@ bool StoreEveryOtherAgain(files::RecordFile& f, Data& d) {
 }
 
 // The same writes and reads with every record's lists in 64 MiB of expanded memory.
-void InExpandedMemory(const Phases (&conventional)[2], const std::filesystem::path& dir) {
+void InExpandedMemory(const Rounds (&conventional)[2], const std::filesystem::path& dir) {
   ::setenv("VB_EMS_PAGES", "4096", 1);
   StartRecordFiles(Complain);
   if (!storage::UsesEMS()) {
     std::printf("expanded memory could not be set up; its figures are left out\n");
     return;
   }
-  std::printf("Record file with virtual storage in expanded memory (VB_EMS_PAGES=4096) against conventional memory:\n");
+  std::printf("Record file with virtual storage in expanded memory (VB_EMS_PAGES=4096) against conventional memory,\n"
+              "seconds as median (least-most):\n");
   for (int run = 0; run < 2; ++run) {
     const std::size_t n = kSizes[run];
     Data d = MakeData(n, 42 + unsigned(n));
-    Phases ems = Best(Repeats(n), [&] { return RunRecordFile(d, (dir / "e.dsp").string()); });
-    const Phases& c = conventional[run];
-    std::printf("  N = %5zu%s: %8.4f s %8.4f s %8.4f s; expanded / conventional: write %.2f, read random %.2f, "
-                "read ordered %.2f\n",
-                n, ems.ok ? "" : " (CHECK FAILED)", ems.write, ems.readRandom, ems.readOrdered, ems.write / c.write,
-                ems.readRandom / c.readRandom, ems.readOrdered / c.readOrdered);
+    Rounds ems = Measure(Repeats(n), [&] { return RunRecordFile(d, (dir / "e.dsp").string()); });
+    const Rounds& c = conventional[run];
+    const double w = ems.Write().median / c.Write().median;
+    std::printf("  N = %5zu%s: write %s, read random %s, scan %s\n", n, ems.ok ? "" : " (CHECK FAILED)",
+                Shown(ems.Write()).c_str(), Shown(ems.ReadRandom()).c_str(), Shown(ems.Scan()).c_str());
+    std::printf("  N = %5zu: expanded / conventional: write %.2f %s (target <= 1.5), read random %.2f, scan %.2f\n",
+                n, w, Verdict(w, 1.5), ems.ReadRandom().median / c.ReadRandom().median,
+                ems.Scan().median / c.Scan().median);
   }
+}
+
+// glibc hands freed memory back to the system between rounds unless told otherwise, and the
+// side that frees most then pays the first touch of its pages again in every round: the
+// whole run keeps its heap. The program starts itself again once with the setting.
+void KeepHeap(char** argv) {
+  constexpr const char* kKeep = "glibc.malloc.trim_threshold=1073741824";
+  const char* now = std::getenv("GLIBC_TUNABLES");
+  if (now != nullptr && std::strstr(now, "glibc.malloc.trim_threshold=") != nullptr) return;
+  const std::string value = now != nullptr && *now ? std::string(now) + ":" + kKeep : std::string(kKeep);
+  ::setenv("GLIBC_TUNABLES", value.c_str(), 1);
+  ::execv("/proc/self/exe", argv);
+  std::fprintf(stderr, "could not start again with GLIBC_TUNABLES=%s; the heap may be trimmed\n", value.c_str());
 }
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
+  KeepHeap(argv);
   ::unsetenv("VB_EMS_PAGES");
   StartRecordFiles(Complain);
 
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("vb-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::printf("Record file against SQLite %s and one pread per record; every write phase ends with\n"
-              "one sync of its file and its directory. Every SQLite configuration writes with\n"
+  std::printf("Record file against SQLite %s, one pread per record and plain writes; every write phase ends\n"
+              "with one sync of its file and its directory. Every SQLite configuration writes with\n"
               "journal_mode=OFF, synchronous=OFF and an exclusive lock in one transaction and reads\n"
               "inside one transaction, with reused prepared statements. Every side compares each value it reads\n"
-              "with the value written. Reads are N lookups by name, in random order and in\n"
-              "descending key order. Each size keeps every side's best of several rounds, and every\n"
-              "round runs every side once.\n\n",
+              "with the value written. Read random is N lookups by name in random order; scan is every record\n"
+              "in index order (the record file walking its index, SQLite's ordered table scan, the floor\n"
+              "one pread each in that order). The write floor is the record file's bytes in 1 MiB writes.\n"
+              "Every round runs every side once, after one round that is not counted; each figure is\n"
+              "the median of the rounds in seconds, with the least and the most in brackets; every verdict\n"
+              "is on the medians. GLIBC_TUNABLES=%s.\n\n",
 #ifdef VB_HAVE_SQLITE
-              sqlite3_libversion()
+              sqlite3_libversion(),
 #else
-              "(not found: SQLite rows are left out)"
+              "(not found: SQLite rows are left out)",
 #endif
-  );
+              std::getenv("GLIBC_TUNABLES") ? std::getenv("GLIBC_TUNABLES") : "");
 #ifdef VB_HAVE_SQLITE
   std::vector<SqliteSetup> setups;
   for (bool withoutRowid : {false, true})
     for (int pageSize : {4096, 16384})
       for (bool mapped : {false, true}) setups.push_back({withoutRowid, pageSize, mapped});
 #endif
-  std::string summary[2];
-  Phases conventional[2];
-  double perRecord[2][3] = {};
-  double floorPerRecord[2][2] = {};  // the pread floor's own, for comparison
+  std::vector<std::string> summary;
+  Rounds conventional[2], floors[2];
   for (int run = 0; run < 2; ++run) {
     std::size_t n = kSizes[run];
     Data d = MakeData(n, 42 + unsigned(n));
     // Every round runs every side once, so that a quieter or busier stretch of the machine
     // falls on all of them alike.
-    Phases ours, floor;
+    Rounds ours, floor;
+    RunRecordFile(d, (dir / "r.dsp").string());
+    const std::uintmax_t bytes = std::filesystem::file_size(dir / "r.dsp");
+    RunFloor(d, (dir / "raw.bin").string(), bytes);
 #ifdef VB_HAVE_SQLITE
-    std::vector<Phases> sqlite(setups.size());
+    std::vector<Rounds> sqlite(setups.size());
+    for (const SqliteSetup& s : setups) RunSqlite(d, (dir / "s.db").string(), s);
 #endif
     for (int r = 0; r < Repeats(n); ++r) {
-      KeepBest(ours, RunRecordFile(d, (dir / "r.dsp").string()), r == 0);
-      KeepBest(floor, RunPread(d, (dir / "raw.bin").string()), r == 0);
+      ours.Add(RunRecordFile(d, (dir / "r.dsp").string()));
+      floor.Add(RunFloor(d, (dir / "raw.bin").string(), bytes));
 #ifdef VB_HAVE_SQLITE
-      for (std::size_t i = 0; i < setups.size(); ++i)
-        KeepBest(sqlite[i], RunSqlite(d, (dir / "s.db").string(), setups[i]), r == 0);
+      for (std::size_t i = 0; i < setups.size(); ++i) sqlite[i].Add(RunSqlite(d, (dir / "s.db").string(), setups[i]));
 #endif
     }
     conventional[run] = ours;
-    std::printf("N = %zu\n", n);
-    std::printf("  %-36s %12s %12s %12s %12s\n", "", "write+close", "read random", "read ordered", "file bytes");
-    PrintRow("record file", ours, true);
-    PrintRow("pread floor", floor, false);
-    char line[512];
-    int at = std::snprintf(line, sizeof line, "N = %5zu:", n);
+    floors[run] = floor;
+    std::printf("N = %zu, %d rounds\n", n, Repeats(n));
+    std::printf("  %-40s %26s %26s %26s %10s\n", "", "write+close", "read random", "scan", "file bytes");
+    PrintRow("record file", ours);
+    PrintRow("floor (1 MiB writes; pread per record)", floor);
+    const bool checked = ours.ok && floor.ok;
+    auto verdictLine = [&](const char* what, double ratio, double target, const char* against) {
+      char line[256];
+      std::snprintf(line, sizeof line, "N = %5zu: %-12s %.2f of %s: %s (target <= %.1f)", n, what, ratio, against,
+                    Verdict(ratio, target), target);
+      summary.push_back(line);
+    };
 #ifdef VB_HAVE_SQLITE
-    Phases fastest;
-    std::string fastestName[3];
-    fastest.write = fastest.readRandom = fastest.readOrdered = 1e30;
+    std::size_t fastest[3] = {0, 0, 0};
+    bool sqliteOk = true;
     for (std::size_t i = 0; i < setups.size(); ++i) {
-      const Phases& p = sqlite[i];
-      std::string name = SetupName(setups[i]);
-      PrintRow(name.c_str(), p, true);
-      if (!p.ok) continue;
-      if (p.write < fastest.write) fastest.write = p.write, fastestName[0] = name;
-      if (p.readRandom < fastest.readRandom) fastest.readRandom = p.readRandom, fastestName[1] = name;
-      if (p.readOrdered < fastest.readOrdered) fastest.readOrdered = p.readOrdered, fastestName[2] = name;
+      const Rounds& p = sqlite[i];
+      PrintRow(SetupName(setups[i]).c_str(), p);
+      sqliteOk &= p.ok;
+      if (p.Write().median < sqlite[fastest[0]].Write().median) fastest[0] = i;
+      if (p.ReadRandom().median < sqlite[fastest[1]].ReadRandom().median) fastest[1] = i;
+      if (p.Scan().median < sqlite[fastest[2]].Scan().median) fastest[2] = i;
     }
-    std::printf("  fastest SQLite: write %s; read random %s; read ordered %s\n\n", fastestName[0].c_str(),
-                fastestName[1].c_str(), fastestName[2].c_str());
-    const double w = ours.write / fastest.write, r = ours.readRandom / fastest.readRandom,
-                 o = ours.readOrdered / fastest.readOrdered;
-    at += std::snprintf(line + at, sizeof line - at,
-                        " against the fastest SQLite write %.2f %s, read random %.2f %s, read ordered %.2f"
-                        " (target <= 0.7);",
-                        w, Verdict(w, 0.7), r, Verdict(r, 0.7), o);
+    std::printf("  fastest SQLite: write %s; read random %s; scan %s\n", SetupName(setups[fastest[0]]).c_str(),
+                SetupName(setups[fastest[1]]).c_str(), SetupName(setups[fastest[2]]).c_str());
+    verdictLine("write", ours.Write().median / sqlite[fastest[0]].Write().median, 0.7, "the fastest SQLite");
+    verdictLine("read random", ours.ReadRandom().median / sqlite[fastest[1]].ReadRandom().median, 0.7,
+                "the fastest SQLite");
+    verdictLine("scan", ours.Scan().median / sqlite[fastest[2]].Scan().median, 1.0, "SQLite's fastest scan");
+    if (!sqliteOk) summary.push_back("  SQLite CHECK FAILED");
 #endif
-    const double fr = ours.readRandom / floor.readRandom, fo = ours.readOrdered / floor.readOrdered;
-    std::snprintf(line + at, sizeof line - at,
-                  " reads against the pread floor %.2f %s, %.2f %s (target <= 2)%s", fr, Verdict(fr, 2), fo,
-                  Verdict(fo, 2), ours.ok && floor.ok ? "" : "  CHECK FAILED");
-    summary[run] = line;
-    perRecord[run][0] = ours.write / double(n);
-    perRecord[run][1] = ours.readRandom / double(n);
-    perRecord[run][2] = ours.readOrdered / double(n);
-    floorPerRecord[run][0] = floor.readRandom / double(n);
-    floorPerRecord[run][1] = floor.readOrdered / double(n);
+    verdictLine("write", ours.Write().median / floor.Write().median, 1.5, "the write floor");
+    verdictLine("read random", ours.ReadRandom().median / floor.ReadRandom().median, 1.0, "the pread floor");
+    if (!checked) summary.push_back("  record file or floor CHECK FAILED");
+    std::printf("\n");
   }
   IndexSearch(1000, (dir / "i1.dsp").string());
   IndexSearch(50000, (dir / "i2.dsp").string());
@@ -529,11 +631,19 @@ int main() {
   std::filesystem::remove_all(dir);
   std::printf("\n");
   for (const std::string& line : summary) std::printf("%s\n", line.c_str());
-  const double gw = perRecord[1][0] / perRecord[0][0], gr = perRecord[1][1] / perRecord[0][1],
-               go = perRecord[1][2] / perRecord[0][2];
-  std::printf("cost per record at 50,000 / at 1,000: write %.2f %s, read random %.2f %s, read ordered %.2f %s"
-              " (target <= 1.5; the pread floor's own: read random %.2f, read ordered %.2f)\n",
-              gw, Verdict(gw, 1.5), gr, Verdict(gr, 1.5), go, Verdict(go, 1.5),
-              floorPerRecord[1][0] / floorPerRecord[0][0], floorPerRecord[1][1] / floorPerRecord[0][1]);
+  // The caches make every reader's cost per record grow with the file, the floor's too: the
+  // record file's growth is held against the floor's own.
+  const double ns[2] = {double(kSizes[0]), double(kSizes[1])};
+  auto growth = [&](const Rounds (&r)[2], auto phase) {
+    return ((r[1].*phase)().median / ns[1]) / ((r[0].*phase)().median / ns[0]);
+  };
+  for (auto [what, phase] : {std::pair{"read random", &Rounds::ReadRandom}, std::pair{"scan", &Rounds::Scan}}) {
+    const double ours = growth(conventional, phase), floor = growth(floors, phase);
+    std::printf("cost per record at 50,000 / at 1,000, %-11s %.2f, the pread floor's own %.2f: %.2f of it: %s"
+                " (target <= 1.2)\n",
+                what, ours, floor, ours / floor, Verdict(ours / floor, 1.2));
+  }
+  std::printf("cost per record at 50,000 / at 1,000, write       %.2f, the write floor's own %.2f\n",
+              growth(conventional, &Rounds::Write), growth(floors, &Rounds::Write));
   return 0;
 }

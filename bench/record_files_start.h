@@ -7,8 +7,8 @@
 #include "files/repair.h"
 #include "lists/list_stack.h"
 #include "platform/dos_files.h"
-#include "support/dos_file.h"
 #include "support/error_report.h"
+#include "support/file_ops.h"
 
 inline void StartRecordFiles(text::ReportErrorProc complain) {
   lists::InitListStack(512 * 1024);

@@ -19,8 +19,8 @@
 #include "files/repair.h"
 #include "lists/list_stack.h"
 #include "platform/dos_files.h"
-#include "support/dos_file.h"
 #include "support/error_report.h"
+#include "support/file_ops.h"
 
 #include "record_files_start.h"
 
@@ -74,7 +74,7 @@ std::size_t IndexPass(const std::string& path, std::vector<files::IndexEntry>* o
   ::close(fd);
   std::size_t named = 0;
   for (std::size_t at = 0; at + files::kIndexEntrySize <= index.size(); at += files::kIndexEntrySize) {
-    files::IndexEntry e = files::UnpackIndexEntry(index.data() + at);
+    files::IndexEntry e = format::DecodeIndexEntry(index.data() + at);
     if (e.name[0] != 0) ++named;
     if (out != nullptr) out->push_back(e);
   }

@@ -17,8 +17,8 @@
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
-#include "support/dos_file.h"
 #include "support/error_report.h"
+#include "support/file_ops.h"
 #include "support/paths.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "fuzz_check.h"
 #include "platform/ansi_console.h"
-#include "platform/video.h"
+#include "platform/bios_video.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "files/record_codec.h"
-#include "fuzz_check.h"
 #include "files/record_file.h"
 #include "files/repair.h"
+#include "fuzz_check.h"
 #include "lists/gen_list.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
@@ -27,8 +27,8 @@
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
-#include "support/dos_file.h"
 #include "support/error_report.h"
+#include "support/file_ops.h"
 
 namespace recordfuzz {
 
@@ -87,7 +87,7 @@ inline files::IndexEntry EntryAt(files::RecordFile f, std::uint16_t i) {
   std::uint8_t b[files::kIndexEntrySize];
   std::int16_t kind = 0;
   lists::GetElmt(f->index, i, b, sizeof b, kind);
-  return files::UnpackIndexEntry(b);
+  return format::DecodeIndexEntry(b);
 }
 
 inline std::string NameOf(const files::IndexEntry& e) {

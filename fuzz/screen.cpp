@@ -11,11 +11,11 @@
 #include <string>
 
 #include "platform/ansi_console.h"
+#include "platform/bios_video.h"
 #include "platform/memory.h"
 #include "platform/renderer.h"
-#include "platform/video.h"
 #include "screen/screen_interface.h"
-#include "screen/video.h"
+#include "screen/video_layer.h"
 #include "screen/window_prims.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"

@@ -16,7 +16,7 @@
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "support/dos_environment.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "text/strings.h"
 
 namespace driver {

@@ -18,7 +18,7 @@
 
 #include "driver/batch_source.h"
 #include "lists/gen_list.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 
 namespace driver {
 

@@ -15,7 +15,7 @@
 #include "platform/dos_files.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "support/file_problem.h"
 #include "support/paths.h"
 #include "text/strings.h"

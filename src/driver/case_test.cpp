@@ -26,7 +26,7 @@
 #include "driver/start_up.h"
 #include "frames/frame_run.h"
 #include "platform/keyboard.h"
-#include "platform/video.h"
+#include "platform/bios_video.h"
 #include "platform/video_output.h"
 #include "support/shown_argument.h"
 #include "text/strings.h"

@@ -16,10 +16,16 @@ namespace {
 constexpr std::size_t kTailLength = 127;
 
 // The options after --run's two names: --output FILE once, --set FRAME.FIELD=VALUE any number
-// of times. Anything else, or an option without its word, makes the line not understood.
+// of times, --linear once or more. Anything else, or an option without its word, makes the line
+// not understood.
 void ParseRunOptions(int argc, const char* const* argv, CommandLine& cl) {
   for (int i = 4; i < argc; i += 2) {
     const char* option = argv[i];
+    if (std::strcmp(option, "--linear") == 0) {
+      cl.linear = true;
+      --i;
+      continue;
+    }
     const bool output = std::strcmp(option, "--output") == 0;
     const bool set = std::strcmp(option, "--set") == 0;
     if ((!output && !set) || i + 1 >= argc || (output && cl.output != nullptr)) {
@@ -127,6 +133,8 @@ void PrintUsage(std::FILE* out) {
       "                                    frames' named fields to FILE (- for standard\n"
       "                                    output) as JSON\n"
       "      [--set FRAME.FIELD=VALUE]...  fill a field before its frame is shown\n"
+      "      [--linear]                    the dialogue as plain lines on standard input and\n"
+      "                                    output, for screen readers and scripts\n"
       "  velbrick --check FILE.DSP [ENTRY] list the names in FILE.DSP's frames that name no\n"
       "                                    frame; with ENTRY also the frames not reached from\n"
       "                                    it and help sequences that lead back\n"
@@ -136,6 +144,10 @@ void PrintUsage(std::FILE* out) {
       "                                    run the dialogue cases of the file CASES, the\n"
       "                                    screens compared with CASES.d/NAME.txt (--update\n"
       "                                    writes them instead), without a terminal\n"
+      "  velbrick --serve FILE.DSP ENTRY   serve the application to web browsers, a session\n"
+      "      [--listen HOST:PORT]          per page (127.0.0.1:0, a free port, unless given)\n"
+      "      [--results DIR] [--max-sessions N] [--idle-timeout SECONDS]\n"
+      "      [--set FRAME.FIELD=VALUE]...  (docs/serve.md)\n"
       "  velbrick --help, -h               this text\n"
       "  velbrick --version                the program's and the display files' version\n"
       "\n"

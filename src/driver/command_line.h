@@ -1,5 +1,5 @@
 // The options that come before the DOS-style command tail: --help (-h), --version,
-// --run FILE.DSP ENTRY [--output FILE] [--set FRAME.FIELD=VALUE]..., --check FILE.DSP [ENTRY]
+// --run FILE.DSP ENTRY [--output FILE] [--set FRAME.FIELD=VALUE]... [--linear], --check FILE.DSP [ENTRY]
 // and --picture FILE.DSP FRAME OUT.svg. Anything else is the tail of batch mode and the
 // workbench.
 #pragma once
@@ -33,6 +33,7 @@ struct CommandLine {
                                 // --picture: the frame drawn
   const char* output = nullptr;  // --run: the results file or null; --picture: the picture
   std::vector<const char*> settings;  // --run: each --set's FRAME.FIELD=VALUE
+  bool linear = false;                // --run: --linear, the dialogue as lines
   const char* option = nullptr;  // kBad: the word not understood
   const char* cases = nullptr;   // --test: the case file
   bool update = false;           // --test: write the golden screens

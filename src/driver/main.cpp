@@ -11,10 +11,16 @@
 #include "driver/driver_body.h"
 #include "driver/picture_mode.h"
 #include "driver/run_mode.h"
+#include "driver/serve_mode.h"
+#include "driver/serve_session.h"
 #include "driver/start_up.h"
 #include "support/shown_argument.h"
 
 int main(int argc, char** argv) {
+  // The web server and the sessions it starts have option lines of their own.
+  if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0) return driver::ServeApplication(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], driver::kServeSessionOption) == 0)
+    return driver::RunServedSession(argc, argv);
   const driver::CommandLine cl = driver::ParseCommandLine(argc, argv);
   switch (cl.form) {
     case driver::CommandForm::kHelp:
@@ -45,6 +51,7 @@ int main(int argc, char** argv) {
       driver::RunOptions options;
       options.output = cl.output;
       options.settings = cl.settings;
+      options.linear = cl.linear;
       return driver::RunApplication(text::CharsView(cl.file, std::strlen(cl.file)),
                                     text::CharsView(cl.entry, std::strlen(cl.entry)), options);
     }

@@ -12,11 +12,11 @@
 #include "frames/display_file.h"
 #include "frames/frame.h"
 #include "frames/frame_run.h"
+#include "platform/bios_video.h"
 #include "platform/file_replace.h"
-#include "support/shown_argument.h"
 #include "platform/keyboard.h"
 #include "platform/screen_picture.h"
-#include "platform/video.h"
+#include "support/shown_argument.h"
 #include "text/strings.h"
 
 namespace driver {

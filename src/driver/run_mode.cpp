@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/batch_questions.h"
+#include "driver/linear_dialogue.h"
 #include "driver/run_results.h"
 #include "files/record_file.h"
 #include "frames/display_file.h"
@@ -60,6 +61,7 @@ void NoteReport(text::CharsView message) {
 struct RunWatch {
   RunResults results;
   bool values = false;
+  bool linear = false;
   std::string lastFrame;
   const frames::SequenceWatch* also = nullptr;
 };
@@ -67,6 +69,7 @@ struct RunWatch {
 void SettingsBeforeShow(frames::FrameRecord& frm, void* context) {
   auto* watch = static_cast<RunWatch*>(context);
   ApplySettings(frm, watch->results.settings);
+  if (watch->linear) LinearFrameLoaded(frm);
   if (watch->also != nullptr && watch->also->loaded != nullptr)
     watch->also->loaded(frm, watch->also->context);
 }
@@ -238,11 +241,15 @@ int RunApplication(text::CharsView file, text::CharsView entry, const RunOptions
   text::Chars<frames::kFrameNameLength> next(first);
   frames::SequenceWatch watch;
   watch.context = &run;
+  run.linear = options.linear;
   run.also = options.watch;
-  if (!run.results.settings.empty() || options.watch != nullptr) watch.loaded = SettingsBeforeShow;
+  if (!run.results.settings.empty() || run.linear || options.watch != nullptr)
+    watch.loaded = SettingsBeforeShow;
   watch.left = AfterRun;
   run.values = options.output != nullptr;
+  if (run.linear) BeginLinearDialogue(*frm);
   frames::RunFrameSequence(*frm, next, &watch);
+  EndLinearDialogue();
   // Cancelled out of the entry frame: the calling program learns that the user backed out.
   int status = run.results.cancelled && run.lastFrame == std::string(first.s, first.Len())
                    ? kRunCancelled

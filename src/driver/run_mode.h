@@ -42,6 +42,7 @@ void DisposeRunFrame(frames::Frame& frm, files::RecordFile f);
 struct RunOptions {
   const char* output = nullptr;
   std::vector<const char*> settings;
+  bool linear = false;  // the dialogue as lines on standard input and output (linear_dialogue.h)
   // Told of each frame too, after the settings are made and after its dialogue (may be null).
   const frames::SequenceWatch* watch = nullptr;
 };

@@ -1,6 +1,8 @@
 // The start-up order: one list of Init calls. A module joins by adding its call at its place.
 #include "driver/start_up.h"
 
+#include <cstring>
+
 #include "compiler/compiler.h"
 #include "entry/editor.h"
 #include "entry/field_entry.h"
@@ -9,14 +11,15 @@
 #include "files/record_file.h"
 #include "files/repair.h"
 #include "frames/dialogue.h"
-#include "frames/display_file.h"
 #include "frames/display.h"
+#include "frames/display_file.h"
 #include "frames/frame.h"
 #include "frames/frame_stack.h"
 #include "frames/prompts.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
 #include "platform/ansi_console.h"
+#include "platform/bios_video.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/ems.h"
@@ -26,18 +29,17 @@
 #include "platform/process.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
-#include "platform/video.h"
 #include "platform/video_output.h"
 #include "screen/messages.h"
 #include "screen/screen_interface.h"
-#include "screen/video.h"
+#include "screen/video_layer.h"
 #include "screen/window_prims.h"
 #include "storage/dos_memory.h"
 #include "storage/handle_manager.h"
 #include "storage/vstorage.h"
 #include "support/dos_environment.h"
-#include "support/dos_file.h"
 #include "support/error_report.h"
+#include "support/file_ops.h"
 #include "support/keyboard_ops.h"
 #include "text/codec.h"
 #include "text/search.h"
@@ -51,75 +53,113 @@ void InitExitProcedure() {
 }
 
 void RunStartUp(int argc, const char* const* argv) {
+  RunStartUp(StartUpScope{}, argc, argv);
+}
+
+void RunStartUp(const StartUpScope& scope, int argc, const char* const* argv) {
+  const auto up = [&](Layer l) { return l <= scope.top; };
+  const bool host = scope.host;
   // The heap and the low-level services of the emulated PC.
-  platform::InitMemory();
+  if (scope.memoryKib != 0) {
+    platform::InitMemory(scope.memoryKib);
+  } else {
+    platform::InitMemory();
+  }
   // The signals first: a file-size limit must fail expanded memory's file quietly, not end
   // the program before it has begun.
-  platform::InitProcess();
+  if (host) platform::InitProcess();
   platform::InitEms();
-  platform::InitTerminal();
-  platform::InitConsole();
-  platform::InitKeyboard();
-  platform::InitEnvironment(argc, argv);
+  if (host) {
+    platform::InitTerminal();
+    platform::InitConsole();
+    platform::InitKeyboard();
+    platform::InitEnvironment(argc, argv);
+  }
   platform::InitDosFiles();
-  platform::InitSpeaker();
+  if (host) platform::InitSpeaker();
   // The string utilities.
-  text::InitStrings();
-  // The keyboard reader: the yes/no and any-key sets.
-  support::InitKeyboardOps();
-  // The error hooks and the termination procedures.
-  support::InitErrorReport();
+  if (up(Layer::kText)) text::InitStrings();
+  if (up(Layer::kSupport)) {
+    // The keyboard reader: the yes/no and any-key sets.
+    support::InitKeyboardOps();
+    // The error hooks and the termination procedures.
+    support::InitErrorReport();
+  }
   // The set and value codecs.
-  text::InitSets();
-  text::InitCodec();
+  if (up(Layer::kText)) {
+    text::InitSets();
+    text::InitCodec();
+  }
   // VStorage with plain DOS memory.
-  storage::InitVStorage();
+  if (up(Layer::kStorage)) storage::InitVStorage();
   // The DOS error texts and console line output.
-  support::InitDosFile();
+  if (up(Layer::kSupport)) support::InitDosFile();
   // VStorage's DOS-memory hooks on the heap, and the exit procedure.
-  storage::InitDosMemory();
-  InitExitProcedure();
-  // The DOS environment: the run-time-only flag.
-  support::InitDosEnvironment();
+  if (up(Layer::kStorage)) storage::InitDosMemory();
+  if (host) {
+    InitExitProcedure();
+    // The DOS environment: the run-time-only flag.
+    support::InitDosEnvironment();
+  }
   // Video.
-  platform::InitVideoHardware();
-  platform::InitVideoOutput();
-  platform::InitAnsiConsole();
-  screen::InitVideo();
+  if (up(Layer::kFilesAndScreen)) {
+    if (scope.screenCols != 0) {
+      platform::InitVideoHardware(scope.screenCols, scope.screenRows);
+    } else {
+      platform::InitVideoHardware();
+    }
+    if (scope.videoOutput) platform::InitVideoOutput();
+    platform::InitAnsiConsole();
+    if (scope.videoMethod != nullptr) {
+      screen::InitVideo(text::CharsView(scope.videoMethod, std::strlen(scope.videoMethod) + 1));
+    } else {
+      screen::InitVideo();
+    }
+  }
   // GenList.
-  lists::InitGenList();
-  // Window primitives (they replace the console error query by a windowed one).
-  screen::InitWindowPrims();
-  // The screen interface.
-  screen::InitScreenInterface();
+  if (up(Layer::kLists)) lists::InitGenList();
+  if (up(Layer::kFilesAndScreen)) {
+    // Window primitives (they replace the console error query by a windowed one).
+    screen::InitWindowPrims();
+    // The screen interface.
+    screen::InitScreenInterface();
+  }
   // The entry editors: sound, the insert mode, the default prompts.
-  entry::InitSound();
-  entry::InitLineEdit();
-  frames::InitPrompts();
+  if (up(Layer::kCompilerAndEntry)) {
+    entry::InitSound();
+    entry::InitLineEdit();
+  }
+  if (up(Layer::kFrames)) frames::InitPrompts();
   // The message repertoire.
-  screen::InitMessages();
-  // The frame run-time.
-  frames::InitValueEncoding();
-  frames::InitFrames();
-  frames::InitFrameStack();
-  frames::InitDisplay();
-  // The dialogue's keys and its default handlers (the field entry replaces its own after this).
-  frames::InitDialogue();
-  // The field entry takes the dialogue's field entry.
-  entry::InitFieldEntry();
-  // The text editor behind the editor's procedure variable.
-  entry::InitEditor();
+  if (up(Layer::kFilesAndScreen)) screen::InitMessages();
+  if (up(Layer::kFrames)) {
+    // The frame run-time.
+    frames::InitValueEncoding();
+    frames::InitFrames();
+    frames::InitFrameStack();
+    frames::InitDisplay();
+    // The dialogue's keys and its default handlers (the field entry replaces its own after this).
+    frames::InitDialogue();
+  }
+  if (up(Layer::kCompilerAndEntry)) {
+    // The field entry takes the dialogue's field entry.
+    entry::InitFieldEntry();
+    // The text editor behind the editor's procedure variable.
+    entry::InitEditor();
+  }
   // Display files.
-  frames::InitDisplayFile();
-  // Record files, with the repair as their file-damage handler.
-  files::InitRecordFile();
-  files::InitRepair();
+  if (up(Layer::kFrames)) frames::InitDisplayFile();
+  if (up(Layer::kFilesAndScreen)) {
+    // Record files, with the repair as their file-damage handler.
+    files::InitRecordFile();
+    files::InitRepair();
+  }
   // Their messages in the repertoire's box, from the screen layer they cannot call themselves.
-  files::RecordMessage = screen::ShowMessage;
+  if (up(Layer::kFrames)) files::RecordMessage = screen::ShowMessage;
   // The compiler: role colours, colour codes, field mark.
-  compiler::InitCompiler();
+  if (up(Layer::kCompilerAndEntry)) compiler::InitCompiler();
   // Last, expanded memory and handles: VStorage moves into expanded memory when it is there.
-  storage::InitHandleManager();
+  if (up(Layer::kStorage)) storage::InitHandleManager();
 }
 
 }  // namespace driver

@@ -14,7 +14,7 @@
 #include "frames/frame_run.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "text/strings.h"
 
 namespace driver {

@@ -111,8 +111,7 @@ void NumberEntry(Entry& e, std::uint16_t column, std::uint16_t row, std::uint16_
     if (key == frames::ExitKey || key == frames::CancelKey || text::IsBlank(e.Text()) ||
         InRange(e, e.Text(), isReal))
       return;
-    frames::ShowMessageWindow(e.frm, kOutOfRangePlacement,
-                              "Entry out of range.  Press <Enter> to continue.");
+    frames::ShowMessageWindow(e.frm, kOutOfRangePlacement, kOutOfRangeMessage);
   }
 }
 

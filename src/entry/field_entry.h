@@ -10,6 +10,9 @@
 
 namespace entry {
 
+// What a number outside its field's range is answered with.
+inline constexpr char kOutOfRangeMessage[] = "Entry out of range.  Press <Enter> to continue.";
+
 // Runs the entry of frm's current field at screen (column, row). key is the key that ended
 // it; command the command of the last function-key call (or the editor's).
 void FieldEntry(frames::FrameRecord& frm, std::uint16_t column, std::uint16_t row,

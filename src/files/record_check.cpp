@@ -7,7 +7,7 @@
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 
 namespace files {
 namespace {
@@ -158,7 +158,7 @@ bool CheckRecordHeads(RecordFile& f) {
   std::uint8_t head[kMaxRecordHead + 2];
   bool whole = true;
   for (IndexWalk entries(f); whole && entries.Next(bytes);) {
-    const IndexEntry e = UnpackIndexEntry(bytes);
+    const IndexEntry e = format::DecodeIndexEntry(bytes);
     if (e.name[0] == 0) continue;
     const auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(e.used, sizeof head));
     whole = ReadPlaced(f, e.position, head, n) == support::kOk && HeadMatches(head, n, e.name);

@@ -9,9 +9,10 @@
 
 #include <cstdint>
 
+#include "format/index_entry_record.h"
 #include "lists/gen_list.h"
 #include "platform/memory.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "text/chars.h"
 
 namespace files {
@@ -57,13 +58,11 @@ struct RecordFileDesc {
 };
 using RecordFile = RecordFileDesc*;
 
-// One index entry as held in the 28 bytes of an index element.
-struct IndexEntry {
-  char name[kRecordNameLength] = {};
-  std::int32_t position = 0;
-  std::uint16_t used = 0;
-  std::uint16_t capacity = 0;
-};
+// One index entry as held in the 28 bytes of an index element (format/index_entry_record.h
+// encodes and decodes it).
+using IndexEntry = format::IndexEntryRecord;
+static_assert(kIndexEntrySize == format::index_entry::kSize &&
+              kRecordNameLength == format::index_entry::kNameLength);
 
 // Writer.
 void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView definition);
@@ -86,6 +85,11 @@ bool OpenRecordFile(RecordFile& f, text::CharsView name);
 bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::uint16_t& used,
                 std::uint16_t& capacity);
 bool GetRecord(RecordFile& f, text::CharsView name);
+// The record of the index entry at 1-based position made current, as GetRecord makes it
+// current by name but without the search: going through a file in index order is a run of
+// positions from 1 up to FirstFreeEntry. FALSE for a position past the index or of a free
+// entry (the current record is left as it was then), and when the record cannot be read.
+bool GetRecordAt(RecordFile& f, std::uint16_t position);
 // Opens a file to be written: as OpenRecordFile, but the file is first locked against every
 // other program that opens it to be written (readers are not kept out), and every record
 // block is checked to begin as its entry claims before anything is written, as a reader
@@ -117,9 +121,5 @@ extern NameCompareProc NameCompare;
 
 // Resets the hooks above to their start-up values.
 void InitRecordFile();
-
-// Index entries: the 28 bytes of an index element and back.
-void PackIndexEntry(const IndexEntry& e, std::uint8_t out[kIndexEntrySize]);
-IndexEntry UnpackIndexEntry(const std::uint8_t in[kIndexEntrySize]);
 
 }  // namespace files

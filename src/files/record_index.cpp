@@ -13,27 +13,6 @@
 
 namespace files {
 
-void PackIndexEntry(const IndexEntry& e, std::uint8_t out[kIndexEntrySize]) {
-  std::memcpy(out, e.name, kRecordNameLength);
-  auto pos = static_cast<std::uint32_t>(e.position);
-  for (int i = 0; i < 4; ++i) out[20 + i] = static_cast<std::uint8_t>(pos >> (8 * i));
-  out[24] = static_cast<std::uint8_t>(e.used & 0xFF);
-  out[25] = static_cast<std::uint8_t>(e.used >> 8);
-  out[26] = static_cast<std::uint8_t>(e.capacity & 0xFF);
-  out[27] = static_cast<std::uint8_t>(e.capacity >> 8);
-}
-
-IndexEntry UnpackIndexEntry(const std::uint8_t in[kIndexEntrySize]) {
-  IndexEntry e;
-  std::memcpy(e.name, in, kRecordNameLength);
-  std::uint32_t pos = 0;
-  for (int i = 0; i < 4; ++i) pos |= static_cast<std::uint32_t>(in[20 + i]) << (8 * i);
-  e.position = static_cast<std::int32_t>(pos);
-  e.used = static_cast<std::uint16_t>(in[24] | (in[25] << 8));
-  e.capacity = static_cast<std::uint16_t>(in[26] | (in[27] << 8));
-  return e;
-}
-
 // ---- the node array ----
 
 namespace {
@@ -67,7 +46,7 @@ IndexEntry EntryOfNode(platform::Address node) {
   std::uint8_t bytes[kIndexEntrySize] = {};
   if (lists::NodeSize(node) >= kIndexEntrySize)
     storage::VGet(lists::NodeData(node), 0, bytes, kIndexEntrySize);
-  return UnpackIndexEntry(bytes);
+  return format::DecodeIndexEntry(bytes);
 }
 
 // What a lookup of the name of node a's entry e reaches for next.
@@ -307,7 +286,7 @@ void IndexArray::Rebuild(lists::List l) {
     std::memcpy(s.name, entry, kRecordNameLength);
     PadName(s.name);
     chunk.push_back(s);
-    const IndexEntry e = UnpackIndexEntry(entry);
+    const IndexEntry e = format::DecodeIndexEntry(entry);
     const auto pos = size_ + static_cast<std::uint32_t>(chunk.size());
     if (s.name[0] != 0 && pos <= count)  // a table sized by count is never overfilled
       hints_.Add(PositionHints::Hash(s.name), pos, AheadOf(a, e));
@@ -416,7 +395,7 @@ IndexEntry GetIndexEntry(RecordFile f, std::uint16_t pos) {
   std::uint8_t bytes[kIndexEntrySize] = {};
   std::int16_t kind = 0;
   lists::GetElmt(f->index, pos, bytes, kIndexEntrySize, kind);
-  return UnpackIndexEntry(bytes);
+  return format::DecodeIndexEntry(bytes);
 }
 
 namespace {
@@ -457,7 +436,7 @@ void InsertIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
   bool inStep = InStep(f);
   if (inStep) PlaceCursor(f, pos);  // the neighbour comes in while the entry's storage is taken
   std::uint8_t bytes[kIndexEntrySize];
-  PackIndexEntry(e, bytes);
+  format::EncodeIndexEntry(e, bytes);
   lists::InsertBlock(bytes, kIndexEntrySize, kIndexEntryKind, f->index, pos);
   if (!inStep || lists::ListStatus != lists::kListOk) return;
   IndexArray::Slot s{lists::CursorNode(f->index), {}};
@@ -470,7 +449,7 @@ void ReplaceIndexEntry(RecordFile f, std::uint16_t pos, const IndexEntry& e) {
   bool inStep = InStep(f);
   if (inStep) PlaceCursor(f, pos);
   std::uint8_t bytes[kIndexEntrySize];
-  PackIndexEntry(e, bytes);
+  format::EncodeIndexEntry(e, bytes);
   lists::ReplaceBlock(bytes, kIndexEntrySize, kIndexEntryKind, f->index, pos);
   if (!inStep) return;
   if (!f->fast->Matches(f->index)) return;  // the element got a node of its own: rebuild

@@ -10,6 +10,7 @@
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
+#include "format/byte_order.h"
 #include "lists/block_notation.h"
 #include "platform/dos_files.h"
 #include "support/error_report.h"
@@ -58,7 +59,7 @@ bool ParseHeader(RecordFile f, const std::uint8_t* buf, std::uint32_t length, ch
 bool ReadHeader(RecordFile& f, bool& damaged) {
   std::uint8_t lengthBytes[2] = {};
   if (ReadAt(f, 0, lengthBytes, 2) != support::kOk) return false;
-  std::uint32_t length = static_cast<std::uint16_t>(lengthBytes[0] | (lengthBytes[1] << 8));
+  std::uint32_t length = format::GetU16(lengthBytes);
   std::uint8_t* buf = RecordScratch();
   char status = 0;
   bool exact = length >= 6 && ReadPlaced(f, 2, buf, static_cast<std::uint16_t>(length)) == support::kOk &&
@@ -101,7 +102,7 @@ bool ReadEntries(RecordFile f, std::uint16_t size, std::vector<IndexEntry>& entr
   const bool read = support::ReadBlock(f->handle, bytes, size) == support::kOk;
   if (read) {
     for (std::uint16_t at = 0; at < size; at += kIndexEntrySize)
-      entries.push_back(UnpackIndexEntry(bytes + at));
+      entries.push_back(format::DecodeIndexEntry(bytes + at));
   }
   if (read && block != 0) {
     lists::List part = 0;
@@ -120,13 +121,12 @@ bool ReadEntries(RecordFile f, std::uint16_t size, std::vector<IndexEntry>& entr
 // The index and the trailer; FALSE when they do not check out.
 bool ReadIndex(RecordFile& f) {
   std::int32_t fileLength = support::FileLength(f->handle);
-  std::uint8_t trailer[4] = {};
+  std::uint8_t trailer[format::kTrailerSize] = {};
   if (fileLength < 4 || ReadAt(f, fileLength - 4, trailer, 4) != support::kOk) {
     ShowFileMessage("FRead");
     return false;  // without its data end the file takes no write
   }
-  std::int32_t dataEnd = static_cast<std::int32_t>(
-      trailer[0] | (trailer[1] << 8) | (trailer[2] << 16) | (static_cast<std::uint32_t>(trailer[3]) << 24));
+  std::int32_t dataEnd = format::DecodeTrailer(trailer);
   if (dataEnd < f->dataStart || dataEnd > fileLength - 6) return false;
   f->dataEnd = dataEnd;
   std::int32_t n = fileLength - dataEnd - 6;
@@ -285,27 +285,12 @@ void MakeTemplateCurrent(RecordFile f, const text::Chars<kRecordNameLength>& nam
   f->currentName = name;
 }
 
-bool GetRecord(RecordFile& f, text::CharsView recordName) {
-  if (!CheckRecordFile(f)) return false;
-  text::Chars<kRecordNameLength> name = NormaliseName(recordName);
-  // An empty name is no record, even while no record is current (current name "").
-  if (name.Len() == 0) return false;
-  if (text::Equal(name, f->currentName)) return true;
-  // The previous record stays to have the new one decoded over it, when it is the file's own;
-  // it goes as soon as no record takes its place.
-  const bool own = lists::IsRootList(f->currentRecord);
-  if (!own) lists::DisposeList(f->currentRecord);
-  // Until a record is current again no name may answer TRUE at once over the old list.
-  f->currentName = text::CharsView("", 1);
-  f->replacesUnreadable = false;
-  text::Chars<kRecordNameLength + 1> key(name);
-  std::int32_t position = 0;
-  std::uint16_t used = 0;
-  std::uint16_t capacity = 0;
-  if (!FindRecord(f, key, position, used, capacity)) {
-    MakeTemplateCurrent(f, name);
-    return false;
-  }
+namespace {
+
+// Makes the record stored under name, in the block of used bytes at position, current; the
+// previous record was the file's own list when own.
+bool ReadStored(RecordFile& f, const text::Chars<kRecordNameLength>& name, std::int32_t position,
+                std::uint16_t used, bool own) {
   // The previous record is decoded over where it is the file's own and the room allows
   // (which leaves room for the block too); otherwise it goes when room is short.
   const bool over = own && RoomToDecodeOver(used);
@@ -330,6 +315,48 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
   }
   f->currentName = name;
   return true;
+}
+
+// What both readers do before they look for the record: the previous record stays to have
+// the new one decoded over it when it is the file's own (own), and goes otherwise; until a
+// record is current again no name may answer TRUE at once over the old list.
+bool LetGoOfCurrent(RecordFile f) {
+  const bool own = lists::IsRootList(f->currentRecord);
+  if (!own) lists::DisposeList(f->currentRecord);
+  f->currentName = text::CharsView("", 1);
+  f->replacesUnreadable = false;
+  return own;
+}
+
+}  // namespace
+
+bool GetRecord(RecordFile& f, text::CharsView recordName) {
+  if (!CheckRecordFile(f)) return false;
+  text::Chars<kRecordNameLength> name = NormaliseName(recordName);
+  // An empty name is no record, even while no record is current (current name "").
+  if (name.Len() == 0) return false;
+  if (text::Equal(name, f->currentName)) return true;
+  const bool own = LetGoOfCurrent(f);
+  text::Chars<kRecordNameLength + 1> key(name);
+  std::int32_t position = 0;
+  std::uint16_t used = 0;
+  std::uint16_t capacity = 0;
+  if (!FindRecord(f, key, position, used, capacity)) {
+    MakeTemplateCurrent(f, name);
+    return false;
+  }
+  return ReadStored(f, name, position, used, own);
+}
+
+bool GetRecordAt(RecordFile& f, std::uint16_t position) {
+  if (!CheckRecordFile(f)) return false;
+  if (position == 0 || !lists::IsList(f->index) || position > lists::ListLength(f->index)) return false;
+  const IndexEntry e = GetIndexEntry(f, position);
+  const text::Chars<kRecordNameLength> name(text::CharsView(e.name, kRecordNameLength));
+  if (name.Len() == 0) return false;  // a free entry
+  if (text::Equal(name, f->currentName)) return true;
+  const bool own = LetGoOfCurrent(f);
+  return ReadStored(f, name, e.position, e.used, own);
 }
 
 }  // namespace files

@@ -16,9 +16,10 @@
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
+#include "format/byte_order.h"
 #include "platform/dos_files.h"
-#include "support/dos_file.h"
 #include "support/error_report.h"
+#include "support/file_ops.h"
 #include "support/paths.h"
 #include "text/strings.h"
 
@@ -36,11 +37,6 @@ void ShowByName(text::CharsView name) { support::WriteLine(2, name); }
 int CompareNames(text::CharsView a, text::CharsView b) {
   return text::Compare(text::CharsView(a.data, std::min<std::size_t>(a.cap, kRecordNameLength)),
                        text::CharsView(b.data, std::min<std::size_t>(b.cap, kRecordNameLength)));
-}
-
-void PutLittle32(std::uint8_t* p, std::int32_t v) {
-  auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
 IndexEntry Entry(text::CharsView name, std::int32_t position, std::uint16_t used,
@@ -394,12 +390,11 @@ void CreateRecordFile(RecordFile& f, text::CharsView name, text::CharsView defin
     FinishMaking(f, making);
   } else {
     EncodeBlock(f->structure, buf + 2, kStatusOpen, kStructureWord);
-    buf[0] = static_cast<std::uint8_t>(length & 0xFF);
-    buf[1] = static_cast<std::uint8_t>(length >> 8);
+    format::PutU16(buf, static_cast<std::uint16_t>(length));
     f->dataEnd = static_cast<std::int32_t>(length + 2);
     f->dataStart = f->dataEnd;
     std::memcpy(buf + f->dataEnd, kEndOfData, 2);
-    PutLittle32(buf + f->dataEnd + 2, f->dataEnd);
+    format::EncodeTrailer(f->dataEnd, buf + f->dataEnd + 2);
     if (!WriteAt(f, 0, buf, length + 8) || !FinishMaking(f, making)) {
       // A file without its header cannot be opened again: records written to it would be
       // lost while the writes reported success. Nor is an empty file left in its place.
@@ -600,7 +595,7 @@ bool WriteIndexAndTrailer(RecordFile f) {
   if (fill > 0 && indexOk && !WriteAt(f, at, buf, fill)) indexOk = false;
   if (fill > 0) at += static_cast<std::int32_t>(fill);
   if (!indexOk) ShowFileMessage("NdxWrt");
-  PutLittle32(buf, f->dataEnd);
+  format::EncodeTrailer(f->dataEnd, buf);
   bool ok = indexOk && WriteAt(f, at, buf, 4);
   if (ok) {
     support::SeekFile(f->handle, support::kFromStart, at + 4);

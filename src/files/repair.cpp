@@ -21,6 +21,7 @@
 #include "files/record_codec.h"
 #include "files/record_index.h"
 #include "files/record_io.h"
+#include "format/byte_order.h"
 #include "platform/dos_files.h"
 #include "support/dos_environment.h"
 #include "support/error_report.h"
@@ -676,15 +677,15 @@ void Rebuild(RecordFile& f, bool write) {
   std::int32_t length = support::FileLength(f->handle);
   std::uint8_t header[2] = {};
   ReadAt(f, 0, header, 2);
-  std::int32_t headerLength = header[0] | (header[1] << 8);
+  std::int32_t headerLength = format::GetU16(header);
   Bytes bytes(f, length);
   // The header block gives its own length; one that the length field does not match (a
   // changed bit) is written there again, or the scan would start inside the header or a record.
   std::int32_t blockLength = HeaderBlockLength(bytes);
   if (blockLength > 0 && blockLength != headerLength) {
     headerLength = blockLength;
-    const std::uint8_t fixed[2] = {static_cast<std::uint8_t>(blockLength & 0xFF),
-                                   static_cast<std::uint8_t>(blockLength >> 8)};
+    std::uint8_t fixed[2] = {};
+    format::PutU16(fixed, static_cast<std::uint16_t>(blockLength));
     if (write) WriteAt(f, 0, fixed, 2);
   }
   if (length < 65535 && headerLength > length) Report("NdxFile may be irreparably damaged");

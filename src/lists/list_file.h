@@ -5,7 +5,7 @@
 
 #include "lists/gen_list.h"
 #include "storage/vstorage.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "text/chars.h"
 
 namespace lists {

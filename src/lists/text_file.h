@@ -2,7 +2,7 @@
 #pragma once
 
 #include "lists/gen_list.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "text/chars.h"
 
 namespace lists {

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/bios_video.h"
 #include "platform/renderer.h"
-#include "platform/video.h"
 
 namespace platform {
 

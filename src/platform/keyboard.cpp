@@ -22,6 +22,7 @@ namespace {
 struct KeyboardState {
   int fd = 0;
   bool terminal = false;
+  bool decodedPipe = false;         // a pipe that carries a terminal's bytes: no modes to set
   KeyDecoder decoder;
   std::deque<std::uint8_t> keys;    // decoded key bytes, or input bytes as they came from a pipe
   std::deque<std::uint8_t> line;    // the rest of a line that did not fit into the last read
@@ -91,7 +92,7 @@ void FillKeys() {
     kb.keys.insert(kb.keys.end(), buf, buf + r);
     return;
   }
-  EnterKeyMode(kb.fd);
+  if (!kb.decodedPipe) EnterKeyMode(kb.fd);
   std::string out;
   while (out.empty()) {
     int wait = kb.decoder.WaitMs(NowMs());
@@ -138,7 +139,7 @@ void FillLine() {
       if (c == '\n') return;
     }
     // From a terminal: a line read with the terminal's own echo and editing.
-    if (kb.terminal) EnterLineMode(kb.fd);
+    if (kb.terminal && !kb.decodedPipe) EnterLineMode(kb.fd);
     std::uint8_t buf[256];
     ssize_t r = ReadInput(buf, sizeof buf);
     if (r == 0) {
@@ -205,6 +206,11 @@ void SetKeyScript(KeyScript script) {
   // Script bytes are key codes already, as a pipe's are: none goes through the decoder.
   kb.terminal = script == nullptr && IsTerminal(kb.fd);
   kb.scriptRest.clear();
+}
+
+void DecodeKeysAsTerminal() {
+  kb.terminal = true;
+  kb.decodedPipe = true;
 }
 
 void InitKeyboard(int fd) {

@@ -35,6 +35,10 @@ bool LastMouseEvent(MouseEvent& event);
 // at that moment, as the user would see it, so a script can look at it first.
 using KeyScript = bool (*)(std::string& bytes);
 void SetKeyScript(KeyScript script);
+// The keys on the keyboard's descriptor are a terminal's bytes although it is no terminal (a
+// pipe from a viewer that sends what a terminal would): they go through the key decoder, and
+// no terminal mode is set.
+void DecodeKeysAsTerminal();
 // Reads keys from fd (standard input at start-up; tests pass a pipe) and forgets queued input.
 void InitKeyboard(int fd = 0);
 

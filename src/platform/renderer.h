@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios_video.h"
 #include "platform/terminal_caps.h"
-#include "platform/video.h"
 
 namespace platform {
 

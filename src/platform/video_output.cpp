@@ -15,10 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bios_video.h"
+#include "platform/cell_renderer.h"
 #include "platform/cp437.h"
 #include "platform/renderer.h"
 #include "platform/terminal_caps.h"
-#include "platform/video.h"
 
 namespace platform {
 
@@ -53,11 +54,12 @@ volatile std::sig_atomic_t emitting = 0;
 volatile std::sig_atomic_t stopAfterEmit = 0;
 
 struct Session {
-  enum class Terminal { kUnknown, kNone, kTty, kSink } terminal = Terminal::kUnknown;
+  enum class Terminal { kUnknown, kNone, kTty, kSink, kCells } terminal = Terminal::kUnknown;
   int fd = -1;
   bool started = false;
   bool restored = false;
   Renderer renderer;
+  CellRenderer cells;  // kCells: the viewer that draws cells, on fd
   std::string out;
   std::vector<std::pair<int, std::string>> held;
   TerminalSink sink = nullptr;
@@ -130,6 +132,11 @@ void FindTerminal() {
 void Start() {
   FindTerminal();
   if (session.started || session.restored) return;
+  if (session.terminal == Session::Terminal::kCells) {
+    session.cells.Reset(VideoColumns(), VideoRows());
+    session.started = true;
+    return;
+  }
   if (session.terminal != Session::Terminal::kTty &&
       session.terminal != Session::Terminal::kSink) {
     return;
@@ -203,6 +210,12 @@ void FlushVideo() {
     if (TtySize(tc, tr)) session.renderer.Resize(tc, tr);
   }
   session.out.clear();
+  if (session.terminal == Session::Terminal::kCells) {
+    session.cells.Paint(VideoMemory(), CursorState(), VideoMode(), session.out);
+    ClearVideoChanged();
+    if (!session.out.empty()) WriteAll(session.fd, session.out.data(), session.out.size());
+    return;
+  }
   session.renderer.Paint(VideoMemory(), CursorState(), VideoMode(), session.out);
   ClearVideoChanged();
   Emit(session.out.data(), session.out.size());
@@ -238,12 +251,19 @@ bool TerminalTooSmall() {
   std::uint16_t tc = session.sinkCols, tr = session.sinkRows;
   if (session.terminal == Session::Terminal::kNone) return false;
   if (session.terminal == Session::Terminal::kTty && !TtySize(tc, tr)) return false;
+  if (session.terminal == Session::Terminal::kCells) return false;
   return tc < VideoColumns() || tr < VideoRows();
 }
 
+namespace {
+bool echoAlways = false;
+}  // namespace
+
+void EchoMessagesAlways(bool on) { echoAlways = on; }
+
 void EchoMessageLine(const char* text, std::size_t len) {
   // Also where the terminal shows only part of the screen: the box may be out of sight.
-  if (!VideoHeadless() && !TerminalTooSmall()) return;
+  if (!echoAlways && !VideoHeadless() && !TerminalTooSmall()) return;
   std::string line;
   for (std::size_t i = 0; i < len && text[i] != 0; ++i) {
     char buf[4];
@@ -264,7 +284,7 @@ void RestoreVideoTerminal() {
   if (session.mouseOn) Emit(kMouseOff, sizeof kMouseOff - 1);
   session.mouseOn = false;
   mouseForSignal = 0;
-  Emit(giveBack.bytes, giveBack.len);
+  if (session.terminal != Session::Terminal::kCells) Emit(giveBack.bytes, giveBack.len);
   for (auto& [fd, text] : session.held) WriteAll(fd, text.data(), text.size());
   session.held.clear();
 }
@@ -301,6 +321,7 @@ void EmergencyRestoreVideoTerminal() {
 }
 
 void InitVideoOutput() {
+  echoAlways = false;
   if (session.fd >= 0) ::close(session.fd);
   TerminalSink sink = session.sink;
   std::uint16_t sc = session.sinkCols, sr = session.sinkRows;
@@ -326,6 +347,12 @@ void InitVideoOutput() {
 }
 
 bool CursorFollowsFocus() { return session.followCursor; }
+
+void ShowScreenAsCells(int fd) {
+  InitVideoOutput();
+  session.terminal = Session::Terminal::kCells;
+  session.fd = fd;
+}
 
 void SetTerminalSink(TerminalSink sink, std::uint16_t termCols, std::uint16_t termRows,
                      const TerminalCaps& caps) {

@@ -36,6 +36,9 @@ bool HoldConsoleOutput(int fd, const char* data, std::size_t len);
 // A line of a message box, written to standard error in headless runs so that logs show it,
 // and when the terminal is smaller than the screen, which may hide the box.
 void EchoMessageLine(const char* text, std::size_t len);
+// With on, message box lines go to standard error in every run, for a dialogue whose screen is
+// never shown (the line dialogue); InitVideoOutput turns it off.
+void EchoMessagesAlways(bool on);
 // Is there a terminal, and is it smaller than the screen?
 bool TerminalTooSmall();
 
@@ -59,6 +62,11 @@ bool CursorFollowsFocus();
 // Forgets any session (without restoring) and reads VB_SCREEN_DUMP, VB_CURSOR and VB_MOUSE
 // again.
 void InitVideoOutput();
+
+// The screen goes to fd as changed runs of cells, one JSON line per flush (cell_renderer.h),
+// for a viewer that draws the cells itself; no terminal is touched. Call after
+// InitVideoOutput; the descriptor is the output's from then on.
+void ShowScreenAsCells(int fd);
 
 // Tests: the terminal becomes a sink of termCols x termRows, with the capabilities given
 // (xterm's by default), that receives every byte the renderer would write to /dev/tty. nullptr

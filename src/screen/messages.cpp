@@ -11,7 +11,7 @@
 #include "lists/text_reflow.h"
 #include "platform/memory.h"
 #include "platform/process.h"
-#include "screen/video.h"
+#include "screen/video_layer.h"
 #include "screen/window_prims.h"
 #include "support/error_report.h"
 #include "support/keyboard_ops.h"

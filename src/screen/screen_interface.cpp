@@ -5,7 +5,7 @@
 
 #include "lists/gen_list.h"
 #include "screen/messages.h"
-#include "screen/video.h"
+#include "screen/video_layer.h"
 #include "screen/window_prims.h"
 #include "support/keyboard_ops.h"
 

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "platform/ansi_console.h"
+#include "platform/bios_video.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
-#include "platform/video.h"
 #include "platform/video_output.h"
-#include "screen/video.h"
-#include "support/dos_file.h"
+#include "screen/video_layer.h"
 #include "support/error_report.h"
+#include "support/file_ops.h"
 #include "support/keyboard_ops.h"
 #include "text/codec.h"
 #include "text/strings.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "text/chars.h"
 
 namespace support {

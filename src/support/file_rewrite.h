@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "text/chars.h"
 
 namespace support {

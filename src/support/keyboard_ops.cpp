@@ -7,12 +7,17 @@ namespace support {
 
 text::KeySet AnyKey = {};
 text::KeySet YesNoKeys = {};
+KeySourceProc KeySource = nullptr;
 
 namespace {
 std::uint32_t keysRead = 0;
 }  // namespace
 
 std::uint16_t ReadKey(const text::KeySet& keys) {
+  if (KeySource != nullptr) {
+    ++keysRead;
+    return KeySource(keys);
+  }
   for (;;) {
     std::uint16_t code = platform::DosReadChar();
     if (code == 0) code = static_cast<std::uint16_t>(256 + platform::DosReadChar());
@@ -33,6 +38,7 @@ std::uint16_t CapKey(std::uint16_t code) {
 
 void InitKeyboardOps() {
   keysRead = 0;
+  KeySource = nullptr;
   text::ClearSet(YesNoKeys);
   text::AppendSet(YesNoKeys, "{'y', 'Y', 'n', 'N'}");
   text::ClearSet(AnyKey);

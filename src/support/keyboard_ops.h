@@ -11,6 +11,10 @@ namespace support {
 // Reads keys (DOS function 08h; 0 announces an extended key, 256 + scan code) until one in keys
 // arrives; the others are dropped.
 std::uint16_t ReadKey(const text::KeySet& keys);
+// Where ReadKey takes its keys instead of the keyboard when set (the line dialogue answers
+// for the keys from lines of text); null at start-up.
+using KeySourceProc = std::uint16_t (*)(const text::KeySet& keys);
+extern KeySourceProc KeySource;
 // How many keys ReadKey has returned since start-up: whether a key came since some moment.
 std::uint32_t KeysRead();
 

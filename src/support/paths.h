@@ -3,7 +3,7 @@
 // PATH, and cutting a file at its current position.
 #pragma once
 
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "text/chars.h"
 
 namespace support {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compiler/compiler.h"
+#include "fixtures/start_up.h"
 #include "frames/frame_layout.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
@@ -109,11 +110,7 @@ struct Compiled {
 class CompilerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    lists::InitListStack(16 * 1024);
-    text::InitStrings();
-    text::InitCodec();
-    frames::InitValueEncoding();
-    compiler::InitCompiler();
+    vbtest::StartUp(vbtest::Layer::kCompilerAndEntry, {.memoryKib = 16 * 1024});
     reports.clear();
     messages.clear();
     support::ReportError = [](text::CharsView m) { reports.push_back(Str(m)); };

@@ -7,43 +7,12 @@
 #include <vector>
 
 #include "driver/batch_reader.h"
+#include "driver/source_reader_fixture.h"
 #include "lists/list_stack.h"
 
 namespace {
 
-struct Bytes {
-  std::string data;
-  std::size_t at = 0;
-  std::size_t chunk = 1;
-};
-
-support::ResultCode Read(void* context, char* buffer, std::uint16_t n, std::uint16_t& got) {
-  auto& b = *static_cast<Bytes*>(context);
-  std::size_t k = std::min({b.data.size() - b.at, std::size_t{n}, b.chunk});
-  std::memcpy(buffer, b.data.data() + b.at, k);
-  b.at += k;
-  got = static_cast<std::uint16_t>(k);
-  return support::kOk;
-}
-
-support::ResultCode Rewind(void* context) {
-  static_cast<Bytes*>(context)->at = 0;
-  return support::kOk;
-}
-
-std::vector<std::string> warnings;
-void Warning(std::uint32_t line, const std::string& text) { warnings.push_back(std::to_string(line) + ": " + text); }
-
-std::vector<std::string> Lines(const std::string& data, std::size_t chunk) {
-  Bytes b{data, 0, chunk};
-  driver::SourceReader r;
-  EXPECT_EQ(r.Start(driver::ByteSource{Read, Rewind, &b}, Warning), support::kOk);
-  std::vector<std::string> lines;
-  std::string line;
-  std::uint32_t number = 0;
-  while (r.NextLine(line, number)) lines.push_back(line);
-  return lines;
-}
+using namespace sourcetest;
 
 constexpr std::size_t kLimit = driver::kLongestSourceLine;
 

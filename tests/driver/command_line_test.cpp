@@ -82,6 +82,30 @@ TEST(CommandLine, EverySetIsKeptInItsOrder) {
   EXPECT_EQ(Str(cl.output), "-");
 }
 
+TEST(CommandLine, LinearStandsAloneAmongTheRunOptions) {
+  // --linear takes no word: the options after it keep theirs, and the word after --set is a
+  // setting even when it reads --linear.
+  struct Case {
+    std::vector<std::string> words;
+    bool linear;
+    std::size_t settings;
+    const char* output;
+  } cases[] = {
+      {{"--run", "A.DSP", "MAIN", "--linear"}, true, 0, "<null>"},
+      {{"--run", "A.DSP", "MAIN", "--linear", "--output", "-", "--set", "F.A=1"}, true, 1, "-"},
+      {{"--run", "A.DSP", "MAIN", "--output", "-", "--linear", "--set", "F.A=1"}, true, 1, "-"},
+      {{"--run", "A.DSP", "MAIN", "--set", "--linear"}, false, 1, "<null>"},
+      {{"--run", "A.DSP", "MAIN"}, false, 0, "<null>"},
+  };
+  for (const Case& c : cases) {
+    const driver::CommandLine cl = Parse(c.words);
+    EXPECT_EQ(cl.form, CommandForm::kRun) << c.words.size();
+    EXPECT_EQ(cl.linear, c.linear) << c.words.size();
+    EXPECT_EQ(cl.settings.size(), c.settings) << c.words.size();
+    EXPECT_EQ(Str(cl.output), c.output) << c.words.size();
+  }
+}
+
 TEST(CommandLine, TheTailAtItsLengthOf127AndOnePast) {
   // The words joined by blanks: 127 characters are the whole tail, 128 would be cut.
   struct Case {

@@ -3,10 +3,10 @@
 // standard output. It shows what a person sees of a message box on a real terminal.
 #include "driver/start_up.h"
 #include "screen/messages.h"
-#include "screen/video.h"
+#include "screen/video_layer.h"
 #include "screen/window_prims.h"
 #include "support/dos_environment.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 
 int main(int argc, char** argv) {
   driver::RunStartUp(argc, argv);

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 
+#include "platform/bios_video.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
-#include "platform/video.h"
 #include "platform/video_output.h"
 
 int main(int argc, char** argv) {

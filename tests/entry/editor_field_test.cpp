@@ -1,6 +1,7 @@
 // The editor in an EDITOR field: the parameters made from the field and given back to it, the
 // keys that leave the field, and coming back to the same text and cursor.
 #include "entry/editor_fixture.h"
+#include "fixtures/hook_guard.h"
 #include "frames/accessors.h"
 #include "frames/fields.h"
 
@@ -241,10 +242,11 @@ TEST_F(EditorField, AnEditThatChangesNothingKeepsAnEarlierChange) {
 }
 
 TEST_F(EditorField, TheMemoryKeyInsideTheEditorKeepsTheText) {
-  frames::FunctionKeys = [](frames::FrameRecord&, std::uint16_t& key, text::CharsRef command) {
-    if (key == frames::MemoryKey) key = 0;
-    text::Assign("CONTINUE", command);
-  };
+  vbtest::HookGuard keepFunctionKeys(
+      frames::FunctionKeys, [](frames::FrameRecord&, std::uint16_t& key, text::CharsRef command) {
+        if (key == frames::MemoryKey) key = 0;
+        text::Assign("CONTINUE", command);
+      });
   const entry::EditParams p = Enter("ab" + K(kF3) + "c" + K(kTab));
   EXPECT_EQ(ReadText(Notes()), TextLines{"abc"});
   EXPECT_EQ(p.key, kTab);

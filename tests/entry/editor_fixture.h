@@ -18,7 +18,7 @@
 #include "frames/value_encoding.h"
 #include "platform/speaker.h"
 #include "screen/screen_fixture.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 #include "text/strings.h"
 
 namespace editor_test {
@@ -65,23 +65,11 @@ class EditorTest : public ScreenTest {
   void SetUp() override { Start(80, 25); }
 
   void Start(std::uint16_t cols, std::uint16_t rows) {
-    StartScreen("");
-    platform::InitVideoHardware(cols, rows);
-    platform::SetTerminalSink([](const char*, std::size_t) {}, cols, rows);
-    screen::InitVideo(View(""));
-    screen::InitWindowPrims();
-    screen::InitScreenInterface();
-    text::InitStrings();
-    support::InitDosFile();
+    vbtest::StartUp(vbtest::Layer::kCompilerAndEntry, {.screenCols = cols, .screenRows = rows});
+    support::ReportError = RecordReport;
+    Reports().clear();
     platform::InitSpeaker(-1);
     entry::InitSound();
-    frames::InitValueEncoding();
-    frames::InitFrames();
-    frames::InitFrameStack();
-    frames::InitDisplayFile();
-    compiler::InitCompiler();
-    frames::InitDialogue();
-    entry::InitEditor();
     Messages().clear();
     frames::FrameMessage = [](text::CharsView m) { Messages().emplace_back(m.data, m.Len()); };
   }

@@ -38,10 +38,6 @@ class EntryTest : public frames_test::FramesTest {
  protected:
   void SetUp() override {
     FramesTest::SetUp();
-    text::InitSets();
-    support::InitKeyboardOps();
-    platform::SetTerminalSink([](const char*, std::size_t) {}, 80, 25);
-    platform::InitAnsiConsole();
     platform::InitSpeaker(-1);
     entry::InitSound();
     entry::InitLineEdit();

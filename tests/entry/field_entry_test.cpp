@@ -2,8 +2,6 @@
 // blank rule, strings with insert mode and the change signature, help in the middle of an entry.
 #include "entry/field_entry.h"
 
-#include "entry/editor.h"
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "entry/editor.h"
 #include "entry_fixture.h"
+#include "fixtures/hook_guard.h"
 #include "frames/accessors.h"
 #include "frames/dialogue.h"
 #include "frames/display.h"
@@ -30,10 +30,6 @@ class FieldEntryTest : public EntryTest {
  protected:
   void SetUp() override {
     EntryTest::SetUp();
-    frames::InitFrameStack();
-    frames::InitDisplay();
-    frames::InitDialogue();
-    frames::InitPrompts();
     entry::InitFieldEntry();
     frm_.name = text::Chars<20>("ENTRY");
     frm_.parentFrame = text::Chars<20>("BACK");
@@ -161,7 +157,7 @@ TEST_F(FieldEntryTest, NumbersAreCheckedAgainstTheirRange) {
 
 TEST_F(FieldEntryTest, InsertingIntoAFullStringKeepsWhatIsPushedUntilTheEntryEnds) {
   SetValue("NAME", "abcde");
-  entry::InsertMode = true;
+  vbtest::HookGuard keepInsertMode(entry::InsertMode, true);
   Enter(1, "X" + kLeft + kDel + "X" + kEnter);
   const std::string seen = Snapshots();
   // Before Left the field shows Xabcd, before the second X abcde again.
@@ -223,11 +219,11 @@ void StandInEditor(lists::List& text, entry::EditParams& params) {
 
 TEST_F(FieldEntryTest, AnEditorFieldRunsTheEditorOnItsLines) {
   editorRun = EditorRun();
-  const entry::EditProc saved = entry::Edit;
-  entry::Edit = StandInEditor;
-  entry::InsertMode = false;
-  Enter(4, "");
-  entry::Edit = saved;
+  {
+    vbtest::HookGuard keepEdit(entry::Edit, StandInEditor);
+    entry::InsertMode = false;
+    Enter(4, "");
+  }
   ASSERT_TRUE(editorRun.called);
   EXPECT_TRUE(editorRun.overwrite);  // NOT the insert mode
   EXPECT_EQ(editorRun.left, 8);
@@ -247,10 +243,10 @@ TEST_F(FieldEntryTest, AnEditorFieldRunsTheEditorOnItsLines) {
 }
 
 TEST_F(FieldEntryTest, WithoutAnEditorTheFieldStaysAsItIs) {
-  const entry::EditProc saved = entry::Edit;
-  entry::Edit = nullptr;
-  Enter(4, kDown);
-  entry::Edit = saved;
+  {
+    vbtest::HookGuard keepEdit(entry::Edit, nullptr);
+    Enter(4, kDown);
+  }
   EXPECT_NE(Snapshots().find("There is no text editor"), std::string::npos);
   EXPECT_EQ(key_, 336);
   EXPECT_EQ(Command(), "CONTINUE");

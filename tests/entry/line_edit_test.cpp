@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "entry_fixture.h"
+#include "fixtures/hook_guard.h"
 
 namespace entry_test {
 namespace {
@@ -161,7 +162,7 @@ TEST_F(LineEditTest, AnOfferedTextIsReplacedByWhatIsTypedFirst) {
     bool insert = c.insert;
     std::uint16_t position = 0;
     std::uint16_t key = 0;
-    entry::OfferNextText = true;
+    vbtest::HookGuard keepOfferNextText(entry::OfferNextText, true);
     Keys(c.keys + kEnter);
     entry::LineEdit(nullptr, text::CharsRef(text, 80), 1, 1, 8, position, insert, true, key,
                     Set("{' '..'~', 327, 335}"), Set("{13}"));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "entry_fixture.h"
+#include "fixtures/hook_guard.h"
 
 namespace entry_test {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(NumEditTest, DigitsClickAndTheDecimalModeSurvivesACall) {
   EXPECT_EQ(platform::SpeakerActivity().lastFrequency, 100 * '7' - 4400);
   EXPECT_EQ(platform::SpeakerActivity().tones, 0u);
   // Without the key click switch, digits are silent.
-  entry::KeyClickOn = false;
+  vbtest::HookGuard keepKeyClickOn(entry::KeyClickOn, false);
   Keys(kBackspace + "9" + kEnter);
   entry::NumEdit(nullptr, text::CharsRef(text, 80), 1, 1, 6, 0, true, decimalMode, key,
                  Set("{13, 315}"));

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <random>
@@ -22,9 +22,10 @@
 
 #include "files/compact.h"
 #include "files/record_codec.h"
-#include "files/repair.h"
-#include "platform/dos_files_faults.h"
 #include "files/record_fixture.h"
+#include "files/repair.h"
+#include "fixtures/hook_guard.h"
+#include "platform/dos_files_faults.h"
 
 namespace {
 
@@ -175,7 +176,8 @@ class CrashTest : public RecordTest {
     files::CloseRecordFile(f);
     std::string once = dir.Take(path.substr(path.rfind('/') + 1));
     Seen().reports.clear();
-    files::FileDamage = [](RecordFile&) { support::ReportError(V("damage")); };
+    vbtest::HookGuard keepFileDamage(files::FileDamage,
+                                     [](RecordFile&) { support::ReportError(V("damage")); });
     if (files::OpenRecordFile(f, V(path))) {
       if (!Seen().reports.empty()) out.problems.push_back("index does not check out after repair");
       files::RepairRecordFile(f);

@@ -15,6 +15,7 @@
 #include "files/record_check.h"
 #include "files/record_codec.h"
 #include "files/record_fixture.h"
+#include "fixtures/hook_guard.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ class DamagedFilesTest : public RecordTest {
     int damage = 0;
     static int* counter;
     counter = &damage;
-    files::FileDamage = [](RecordFile&) { ++*counter; };
+    vbtest::HookGuard keepFileDamage(files::FileDamage, [](RecordFile&) { ++*counter; });
     RecordFile f = nullptr;
     if (!files::OpenRecordFile(f, V(Path("d.dsp")))) return {"the file does not open"};
     std::set<std::string> indexed;
@@ -358,7 +359,7 @@ TEST_F(DamagedFilesTest, ABlockWhoseLastMarkerChangedIsDamageAtTheFirstAccess) {
   dir.Put("d.dsp", bytes);
   static int damage;
   damage = 0;
-  files::FileDamage = [](RecordFile&) { ++damage; };
+  vbtest::HookGuard keepFileDamage(files::FileDamage, [](RecordFile&) { ++damage; });
   RecordFile f = nullptr;
   ASSERT_TRUE(files::OpenRecordFile(f, V(Path("d.dsp"))));
   EXPECT_EQ(Snapshot(f, "C"), before["C"]);

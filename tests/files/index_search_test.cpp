@@ -85,7 +85,7 @@ void CompareSearches(RecordFile f, const Mix& mix) {
       std::uint8_t b[28];
       std::int16_t kind = 0;
       lists::GetElmt(f->index, at, b, sizeof b, kind);
-      key = NameOf(files::UnpackIndexEntry(b));
+      key = NameOf(format::DecodeIndexEntry(b));
     }
     std::uint16_t cursor = lists::CurrentIndex(f->index);
     Answer literal = Ask(f, key, files::FindRecordOnList);

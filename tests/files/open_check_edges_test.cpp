@@ -8,6 +8,7 @@
 
 #include "files/record_check.h"
 #include "files/record_fixture.h"
+#include "fixtures/hook_guard.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ class OpenCheckFileEdges : public RecordTest {
     dir.Put("o.dsp", bytes);
     static int calls;
     calls = 0;
-    files::FileDamage = [](RecordFile&) { ++calls; };
+    vbtest::HookGuard keepFileDamage(files::FileDamage, [](RecordFile&) { ++calls; });
     RecordFile f = nullptr;
     EXPECT_TRUE(files::OpenRecordFile(f, V(Path("o.dsp"))));
     if (f != nullptr) {
@@ -180,7 +181,7 @@ TEST_F(OpenCheckFileEdges, AWriterChecksTheHeadOfEveryRecordFirstToLast) {
     dir.Put("o.dsp", bytes);
     static int calls;
     calls = 0;
-    files::FileDamage = [](RecordFile&) { ++calls; };
+    vbtest::HookGuard keepFileDamage(files::FileDamage, [](RecordFile&) { ++calls; });
     RecordFile f = nullptr;
     ASSERT_TRUE(files::OpenRecordFile(f, V(Path("o.dsp"))));
     EXPECT_EQ(calls, 0) << name;  // a reader meets it at the record's first access

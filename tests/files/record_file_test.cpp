@@ -1,5 +1,7 @@
 // The record file writer and reader: the bytes on disk, rewrites, deletes, names, the
 // structure definition, and the checks made when a file is opened.
+#include "files/record_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,10 @@
 #include "files/record_check.h"
 #include "files/record_codec.h"
 #include "files/record_file.h"
-#include "platform/dos_files_faults.h"
+#include "files/record_index.h"
 #include "files/record_fixture.h"
+#include "fixtures/hook_guard.h"
+#include "platform/dos_files_faults.h"
 
 namespace {
 
@@ -423,7 +427,7 @@ TEST_F(RecordFileTest, OpenChecksHeaderAndIndex) {
   for (const Case& c : cases) {
     dir.Put("t.dsp", c.bytes);
     damageCalls.clear();
-    files::FileDamage = RecordDamage;
+    vbtest::HookGuard keepFileDamage(files::FileDamage, RecordDamage);
     EXPECT_EQ(files::OpenRecordFile(f, V(Path("t.dsp"))), c.opens) << c.what;
     EXPECT_EQ(!damageCalls.empty(), c.damage) << c.what;
     if (f != nullptr) {
@@ -462,6 +466,52 @@ TEST_F(RecordFileTest, GetRecordChecksWhatItReads) {
   dir.Put("get.dsp", "");  // the current record is not read again
   EXPECT_TRUE(files::GetRecord(f, V("live")));
   EXPECT_FALSE(files::GetRecord(f, V("")));
+  f->dirty = false;
+  files::CloseRecordFile(f);
+}
+
+// Going through a file by index position reads what GetRecord reads by name, in index order,
+// and stops at the free entries.
+TEST_F(RecordFileTest, RecordsAreReadByIndexPosition) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("at.dsp")), V(""));
+  for (const char* name : {"alpha", "beta", "gamma", "delta"}) ASSERT_TRUE(Store(f, name, std::string(name) + "!"));
+  ASSERT_TRUE(files::DeleteRecord(f, V("beta")));
+  files::CloseRecordFile(f);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("at.dsp"))));
+  ASSERT_EQ(files::FirstFreeEntry(f), 4);
+  const std::vector<std::string> order = {"gamma", "delta", "alpha"};
+  auto value = [&] {
+    platform::Address a = 0;
+    std::uint16_t size = 0;
+    std::int16_t kind = 0;
+    lists::GetElmtAddr(f->currentRecord, 1, a, size, kind);
+    return std::string(f->currentName.s) + "=" + std::string(static_cast<const char*>(platform::Ptr(a)), size);
+  };
+  for (std::uint16_t at = 1; at <= 3; ++at) {
+    ASSERT_TRUE(files::GetRecordAt(f, at)) << at;
+    EXPECT_EQ(value(), order[at - 1u] + "=" + order[at - 1u] + "!");
+  }
+  ASSERT_TRUE(files::GetRecordAt(f, 2));  // back again, as by name
+  EXPECT_EQ(value(), "delta=delta!");
+  for (std::uint16_t at : {0, 4, 5, 0xFFFF}) EXPECT_FALSE(files::GetRecordAt(f, at)) << at;
+  EXPECT_EQ(value(), "delta=delta!");  // a free entry or none leaves the current record
+  files::CloseRecordFile(f);
+
+  // A block whose status says it is gone is not read by position either: the index goes to
+  // the file-damage handler, as for a read by name, and holds the other two after it.
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("at.dsp"))));
+  auto e = Entries(f);
+  files::CloseRecordFile(f);
+  std::string bytes = Bytes("at.dsp");
+  bytes[e[1].position + 8] = 'G';
+  dir.Put("at.dsp", bytes);
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("at.dsp"))));
+  EXPECT_TRUE(files::GetRecordAt(f, 1));
+  EXPECT_FALSE(files::GetRecordAt(f, 2));
+  EXPECT_EQ(files::FirstFreeEntry(f), 3);
+  ASSERT_TRUE(files::GetRecordAt(f, 2));
+  EXPECT_EQ(value(), "alpha=alpha!");
   f->dirty = false;
   files::CloseRecordFile(f);
 }

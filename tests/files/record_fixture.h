@@ -2,9 +2,8 @@
 // reports and messages, a scripted console for the repair's question, and byte helpers.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "files/record_file.h"
 #include "files/repair.h"
 #include "fixtures/scratch_dir.h"
+#include "fixtures/start_up.h"
 #include "lists/gen_list.h"
 #include "lists/list_stack.h"
 #include "platform/console.h"
@@ -25,8 +25,8 @@
 #include "platform/memory.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
-#include "support/dos_file.h"
 #include "support/error_report.h"
+#include "support/file_ops.h"
 #include "text/strings.h"
 
 namespace recordtest {
@@ -95,11 +95,8 @@ class ScriptedConsole {
 
 // The whole record-file stack with recorders; kib chooses the size of conventional memory.
 inline void StartRecords(std::uint32_t kib = 16 * 1024) {
-  lists::InitListStack(kib);
-  platform::InitDosFiles();
-  support::InitDosFile();
-  files::InitRecordFile();
-  files::InitRepair();
+  vbtest::StartUp(vbtest::Layer::kFilesAndScreen, {.memoryKib = kib});
+  storage::VMemAvail();
   Seen() = Console{};
   support::ReportError = RecordReport;
   files::RecordMessage = RecordMessage;
@@ -146,7 +143,7 @@ inline std::vector<files::IndexEntry> Entries(files::RecordFile f) {
     std::uint8_t b[files::kIndexEntrySize];
     std::int16_t kind = 0;
     lists::GetElmt(f->index, i, b, sizeof b, kind);
-    out.push_back(files::UnpackIndexEntry(b));
+    out.push_back(format::DecodeIndexEntry(b));
   }
   return out;
 }

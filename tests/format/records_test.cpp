@@ -8,6 +8,7 @@
 
 #include "format/byte_order.h"
 #include "format/field_record.h"
+#include "format/index_entry_record.h"
 #include "format/segment_record.h"
 #include "format/window_record.h"
 
@@ -205,3 +206,37 @@ TEST(SegmentRecordFormat, HeaderTextAndItsZeroByte) {
 }
 
 }  // namespace
+
+// The index entry and the trailer of the record file's documented example: RepVers at 25, 32
+// bytes used of 32, and the data end 57.
+TEST(IndexEntryFormat, TheDocumentedExampleBothWays) {
+  IndexEntryRecord e;
+  std::memcpy(e.name, "RepVers", 7);
+  e.position = 25;
+  e.used = 32;
+  e.capacity = 32;
+  std::uint8_t b[index_entry::kSize] = {};
+  EncodeIndexEntry(e, b);
+  EXPECT_EQ(Hex(b + 20, 8), "19 00 00 00 20 00 20 00");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b), 20), std::string("RepVers") + std::string(13, '\0'));
+  const IndexEntryRecord back = DecodeIndexEntry(b);
+  EXPECT_EQ(std::memcmp(back.name, e.name, sizeof e.name), 0);
+  EXPECT_EQ(back.position, 25);
+  EXPECT_EQ(back.used, 32);
+  EXPECT_EQ(back.capacity, 32);
+  // Positions are signed; lengths use all 16 bits.
+  e.position = -1;
+  e.used = 0xFFFF;
+  e.capacity = 0x8001;
+  EncodeIndexEntry(e, b);
+  EXPECT_EQ(Hex(b + 20, 8), "FF FF FF FF FF FF 01 80");
+  EXPECT_EQ(DecodeIndexEntry(b).position, -1);
+  EXPECT_EQ(DecodeIndexEntry(b).capacity, 0x8001);
+
+  std::uint8_t t[kTrailerSize] = {};
+  EncodeTrailer(57, t);
+  EXPECT_EQ(Hex(t, 4), "39 00 00 00");
+  EXPECT_EQ(DecodeTrailer(t), 57);
+  EncodeTrailer(0x01020304, t);
+  EXPECT_EQ(Hex(t, 4), "04 03 02 01");
+}

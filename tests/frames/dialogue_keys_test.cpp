@@ -4,18 +4,14 @@
 
 #include <string>
 
+#include "fixtures/start_up.h"
 #include "frames/dialogue.h"
-#include "support/error_report.h"
-#include "support/keyboard_ops.h"
 #include "text/sets.h"
 
 namespace {
 
 TEST(DialogueKeys, EachSetHoldsTheKeysItsHeaderLists) {
-  support::InitErrorReport();
-  support::InitKeyboardOps();
-  text::InitSets();
-  frames::InitDialogue();
+  vbtest::StartUp(vbtest::Layer::kFrames);
   const std::string moves = "13, 9, 271, 328, 336, 329, 331, 333, 337, 374, 388";
   const struct {
     const char* name;

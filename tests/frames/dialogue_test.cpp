@@ -4,19 +4,20 @@
 
 #include <unistd.h>
 
+#include "fixtures/hook_guard.h"
 #include "fixtures/scratch_dir.h"
 #include "frames/accessors.h"
 #include "frames/display.h"
-#include "frames/fields.h"
 #include "frames/field_kinds.h"
+#include "frames/fields.h"
 #include "frames/frame_builders.h"
 #include "frames/frame_cache.h"
 #include "frames/frame_run.h"
 #include "frames/frame_stack.h"
 #include "frames/prompts.h"
 #include "frames_fixture.h"
+#include "platform/bios_video.h"
 #include "platform/keyboard.h"
-#include "platform/video.h"
 #include "storage/stacks.h"
 #include "support/keyboard_ops.h"
 #include "text/strings.h"
@@ -32,15 +33,6 @@ const std::string kEsc("\x1b"), kEnter("\r"), kTab("\t");
 
 class Dialogue : public FramesTest {
  protected:
-  void SetUp() override {
-    FramesTest::SetUp();
-    support::InitKeyboardOps();
-    text::InitSets();
-    frames::InitFrameStack();
-    frames::InitDisplay();
-    frames::InitPrompts();
-    frames::InitDialogue();
-  }
   void TearDown() override {
     if (frm_ != nullptr) frames::DisposeFrame(frm_);
     if (file_ != nullptr) frames::CloseDisplayFile(file_);
@@ -315,12 +307,13 @@ TEST_F(Dialogue, AHitAnyKeyFrameEndsOnAnyKeyAfterTheFunctionKeys) {
 TEST_F(Dialogue, TheMemoryKeyShowsTheFreeMemoryAndTheDialogueGoesOn) {
   static std::string shown, title;
   shown.clear();
-  screen::ScreenInterface.message = [](screen::Window, const char* text, const char* caption,
-                                       std::uint16_t) -> std::uint16_t {
-    shown = text;
-    title = caption;
-    return 13;
-  };
+  vbtest::HookGuard keepMessage(
+      screen::ScreenInterface.message,
+      [](screen::Window, const char* text, const char* caption, std::uint16_t) -> std::uint16_t {
+        shown = text;
+        title = caption;
+        return 13;
+      });
   Frame({"NORMALNEXT: AFTER", "FIELDS:{", "(g) 'GO' GOTO THERE", "}"}, {"", " #Go#"});
   Keys(std::string("\0=", 2) + kEnter + "~");
   EXPECT_EQ(Run(), "THERE");
@@ -333,10 +326,12 @@ TEST_F(Dialogue, AMessageWindowLeavesTheEntryBoxOnTheFrame) {
   // The box corner as each key reaches the function keys: F10 (the note follows), Esc.
   static std::string corners;
   corners.clear();
-  frames::FunctionKeys = [](frames::FrameRecord& frm, std::uint16_t& key, text::CharsRef command) {
-    if (frm.left == 9) corners += static_cast<char>(platform::VideoMemory()[(4 * 80 + 9) * 2]);
-    frames::DefaultFunctionKeys(frm, key, command);
-  };
+  vbtest::HookGuard keepFunctionKeys(
+      frames::FunctionKeys,
+      [](frames::FrameRecord& frm, std::uint16_t& key, text::CharsRef command) {
+        if (frm.left == 9) corners += static_cast<char>(platform::VideoMemory()[(4 * 80 + 9) * 2]);
+        frames::DefaultFunctionKeys(frm, key, command);
+      });
   Frame({"PARENTFRAME: UP", "WINDOW:{ POSITION: (10, 5, 50, 20) }", "FIELDS:{",
          "() 'A' STRING REQUIRED", "}"},
         {"", " #    #"});
@@ -378,11 +373,12 @@ TEST_F(Dialogue, ARequiredEditorNeedsALineThatIsNotBlank) {
   Frame({"NORMALNEXT: AFTER", "FIELDS:{", "() 'A' STRING", "() 'NOTES' EDITOR 2 LINES REQUIRED",
          "}"},
         {" #____#", " #__________#", ""});
-  frames::FieldEntry = [](frames::FrameRecord& frm, std::uint16_t, std::uint16_t,
-                          std::uint16_t& key, text::CharsRef command) {
-    key = support::ReadKey(frames::FieldExitKeys);
-    frames::FunctionKeys(frm, key, command);
-  };
+  vbtest::HookGuard keepFieldEntry(frames::FieldEntry,
+                                   [](frames::FrameRecord& frm, std::uint16_t, std::uint16_t,
+                                      std::uint16_t& key, text::CharsRef command) {
+                                     key = support::ReadKey(frames::FieldExitKeys);
+                                     frames::FunctionKeys(frm, key, command);
+                                   });
   lists::List lines = 0;
   ASSERT_TRUE(frames::EditorTextList(*frm_, 2, lines));
   // Empty, then two blank lines: F10 shows the note (Enter closes it), Esc leaves.
@@ -491,23 +487,24 @@ TEST_F(HelpSequence, ARunFrameChainGoesFromCachedFrameToCachedFrame) {
   lists::List cache = 0;
   frames::PreloadFrames(file_, "ONE", cache);
   // A field entry that puts "typed" into the field on the key v.
-  frames::FieldEntry = [](frames::FrameRecord& frm, std::uint16_t, std::uint16_t,
-                          std::uint16_t& key, text::CharsRef command) {
-    text::KeySet keys{};
-    text::SetUnion(frames::FieldExitKeys, frames::FunctionKeySet, keys);
-    text::InclElement(keys, 'v');
-    for (;;) {
-      key = support::ReadKey(keys);
-      if (key == 'v') {
-        text::Chars<80> name;
-        text::Assign(frames::FieldInfo(frm, frm.currentField).record.Name(), name);
-        frames::SetFieldValue(frm, name, "typed", false);
-        continue;
-      }
-      frames::FunctionKeys(frm, key, command);
-      if (text::InSet(frames::FieldExitKeys, key)) return;
-    }
-  };
+  vbtest::HookGuard keepFieldEntry(
+      frames::FieldEntry, [](frames::FrameRecord& frm, std::uint16_t, std::uint16_t,
+                             std::uint16_t& key, text::CharsRef command) {
+        text::KeySet keys{};
+        text::SetUnion(frames::FieldExitKeys, frames::FunctionKeySet, keys);
+        text::InclElement(keys, 'v');
+        for (;;) {
+          key = support::ReadKey(keys);
+          if (key == 'v') {
+            text::Chars<80> name;
+            text::Assign(frames::FieldInfo(frm, frm.currentField).record.Name(), name);
+            frames::SetFieldValue(frm, name, "typed", false);
+            continue;
+          }
+          frames::FunctionKeys(frm, key, command);
+          if (text::InSet(frames::FieldExitKeys, key)) return;
+        }
+      });
   text::Chars<20> name("ONE"), last;
   char selector = 0;
   // ONE: help and back, v, down to GO, Enter: TWO; TWO: F10 gives OUT, which is not cached.

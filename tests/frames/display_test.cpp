@@ -2,6 +2,7 @@
 // EDITOR areas, the status line and the rectangles they rely on.
 #include "frames/display.h"
 
+#include "fixtures/hook_guard.h"
 #include "frames/accessors.h"
 #include "frames/fields.h"
 #include "run_time_fixture.h"
@@ -83,7 +84,7 @@ TEST_F(Display, ViewRectangleAndHeadingLines) {
   // The status line (row 24) is kept out of a full-screen frame's inner rectangle.
   Place(0, 0, 79, 24, false);
   EXPECT_EQ(frames::InnerRect(*frm_).bottom, 23);
-  frames::StatusLineEnabled = false;
+  vbtest::HookGuard keepStatusLineEnabled(frames::StatusLineEnabled, false);
   EXPECT_EQ(frames::InnerRect(*frm_).bottom, 25);
 }
 
@@ -282,7 +283,7 @@ TEST_F(Display, StatusLineMessageIsCentredInPromptColours) {
   EXPECT_EQ(Text(2, 24, 3), "   ");
   EXPECT_EQ(Attr(2, 24), RoleByte(frames::kPrompts));
   EXPECT_EQ(Attr(79, 24), RoleByte(frames::kPrompts));
-  frames::StatusLineEnabled = false;
+  vbtest::HookGuard keepStatusLineEnabled(frames::StatusLineEnabled, false);
   frames::StatusLineMessage(*frm_, "hidden");
   EXPECT_EQ(Text(28, 24, 26), "Press Any Key To Continue.");
 }

@@ -9,18 +9,19 @@
 
 #include "compiler/compiler.h"
 #include "files/record_file.h"
+#include "fixtures/start_up.h"
 #include "frames/display_file.h"
 #include "frames/frame.h"
 #include "frames/value_encoding.h"
 #include "lists/gen_list.h"
 #include "lists/list_stack.h"
+#include "platform/bios_video.h"
 #include "platform/dos_files.h"
-#include "platform/video.h"
 #include "screen/screen_interface.h"
-#include "screen/video.h"
+#include "screen/video_layer.h"
 #include "screen/window_prims.h"
-#include "support/dos_file.h"
 #include "support/error_report.h"
+#include "support/file_ops.h"
 #include "text/codec.h"
 #include "text/search.h"
 
@@ -60,18 +61,8 @@ inline lists::List CompileSource(const std::vector<std::string>& source,
 class FramesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    lists::InitListStack(16 * 1024);
-    platform::InitVideoHardware(80, 25);
-    screen::InitVideo();
-    screen::InitWindowPrims();
-    screen::InitScreenInterface();
-    text::InitStrings();
-    text::InitCodec();
-    support::InitDosFile();
-    frames::InitValueEncoding();
-    frames::InitFrames();
-    files::InitRecordFile();
-    frames::InitDisplayFile();
+    vbtest::StartUp(vbtest::Layer::kFrames, {.memoryKib = 16 * 1024, .videoMethod = nullptr});
+    // The compiler, above the frames, makes the frames the tests run.
     compiler::InitCompiler();
     reports.clear();
     messages.clear();

@@ -7,7 +7,7 @@
 #include "frames/display.h"
 #include "platform/keyboard.h"
 #include "run_time_fixture.h"
-#include "screen/video.h"
+#include "screen/video_layer.h"
 
 namespace frames_test {
 namespace {

@@ -47,8 +47,13 @@ class MouseEdges : public FramesTest {
     cfmakeraw(&t);
     ASSERT_EQ(tcsetattr(slave_, TCSANOW, &t), 0);
     platform::InitKeyboard(slave_);
-    // Two fields on the first line inside the box, an EDITOR field of two lines below them.
-    std::vector<std::string> source{":F", kSep, "WINDOW:{ POSITION: (10, 5, 50, 14) }", "FIELDS:{",
+    Show(14);
+  }
+  // Two fields on the first line inside the box, an EDITOR field of two lines below them, in
+  // a window whose bottom row (the box's) is bottom.
+  void Show(int bottom) {
+    if (frm_ != nullptr) frames::DisposeFrame(frm_);
+    std::vector<std::string> source{":F", kSep, "WINDOW:{ POSITION: (10, 5, 50, " + std::to_string(bottom) + ") }", "FIELDS:{",
                                     "() 'A' STRING", "() 'B' STRING", "() 'C' EDITOR 2 LINES", "}",
                                     kEnd, "", " #____#  #______#", "", " #__________#"};
     lists::List compiled = Compile(source);
@@ -122,6 +127,17 @@ TEST_F(MouseEdges, AClickOnTheWindowsBorderOrOutsideItTakesNothing) {
       {"the top left corner of the screen", 1, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(ClickAt(c.col, c.row), 1) << c.what;
+}
+
+TEST_F(MouseEdges, AFieldThatTheWindowCutsIsNotTakenWhereItShows) {
+  // The box's bottom row is the EDITOR field's second row: its first row shows, the field is
+  // not in view whole, and a click there leaves the current field.
+  const std::uint16_t r3 = frames::FieldScreenRow(*frm_, 3);
+  Show(r3 + 1);
+  ASSERT_EQ(frames::InnerRect(*frm_).bottom, r3);
+  EXPECT_EQ(ClickAt(frames::FieldScreenColumn(*frm_, 3), r3), 1);
+  Show(r3 + 2);  // one row more: in view whole
+  EXPECT_EQ(ClickAt(frames::FieldScreenColumn(*frm_, 3), r3), 3);
 }
 
 }  // namespace

@@ -6,14 +6,14 @@
 #include <set>
 #include <string>
 
+#include "fixtures/video_cells.h"
 #include "frames/display.h"
 #include "frames/fields.h"
 #include "frames/frame_builders.h"
 #include "frames/frame_stack.h"
 #include "frames/prompts.h"
 #include "frames_fixture.h"
-#include "platform/video.h"
-#include "fixtures/video_cells.h"
+#include "platform/bios_video.h"
 
 namespace frames_test {
 
@@ -24,9 +24,6 @@ class RunTimeFrame : public FramesTest {
  protected:
   void SetUp() override {
     FramesTest::SetUp();
-    frames::InitFrameStack();
-    frames::InitDisplay();
-    frames::InitPrompts();
     realHooks = screen::ScreenInterface;
     screen::ScreenInterface.write = [](screen::Window w, std::uint16_t col, std::uint16_t row,
                                        const char* t, std::uint16_t len) {

@@ -14,19 +14,13 @@
 namespace {
 
 using namespace lists;
+using listtest::Numbered;
 using listtest::Dump;
 using listtest::reports;
 using listtest::Strings;
 using Strs = std::vector<std::string>;
 
 class GenList : public listtest::ListTest {};
-
-List Numbered(int n) {
-  List l = 0;
-  NewList(l);
-  for (int i = 1; i <= n; ++i) listtest::Append(l, kString, std::to_string(i));
-  return l;
-}
 
 TEST_F(GenList, SeekStartsFromTheNearestOfFirstLastAndCursor) {
   using layout::SeekStart;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/start_up.h"
 #include "lists/gen_list.h"
 #include "lists/list_stack.h"
 #include "platform/memory.h"
@@ -27,7 +28,9 @@ class ListTest : public ::testing::Test {
   void SetUp() override { Reset(4096); }
 
   static void Reset(std::uint32_t kib) {
-    lists::InitListStack(kib);
+    vbtest::StartUp(vbtest::Layer::kLists, {.memoryKib = kib});
+    // Expanded memory is taken now, not by the first allocation that a test measures.
+    storage::VMemAvail();
     support::ReportError = Record;
     reports.clear();
   }
@@ -50,6 +53,14 @@ inline lists::List Strings(std::initializer_list<const char*> items) {
 
 inline void Append(lists::List l, std::int16_t kind, const std::string& data) {
   lists::InsertBlock(data.data(), static_cast<std::uint16_t>(data.size()), kind, l, 65535);
+}
+
+// A list of the strings "1" to "n".
+inline lists::List Numbered(int n) {
+  lists::List l = 0;
+  lists::NewList(l);
+  for (int i = 1; i <= n; ++i) Append(l, lists::kString, std::to_string(i));
+  return l;
 }
 
 inline void AppendList(lists::List l, lists::List child) {

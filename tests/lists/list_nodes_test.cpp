@@ -12,15 +12,9 @@
 namespace {
 
 using namespace lists;
+using listtest::Numbered;
 
 class ListNodes : public listtest::ListTest {};
-
-List Numbered(int n) {
-  List l = 0;
-  NewList(l);
-  for (int i = 1; i <= n; ++i) listtest::Append(l, kString, std::to_string(i));
-  return l;
-}
 
 std::string Text(Node n) {
   std::string s(NodeSize(n), '\0');

@@ -19,7 +19,7 @@
 #include "lists/list_file.h"
 #include "platform/dos_files.h"
 #include "platform/dos_files_faults.h"
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 
 namespace {
 
@@ -31,11 +31,6 @@ using testing_files::ScratchDir;
 
 class TextFile : public listtest::ListTest {
  protected:
-  void SetUp() override {
-    ListTest::SetUp();
-    platform::InitDosFiles();
-    support::InitDosFile();
-  }
   void TearDown() override { platform::InitDosFiles(); }
 
   // Reads bytes as a file and gives the lines with their sizes: "a/1 bb/2".

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/video.h"
+#include "platform/bios_video.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/video.h"
+#include "platform/bios_video.h"
 #include "platform/video_output.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/video.h"
+#include "platform/bios_video.h"
 
 namespace {
 

@@ -14,19 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/piped_keys.h"
 #include "fixtures/scratch_dir.h"
+#include "fixtures/start_up.h"
+#include "fixtures/video_cells.h"
 #include "lists/gen_list.h"
 #include "lists/list_stack.h"
-#include "fixtures/piped_keys.h"
-#include "fixtures/video_cells.h"
 #include "platform/ansi_console.h"
+#include "platform/bios_video.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
-#include "platform/video.h"
 #include "platform/video_output.h"
 #include "screen/messages.h"
 #include "screen/screen_interface.h"
-#include "screen/video.h"
+#include "screen/video_layer.h"
 #include "screen/window_prims.h"
 #include "storage/dos_memory.h"
 #include "storage/vstorage.h"
@@ -54,26 +55,19 @@ class ScreenTest : public ::testing::Test {
 
   // Everything from a fresh heap up, with the given VideoMethod value.
   void StartScreen(const char* method, std::uint8_t mode = 3) {
-    lists::InitListStack(8192);
-    text::InitSets();
-    text::InitCodec();
-    support::InitKeyboardOps();
-    support::InitErrorReport();
+    vbtest::StartUp(vbtest::Layer::kFilesAndScreen, {.videoMethod = method});
     support::ReportError = RecordReport;
     Reports().clear();
-    platform::InitVideoHardware(80, 25);
     if (mode != 3) {
+      // The PC switched into another mode, and the screen layer brought up again on it.
       platform::VideoRegs r;
       r.ah = 0x00;
       r.al = mode;
       platform::Int10(r);
+      screen::InitVideo(text::CharsView(method, std::char_traits<char>::length(method) + 1));
+      screen::InitWindowPrims();
+      screen::InitScreenInterface();
     }
-    platform::SetTerminalSink([](const char*, std::size_t) {}, 80, 25);
-    platform::InitAnsiConsole();
-    screen::InitVideo(text::CharsView(method, std::char_traits<char>::length(method) + 1));
-    screen::InitWindowPrims();
-    screen::InitScreenInterface();
-    screen::InitMessages();
   }
 
   // The keys the next reads get, as DOS key bytes on standard input.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fixtures/hook_guard.h"
 #include "handle_manager_fixture.h"
 #include "storage/ems_driver.h"
 
@@ -232,6 +233,7 @@ TEST_F(HandleManager, WithoutCompactionTheRequestFailsAndNothingMoves) {
       {"the hook says no", 1024, false, false},
       {"a block is locked", 1024, true, true},
   };
+  vbtest::HookGuard keepCompactionAllowed(storage::CompactionAllowed);
   for (const Case& c : cases) {
     Start(4, c.kib);
     Holes holes = MakeHoles();
@@ -250,7 +252,6 @@ TEST_F(HandleManager, WithoutCompactionTheRequestFailsAndNothingMoves) {
     }
     EXPECT_EQ(reports, Strs{}) << c.why;
   }
-  storage::CompactionAllowed = +[] { return true; };
 }
 
 TEST_F(HandleManager, ALargeBlockIsPlacedWhereItCanBeLockedWhole) {
@@ -412,7 +413,7 @@ TEST(EMSDriver, AServiceErrorIsReportedByItsText) {
   platform::InitEms(0);
   storage::InitEMSDriver();
   reports.clear();
-  support::ReportError = Record;
+  vbtest::HookGuard keepReportError(support::ReportError, Record);
   EXPECT_EQ(storage::EMSStatus(), storage::kEMSNotInstalled);
   EXPECT_EQ(reports, Strs{});
   platform::InitEms(4);

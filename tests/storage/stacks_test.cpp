@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/start_up.h"
 #include "storage/dos_memory.h"
 #include "support/error_report.h"
 
@@ -19,9 +20,7 @@ const std::string kMisuse = "Misuse of stack: pop in wrong order or omission of 
 class Stacks : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::InitMemory(64);
-    storage::InitVStorage();
-    storage::InitDosMemory();
+    vbtest::StartUp(vbtest::Layer::kStorage, {.memoryKib = 64});
     support::ReportError = Record;
     reports.clear();
     storage::NewStack(s_);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/start_up.h"
 #include "storage/dos_memory.h"
 #include "support/error_report.h"
 
@@ -20,9 +21,7 @@ void Record(text::CharsView m) { reports.emplace_back(m.data, m.Len()); }
 class VStorage : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::InitMemory(64);
-    storage::InitVStorage();
-    storage::InitDosMemory();
+    vbtest::StartUp(vbtest::Layer::kStorage, {.memoryKib = 64, .conventionalOnly = true});
     support::ReportError = Record;
     reports.clear();
   }

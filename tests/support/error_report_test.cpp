@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "fixtures/hook_guard.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -59,11 +60,11 @@ TEST_F(ErrorReport, ContinuedReportReturnsAndAReportDuringAReportIsDropped) {
   support::ReportError("first");
   EXPECT_EQ(queries, 1);
   // A query that itself reports: the inner report is dropped while the outer one is shown.
-  support::ErrorQuery = [](text::CharsView) {
+  vbtest::HookGuard keepErrorQuery(support::ErrorQuery, [](text::CharsView) {
     ++queries;
     support::ReportError("inner");
     return false;
-  };
+  });
   support::ReportError("outer");
   EXPECT_EQ(queries, 2);
   EXPECT_EQ(ran, "");
@@ -83,10 +84,10 @@ TEST_F(ErrorReport, EndingReportRunsTerminationProceduresAndExitsWithItsCode) {
   };
   for (const Case& c : cases) {
     SetUp();
-    support::ErrorQuery = [](text::CharsView) {
+    vbtest::HookGuard keepErrorQuery(support::ErrorQuery, [](text::CharsView) {
       platform::ConsoleWriteText(2, "asked ");
       return true;
-    };
+    });
     support::InstallTermProc([] { platform::ConsoleWriteText(2, "P1 "); });
     support::InstallTermProc([] {
       platform::ConsoleWriteText(2, "P2 ");

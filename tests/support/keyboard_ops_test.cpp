@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/start_up.h"
 #include "platform/keyboard.h"
 #include "support/error_report.h"
 
 namespace {
 
 TEST(ReadKey, ReturnsTheFirstKeyInTheSetAndDropsTheOthers) {
-  support::InitErrorReport();
-  support::InitKeyboardOps();
+  vbtest::StartUp(vbtest::Layer::kSupport);
   text::KeySet keys = {};
   text::AppendSet(keys, "{'y', 336, 315}");
   const std::string input("x\0;\0Pn\0;y\r", 10);  // x, F1, Down, n, F1, y, Enter

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/scratch_dir.h"
+#include "fixtures/start_up.h"
 #include "platform/dos_files.h"
 #include "platform/dos_files_faults.h"
 #include "platform/environment.h"
@@ -29,9 +30,7 @@ std::string ContentOf(FileHandle h) {
 class Paths : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::InitMemory(1024);
-    platform::InitDosFiles();
-    support::InitDosFile();
+    vbtest::StartUp(vbtest::Layer::kSupport, {.memoryKib = 1024});
     support::ReportError = [](text::CharsView) {};
     saved = std::filesystem::current_path();
     std::filesystem::create_directories(dir.Path() / "cwd");

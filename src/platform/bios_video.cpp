@@ -1,5 +1,5 @@
 // The emulated colour text mode: video memory and the INT 10h services on it.
-#include "platform/video.h"
+#include "platform/bios_video.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

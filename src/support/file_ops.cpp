@@ -1,5 +1,5 @@
 // The DOS file layer: block operations, console text lines, the line reader, error texts.
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 
 #include <cstdio>
 #include <cstring>

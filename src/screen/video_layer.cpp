@@ -1,12 +1,12 @@
 // The video layer: the three output methods over one shadow screen.
-#include "screen/video.h"
+#include "screen/video_layer.h"
 
 #include <cstring>
 
 #include "platform/ansi_console.h"
+#include "platform/bios_video.h"
 #include "platform/memory.h"
 #include "platform/renderer.h"
-#include "platform/video.h"
 #include "support/dos_environment.h"
 #include "support/error_report.h"
 #include "text/codec.h"

@@ -1,5 +1,5 @@
 // The DOS file layer: result codes, seeks, console text lines, the line reader, error texts.
-#include "support/dos_file.h"
+#include "support/file_ops.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/scratch_dir.h"
+#include "fixtures/start_up.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/dos_files_faults.h"
@@ -33,9 +34,7 @@ text::CharsView View(const std::string& s) { return text::CharsView(s.c_str(), s
 class DosFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::InitMemory(1024);
-    platform::InitDosFiles();
-    support::InitDosFile();
+    vbtest::StartUp(vbtest::Layer::kSupport, {.memoryKib = 1024});
     support::ReportError = RecordReport;
     reports.clear();
   }
