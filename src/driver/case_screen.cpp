@@ -89,9 +89,14 @@ std::string LineDiff(const std::string& expected, const std::string& actual,
                      std::size_t maxLines) {
   const std::vector<std::string> a = Lines(expected), b = Lines(actual);
   const std::size_t n = a.size(), m = b.size();
-  // The longest common subsequence of lines, from the ends: screens are a few dozen lines.
-  std::vector<std::vector<std::uint32_t>> lcs(n + 1, std::vector<std::uint32_t>(m + 1, 0));
-  for (std::size_t i = n; i-- > 0;)
+  // The longest common subsequence of lines, from the ends: screens are a few dozen lines. A
+  // file far larger than any screen (named by mistake) is compared line by line instead, so
+  // that its table cannot take all memory.
+  constexpr std::size_t kMostCells = std::size_t{1} << 20;
+  const bool small = (n + 1) * (m + 1) <= kMostCells;
+  std::vector<std::vector<std::uint32_t>> lcs(small ? n + 1 : 0,
+                                              std::vector<std::uint32_t>(small ? m + 1 : 0, 0));
+  for (std::size_t i = small ? n : 0; i-- > 0;)
     for (std::size_t j = m; j-- > 0;)
       lcs[i][j] = a[i] == b[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
   std::string out;
@@ -105,6 +110,15 @@ std::string LineDiff(const std::string& expected, const std::string& actual,
     out += sign + std::to_string(number) + ": " + line + "\n";
   };
   std::size_t i = 0, j = 0;
+  if (!small) {
+    for (; i < n || j < m; ++i, ++j) {
+      if (i < n && j < m && a[i] == b[j]) continue;
+      if (i < n) add('-', i + 1, a[i]);
+      if (j < m) add('+', j + 1, b[j]);
+    }
+    i = n;
+    j = m;
+  }
   while (i < n || j < m) {
     if (i < n && j < m && a[i] == b[j]) {
       ++i;

@@ -56,7 +56,14 @@ struct CaseRun {
 
 CaseRun run;
 
+// false with errno set when path is no file that can be read (a directory opens, but holds no
+// text).
 bool ReadWhole(const std::string& path, std::string& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream s;
@@ -112,8 +119,10 @@ void CheckScreen(const CaseStep& step) {
     return;
   }
   std::string golden;
-  if (!ReadWhole(path, golden))
-    Fail(step, "there is no golden screen " + path + " (--update writes it)");
+  if (!ReadWhole(path, golden)) {
+    if (errno == ENOENT) Fail(step, "there is no golden screen " + path + " (--update writes it)");
+    Fail(step, "the golden screen " + path + " cannot be read: " + std::strerror(errno));
+  }
   if (golden != shown)
     Fail(step, "the screen differs from " + path + " (- golden, + shown)", LineDiff(golden, shown));
 }
@@ -136,7 +145,8 @@ void CheckField(const CaseStep& step) {
   }
   if (!found) Fail(step, "frame " + step.frame + " has not been shown with a field " + step.field);
   if (value != step.text)
-    Fail(step, key + " is \"" + value + "\", not \"" + step.text + "\"");
+    Fail(step, key + " is \"" + support::ShownArgument(value) + "\", not \"" +
+                   support::ShownArgument(step.text) + "\"");
 }
 
 void Check(const CaseStep& step) {
@@ -307,7 +317,7 @@ Outcome RunOne(const char* file, const TestCase& c, const std::string& golden, b
   const std::string first = verdict.substr(0, eol);
   if (first == "ok" || first.rfind("ok ", 0) == 0) {
     o.passed = true;
-    if (first.size() > 3) o.line = ": " + first.substr(3) + " golden screens written";
+    if (first.size() > 3) o.line = ": " + first.substr(3) + (first == "ok 1" ? " golden screen" : " golden screens") + " written";
     return o;
   }
   if (first.rfind("FAIL ", 0) == 0) {

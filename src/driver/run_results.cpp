@@ -385,13 +385,17 @@ bool FieldValueText(frames::FrameRecord& frm, const std::string& field, std::str
       field.size() > 255 ? 0 : frames::FindField(frm, text::CharsView(field.data(), field.size()));
   if (f == 0) return false;
   const frames::FieldInfo info(frm, f);
-  std::string cp;
-  if (info.kind == format::FieldKind::kGoto) {
-    return false;
-  } else if (info.IsChoice()) {
+  const auto append = [&value](const std::string& cp) {
+    for (const char c : cp) {
+      char buf[4];
+      value.append(buf, platform::Cp437ToUtf8(static_cast<std::uint8_t>(c), buf));
+    }
+  };
+  if (info.kind == format::FieldKind::kGoto) return false;
+  if (info.IsChoice()) {
     const std::uint16_t last = frames::GroupLast(frm, f);
-    for (std::uint16_t c = frames::GroupFirst(frm, f); c <= last && cp.empty(); ++c)
-      if (frames::FieldInfo(frm, c).Selected()) cp = FieldName(frm, c);
+    for (std::uint16_t c = frames::GroupFirst(frm, f); c <= last && value.empty(); ++c)
+      if (frames::FieldInfo(frm, c).Selected()) append(FieldName(frm, c));
   } else if (info.kind == format::FieldKind::kEditor) {
     lists::List text = 0;
     if (frames::EditorTextList(frm, f, text)) {
@@ -403,19 +407,15 @@ bool FieldValueText(frames::FrameRecord& frm, const std::string& field, std::str
         lists::GetElmtAddr(text, i, addr, size, kind);
         if (addr != 0 && kind == lists::kString) {
           const char* p = static_cast<const char*>(platform::Ptr(addr));
-          cp.append(p, strnlen(p, size));
+          append(std::string(p, strnlen(p, size)));
         }
-        cp += '\n';
+        value += '\n';
       }
     }
   } else {
     text::Chars<frames::kSegmentTextLength> text;
     frames::GetFieldText(frm, f, text);
-    cp = Trimmed(text, frames::IsNumber(info.kind));
-  }
-  for (const char c : cp) {
-    char buf[4];
-    value.append(buf, platform::Cp437ToUtf8(static_cast<std::uint8_t>(c), buf));
+    append(Trimmed(text, frames::IsNumber(info.kind)));
   }
   return true;
 }

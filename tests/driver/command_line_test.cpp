@@ -131,3 +131,25 @@ TEST(CommandLine, TheTailAtItsLengthOf127AndOnePast) {
 }
 
 }  // namespace
+
+TEST(CommandLine, TestTakesTheFileTheCasesAndUpdate) {
+  const struct {
+    std::vector<std::string> words;
+    CommandForm form;
+    std::string cases, option;
+    bool update;
+  } cases[] = {
+      {{"--test", "A.DSP"}, CommandForm::kBad, "<null>", "--test", false},
+      {{"--test", "A.DSP", "a.cases"}, CommandForm::kTest, "a.cases", "<null>", false},
+      {{"--test", "A.DSP", "a.cases", "--update"}, CommandForm::kTest, "a.cases", "<null>", true},
+      {{"--test", "A.DSP", "a.cases", "--updat"}, CommandForm::kBad, "<null>", "--updat", false},
+      {{"--test", "A.DSP", "a.cases", "--update", "x"}, CommandForm::kBad, "<null>", "--test", false},
+  };
+  for (const auto& c : cases) {
+    const driver::CommandLine cl = Parse(c.words);
+    EXPECT_EQ(cl.form, c.form) << c.words.size();
+    EXPECT_EQ(Str(cl.cases), c.cases) << c.words.size();
+    EXPECT_EQ(Str(cl.option), c.option) << c.words.size();
+    EXPECT_EQ(cl.update, c.update) << c.words.size();
+  }
+}

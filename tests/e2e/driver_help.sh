@@ -11,7 +11,7 @@ for opt in --help -h; do
   expect_status 0
   for form in 'velbrick [SOURCE [DISPLAY]] /C' 'velbrick --run FILE.DSP ENTRY' 'velbrick --help, -h' \
     'velbrick --version' '[--output FILE]' '[--set FRAME.FIELD=VALUE]...' '[--linear]' \
-    'velbrick --picture FILE.DSP FRAME OUT.svg' 'VB_MOUSE=off' 'VB_CURSOR=follow' 'Exit status:' '  1    ended at an error question' '  2    a frame failed' \
+    'velbrick --picture FILE.DSP FRAME OUT.svg' 'velbrick --test FILE.DSP CASES [--update]' 'VB_MOUSE=off' 'VB_CURSOR=follow' 'Exit status:' '  1    ended at an error question' '  2    a frame failed' \
     '  3    the input ended' '  4    --run: the entry frame was left with Esc' '"finished" or "cancelled"' \
     '(- for standard' '  130  interrupted'; do
     grep -qF -- "$form" out || fail "$opt does not list '$form'"
