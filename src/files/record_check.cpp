@@ -27,6 +27,10 @@ int CompareStored(const char (&a)[kRecordNameLength], const char (&b)[kRecordNam
 // name that no lookup reaches names a block that is never checked before it is written over
 // or moved.
 bool NormalName(const char (&name)[kRecordNameLength]) {
+  // A name without blanks and tabs is its own normal form: the open checks every entry, and
+  // nearly every name is one of those, answered without building its normal form.
+  const std::size_t n = strnlen(name, kRecordNameLength);
+  if (std::memchr(name, ' ', n) == nullptr && std::memchr(name, '\t', n) == nullptr) return true;
   const text::Chars<kRecordNameLength> normal = NormaliseName(NameView(name));
   return std::strncmp(normal.s, name, kRecordNameLength) == 0;
 }
