@@ -210,15 +210,7 @@ void AppendLines(frames::FrameRecord& frm, std::uint16_t field, std::string& out
   if (frames::EditorTextList(frm, field, text)) {
     const std::uint16_t n = lists::ListLength(text);
     for (std::uint32_t i = 1; i <= n; ++i) {
-      platform::Address addr = 0;
-      std::uint16_t size = 0;
-      std::int16_t kind = 0;
-      lists::GetElmtAddr(text, i, addr, size, kind);
-      std::string line;
-      if (addr != 0 && kind == lists::kString) {
-        const char* p = static_cast<const char*>(platform::Ptr(addr));
-        line.assign(p, strnlen(p, size));
-      }
+      const std::string_view line = lists::StringElementText(text, static_cast<std::uint16_t>(i));
       if (i > 1) out += ", ";
       AppendJsonString(text::CharsView(line.data(), line.size()), out);
     }
@@ -401,14 +393,7 @@ bool FieldValueText(frames::FrameRecord& frm, const std::string& field, std::str
     if (frames::EditorTextList(frm, f, text)) {
       const std::uint16_t n = lists::ListLength(text);
       for (std::uint32_t i = 1; i <= n; ++i) {
-        platform::Address addr = 0;
-        std::uint16_t size = 0;
-        std::int16_t kind = 0;
-        lists::GetElmtAddr(text, i, addr, size, kind);
-        if (addr != 0 && kind == lists::kString) {
-          const char* p = static_cast<const char*>(platform::Ptr(addr));
-          append(std::string(p, strnlen(p, size)));
-        }
+        append(std::string(lists::StringElementText(text, static_cast<std::uint16_t>(i))));
         value += '\n';
       }
     }

@@ -309,6 +309,16 @@ void GetElmtAddr(List l, std::uint16_t pos, Address& addr, std::uint16_t& size, 
   kind = n.kind;
 }
 
+std::string_view StringElementText(List l, std::uint16_t pos) {
+  Address addr = 0;
+  std::uint16_t size = 0;
+  std::int16_t kind = 0;
+  GetElmtAddr(l, pos, addr, size, kind);
+  if (addr == 0 || kind != kString) return {};
+  const char* p = static_cast<const char*>(platform::Ptr(addr));
+  return std::string_view(p, strnlen(p, size));
+}
+
 void PlaceCursor(List l, std::uint16_t pos) {
   if (!Live(l)) return ReportUninit("PlaceCursor");
   SeekReport(*H(l), pos);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/memory.h"
 #include "text/chars.h"
@@ -58,6 +59,9 @@ void GetElmt(List l, std::uint16_t pos, text::CharsRef buf, std::int16_t& kind);
 void GetElmtAddr(List l, std::uint16_t pos, platform::Address& addr, std::uint16_t& size,
                  std::int16_t& kind);
 void GetChildList(List l, std::uint16_t pos, List& child);
+// The text of string element pos up to its 0 byte (valid as GetElmtAddr's address is); empty
+// for an element of any other kind. The cursor moves to pos.
+std::string_view StringElementText(List l, std::uint16_t pos);
 // Moves the cursor to element pos, as reading it would, without reading it: for a caller whose
 // next use of the list starts from there (a frame's current field is its field list's cursor).
 // A dead list or a pos that is no element is reported; ListStatus as the seek left it.
