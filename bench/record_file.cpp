@@ -389,9 +389,10 @@ struct Rounds {
   Spread Scan() const { return SpreadOf(scan); }
 };
 
+// In milliseconds: at 1,000 records a phase takes well under one.
 std::string Shown(const Spread& s) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f (%.4f-%.4f)", s.median, s.min, s.max);
+  std::snprintf(buf, sizeof buf, "%.3f (%.3f-%.3f)", s.median * 1e3, s.min * 1e3, s.max * 1e3);
   return buf;
 }
 
@@ -494,7 +495,7 @@ void InExpandedMemory(const Rounds (&conventional)[2], const std::filesystem::pa
     return;
   }
   std::printf("Record file with virtual storage in expanded memory (VB_EMS_PAGES=4096) against conventional memory,\n"
-              "seconds as median (least-most):\n");
+              "milliseconds as median (least-most):\n");
   for (int run = 0; run < 2; ++run) {
     const std::size_t n = kSizes[run];
     Data d = MakeData(n, 42 + unsigned(n));
@@ -540,7 +541,7 @@ int main(int, char** argv) {
               "in index order (the record file walking its index, SQLite's ordered table scan, the floor\n"
               "one pread each in that order). The write floor is the record file's bytes in 1 MiB writes.\n"
               "Every round runs every side once, after one round that is not counted; each figure is\n"
-              "the median of the rounds in seconds, with the least and the most in brackets; every verdict\n"
+              "the median of the rounds in milliseconds, with the least and the most in brackets; every verdict\n"
               "is on the medians. GLIBC_TUNABLES=%s.\n\n",
 #ifdef VB_HAVE_SQLITE
               sqlite3_libversion(),
