@@ -1,6 +1,7 @@
 # --serve under load: 50 sessions at once on the loopback address, each running the example's
 # order dialogue to its end; every result correct, within a bounded time, and the server's
 # memory back near where it was after a first session.
+import os
 import threading
 import time
 
@@ -24,7 +25,12 @@ try:
     for round_ in (1, 2):
         start_kb = rss_kb(srv.proc.pid)
         clients = [srv.ws() for _ in range(SESSIONS)]
+        # Each child is started once its WebSocket is open, a moment after the client's.
+        deadline = time.time() + 10
         kids = srv.children()
+        while len(kids) < SESSIONS and time.time() < deadline:
+            time.sleep(0.05)
+            kids = srv.children()
         if len(kids) != SESSIONS:
             fail("%d sessions have %d children" % (SESSIONS, len(kids)))
         ends = [None] * SESSIONS
@@ -55,7 +61,10 @@ try:
         end_kb = rss_kb(srv.proc.pid)
         print("round %d: %d dialogues in %.2f s; server memory %d kB before, %d kB after" % (
             round_, SESSIONS, took, start_kb, end_kb))
-    if end_kb > start_kb + 256:
+    # Under the address sanitizer freed memory waits in its quarantine: no measure there.
+    if "ASAN_OPTIONS" in os.environ:
+        print("memory not compared: the program runs under the address sanitizer")
+    elif end_kb > start_kb + 256:
         fail("the server kept %d kB after its sessions ended" % (end_kb - start_kb))
 finally:
     srv.stop()
