@@ -49,6 +49,7 @@ constexpr std::size_t kMaxQueuedKeys = 1 << 20;   // keys waiting for a child th
 constexpr std::size_t kMaxRequests = 256;         // connections still sending their request
 constexpr auto kRequestTime = std::chrono::seconds(15);
 constexpr auto kKillGrace = std::chrono::seconds(3);
+constexpr auto kCloseLinger = std::chrono::seconds(1);
 
 // 16 random bytes as 32 hexadecimal digits; false when /dev/urandom cannot give them.
 bool RandomHex(std::size_t bytes, std::string& out) {
@@ -110,7 +111,8 @@ class Session : public std::enable_shared_from_this<Session> {
         results_(ws_.get_executor()),
         screenBuf_(kMaxScreenLine),
         idle_(ws_.get_executor()),
-        kill_(ws_.get_executor()) {}
+        kill_(ws_.get_executor()),
+        linger_(ws_.get_executor()) {}
 
   void Accept(http::request<http::empty_body> req, std::string refusal);
   void OnReaped(int status);
@@ -155,7 +157,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::deque<std::string> keysOut_;
   std::size_t keysBytes_ = 0;
   bool keysWriting_ = false;
-  asio::steady_timer idle_, kill_;
+  asio::steady_timer idle_, kill_, linger_;
   bool screenEof_ = false, resultsEof_ = false, reaped_ = false, abandoned_ = false,
        finished_ = false;
   int status_ = 0;
@@ -468,8 +470,12 @@ void Session::Started() {
 void Session::ReadPage() {
   ws_.async_read(in_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
     if (ec) {
-      // Gone, or a message too big: either way the page is no longer this session's.
+      // Gone, or a message too big: either way the page is no longer this session's. The
+      // connection goes at once: the page's close frame has been read here, so a close of
+      // our own would wait for it in vain until its time limit.
       self->wsOpen_ = false;
+      beast::error_code ignored;
+      beast::get_lowest_layer(self->ws_).socket().close(ignored);
       self->Abandon();
       return;
     }
@@ -610,6 +616,16 @@ void Session::DoClose() {
   writing_ = true;
   ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code) {
     self->wsOpen_ = false;
+    self->linger_.cancel();
+    beast::error_code ignored;
+    beast::get_lowest_layer(self->ws_).socket().close(ignored);
+  });
+  // The close frame is out once the page's is awaited; the close and the pending read may then
+  // wait for each other (as they do in this version of the library) until the handshake's time
+  // limit, keeping the session in memory. A second is enough for any page to answer.
+  linger_.expires_after(kCloseLinger);
+  linger_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    if (ec) return;
     beast::error_code ignored;
     beast::get_lowest_layer(self->ws_).socket().close(ignored);
   });

@@ -1,6 +1,8 @@
 // The options of --serve.
 #include "driver/serve_options.h"
 
+#include <arpa/inet.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +20,7 @@ bool Number(const char* text, unsigned long low, unsigned long high, unsigned lo
   return errno == 0 && *end == 0 && value >= low && value <= high;
 }
 
-// HOST:PORT, the host an IPv4 or IPv6 address ("[::1]:8080" or "::1" has no port of its own, so
+// HOST:PORT, the host a numeric IPv4 or IPv6 address ("[::1]:8080" or "::1" has no port of its own, so
 // the brackets are needed with one).
 bool ParseListen(const char* given, ServeOptions& options) {
   const char* colon = std::strrchr(given, ':');
@@ -28,6 +30,11 @@ bool ParseListen(const char* given, ServeOptions& options) {
     host = host.substr(1, host.size() - 2);
   unsigned long port = 0;
   if (host.empty() || !Number(colon + 1, 0, 65535, port)) return false;
+  // Numeric only: a name would be looked up, and might stand for more than loopback.
+  unsigned char address[16];
+  if (::inet_pton(AF_INET, host.c_str(), address) != 1 &&
+      ::inet_pton(AF_INET6, host.c_str(), address) != 1)
+    return false;
   options.host = host;
   options.port = static_cast<unsigned short>(port);
   return true;
@@ -53,7 +60,8 @@ bool ParseServeOptions(int argc, const char* const* argv, ServeOptions& options,
     unsigned long n = 0;
     if (std::strcmp(option, "--listen") == 0) {
       if (!ParseListen(value, options)) {
-        why = std::string("--listen ") + value + ": not HOST:PORT";
+        why = std::string("--listen ") + value +
+              ": not HOST:PORT with a numeric IPv4 or IPv6 address and a port from 0 to 65535";
         return false;
       }
     } else if (std::strcmp(option, "--results") == 0) {

@@ -24,6 +24,10 @@ try:
         status, body = http_status(base + path)
         if status != want:
             fail("%s answered %d, not %d" % (path, status, want))
+    # A request larger than any page's is refused, not read on.
+    status, body = http_status(base + "/?token=" + srv.token, {"X-Filler": "y" * 20000})
+    if status != 400:
+        fail("a 20 kB request header answered %d, not 400" % status)
     status, body = http_status(base + "/?token=" + srv.token)
     if "<script>" not in body or "src=" in body.split("<script>")[1]:
         fail("the page does not carry its own script")
