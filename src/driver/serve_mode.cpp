@@ -173,7 +173,10 @@ class Server {
         acceptor_(ioc),
         stops_(ioc, SIGINT, SIGTERM),
         children_(ioc, SIGCHLD),
-        stopTimer_(ioc) {}
+        stopTimer_(ioc) {
+    // A hang-up (the terminal the server was started from is gone) stops it as well.
+    stops_.add(SIGHUP);
+  }
 
   bool Listen(std::string& why);
   unsigned short Port() const { return acceptor_.local_endpoint().port(); }

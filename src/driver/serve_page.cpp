@@ -19,6 +19,8 @@ html, body { margin: 0; height: 100%; background: #000; color: #aaa; overflow: h
   font-family: "DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace;
   white-space: pre; cursor: default; outline: none; }
 #screen div { height: 1.2em; }
+/* Each cell fills its whole line, so that backgrounds and box lines meet across rows. */
+#screen span { display: inline-block; height: 1.2em; vertical-align: top; }
 #screen span.cur-block { outline: 1px solid #fff; filter: invert(1); }
 #screen span.cur-line { box-shadow: inset 0 -0.18em 0 currentColor; }
 #status { position: absolute; left: 0; right: 0; bottom: 0; display: none; padding: 0.6em 1em;

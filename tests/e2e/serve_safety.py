@@ -5,6 +5,7 @@ import json
 import os
 import signal
 import socket
+import subprocess
 import time
 
 import websocket
@@ -135,6 +136,19 @@ try:
     kids = srv.children()
     if len(kids) != 2:
         fail("two sessions have %d children" % len(kids))
+    # SIGHUP as well: the terminal the server was started from is gone.
+    hup = Server()
+    hup_ws = hup.ws()
+    hup_ws.recv()
+    hup_kids = hup.children()
+    hup.proc.send_signal(signal.SIGHUP)
+    try:
+        hup_status = hup.proc.wait(10)
+    except subprocess.TimeoutExpired:
+        hup.proc.kill()
+        hup_status = None
+    if hup_status != 0 or not gone(hup_kids):
+        fail("SIGHUP did not end the server and its child (status %r)" % hup_status)
     status = srv.stop()
     if status != 0:
         fail("the server ended with %d after SIGTERM" % status)
