@@ -7,6 +7,7 @@
 #include "driver/run_mode.h"
 #include "frames/display_file.h"
 #include "frames/link_check.h"
+#include "platform/cp437.h"
 #include "support/shown_argument.h"
 
 namespace driver {
@@ -29,7 +30,10 @@ int CheckDisplayFile(text::CharsView file, text::CharsView entry) {
   std::string named;
   if (!OpenNamedForRun(f, file, named)) return kRunFailed;
   file = text::CharsView(named.data(), named.size());
-  const std::size_t findings = frames::CheckLinks(f, entry, PrintFinding, &file);
+  // The entry frame's name as it is stored, as --run takes it.
+  const std::string stored = platform::Utf8TextToCp437(std::string_view(entry.data, entry.Len()));
+  const std::size_t findings = frames::CheckLinks(
+      f, text::CharsView(stored.c_str(), stored.size() + 1), PrintFinding, &file);
   std::fflush(stdout);
   frames::CloseDisplayFile(f);
   return findings == 0 ? 0 : kRunFailed;

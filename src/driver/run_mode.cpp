@@ -14,6 +14,7 @@
 #include "frames/frame.h"
 #include "frames/frame_run.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/file_replace.h"
 #include "support/error_report.h"
 #include "support/file_problem.h"
@@ -145,9 +146,12 @@ bool OpenWithFrame(text::CharsView file, text::CharsView frame, files::RecordFil
   std::string named;
   if (!OpenNamedForRun(f, file, named)) return false;
   file = text::CharsView(named.data(), named.size());
-  text::Chars<frames::kFrameNameLength + 1> wanted(frame);
+  // Names are stored in code page 437; a name typed at a UTF-8 shell ("CAFÉ") is converted
+  // as a UTF-8 source is, and bytes that are no UTF-8 are taken as they are.
+  const std::string stored = platform::Utf8TextToCp437(std::string_view(frame.data, frame.Len()));
+  text::Chars<frames::kFrameNameLength + 1> wanted(text::CharsView(stored.c_str(), stored.size() + 1));
   text::CompressBlanks(wanted);
-  if (frame.Len() > frames::kFrameNameLength || wanted.Len() == 0 ||
+  if (stored.size() > frames::kFrameNameLength || wanted.Len() == 0 ||
       !frames::FrameExists(f, wanted)) {
     support::ArgumentMessage(std::string(frame.data, frame.Len()) + " is not a frame in file " +
                              std::string(file.data, file.Len()) + ".");

@@ -74,3 +74,13 @@ expect_status 2
 expect_err_has 'BAD.EDT:3: error: Frame: BAD,   Line: 3.BOGÜS : unrecognized command'
 
 echo "batch utf-8: all passed"
+
+# A frame name typed at a UTF-8 shell names the frame the UTF-8 source stored in code page 437:
+# as the entry frame of --run and of --check; a name already in code page 437 still does.
+for entry in 'MENÜ' $'MEN\x9a'; do
+  run '\r' --run UTF.DSP "$entry" --output -
+  expect_status 0
+  grep -q '"MENÜ": {}' out || fail "--run did not run $entry: $(cat out) $(cat err)"
+  run '' --check UTF.DSP "$entry"
+  expect_status 0
+done
