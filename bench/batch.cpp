@@ -6,7 +6,8 @@
 // lines do not fit one source. The large run therefore compiles twenty sources of 1,000 frames
 // into one display file, each a run of the program of its own (so every run also opens and
 // closes a display file that keeps growing); a second pair of figures compiles small frames of
-// three lines, 1,000 and 20,000 of them in one source each.
+// three lines, 1,000 and 20,000 of them in one source each. A last figure compares the large
+// size with another build of the program, when one is named.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,8 +79,11 @@ Run RunProgram(const std::string& prog, const fs::path& dir, const std::string& 
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
+    // The warnings too: a generated source gives thousands, the same for every program.
     std::FILE* null = std::freopen("/dev/null", "w", stdout);
     (void)null;
+    std::FILE* nullErr = std::freopen("/dev/null", "w", stderr);
+    (void)nullErr;
     std::FILE* in = std::freopen("/dev/null", "r", stdin);
     (void)in;
     execl(prog.c_str(), prog.c_str(), source.c_str(), output.c_str(), "/C",
@@ -197,6 +201,62 @@ void Print(const char* what, const std::pair<Figures, Figures>& figures, int nSm
               growth <= target ? "ok" : "MISSED");
 }
 
+// The whole of the large size, its runs one after the other into a new file: seconds.
+double CompileAll(const std::string& prog, const fs::path& dir, const Size& z, const std::string& output) {
+  fs::remove(dir / output);
+  double total = 0;
+  for (const auto& s : z.sources) total += RunProgram(prog, dir, s, output).seconds;
+  return total;
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// This program against another build of it (VB_BENCH_BASELINE names that build's velbrick,
+// for instance one built from the commit a change started from): the twenty runs of 1,000
+// frames of twenty lines, both programs in turn in every round, on the same sources. Both
+// display files must be the same bytes.
+void CompareWithBaseline(const std::string& prog, const fs::path& dir) {
+  constexpr double kTarget = 0.7;
+  constexpr int kBaselineRounds = 7;
+  const char* other = std::getenv("VB_BENCH_BASELINE");
+  std::printf("Frames of twenty lines against the baseline build, 20 runs of 1,000 into one file:\n");
+  if (other == nullptr || *other == 0 || !fs::exists(other)) {
+    std::printf("  no baseline build: VB_BENCH_BASELINE names no program, so no figure\n");
+    return;
+  }
+  Size z{20, 1000, FullFrame, "CMP.DSP"};
+  WriteSources(dir, z);
+  std::vector<double> ours, theirs;
+  for (int round = 0; round < kBaselineRounds; ++round) {
+    // Each first in turn, so that neither always finds the caches the other left.
+    if (round % 2 == 0) theirs.push_back(CompileAll(other, dir, z, "BASE.DSP"));
+    ours.push_back(CompileAll(prog, dir, z, "OURS.DSP"));
+    if (round % 2 != 0) theirs.push_back(CompileAll(other, dir, z, "BASE.DSP"));
+    if (Bytes(dir / "BASE.DSP") != Bytes(dir / "OURS.DSP")) {
+      std::printf("  the display files differ from the baseline's (MISSED)\n");
+      return;
+    }
+  }
+  std::sort(ours.begin(), ours.end());
+  std::sort(theirs.begin(), theirs.end());
+  const double frames = 20.0 * 1000;
+  auto line = [&](const char* who, const std::vector<double>& v) {
+    std::printf("  %-9s %8.2f us a frame (%.2f-%.2f), median of %d\n", who,
+                v[v.size() / 2] / frames * 1e6, v.front() / frames * 1e6, v.back() / frames * 1e6,
+                kBaselineRounds);
+  };
+  line("this", ours);
+  line("baseline", theirs);
+  const double ratio = ours[ours.size() / 2] / theirs[theirs.size() / 2];
+  std::printf("  time a frame against the baseline: %.2f (target: at most %.1f), the same bytes %s\n",
+              ratio, kTarget, ratio <= kTarget ? "ok" : "MISSED");
+}
+
 }  // namespace
 
 int main() {
@@ -215,6 +275,7 @@ int main() {
   Print("Frames of three lines, one source each:",
         Measure(prog, dir, Size{1, 1000, SmallFrame, "SMALL.DSP"}, Size{1, 20000, SmallFrame, "BIG.DSP"}),
         1000, 20000, 1.2);
+  CompareWithBaseline(prog, dir);
   fs::remove_all(dir);
   return 0;
 }

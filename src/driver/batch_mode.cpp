@@ -13,6 +13,7 @@
 #include "driver/frame_lookup.h"
 #include "frames/frame.h"
 #include "frames/link_check.h"
+#include "platform/console.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "support/dos_environment.h"
@@ -36,11 +37,15 @@ void ReportRefused(lists::List lines, std::uint32_t firstLine) {
 void WriteProgress(text::CharsView frameName) {
   text::Chars<21> name(frameName);
   text::RightJustify(name, 20);
-  WriteConsoleText(support::kStdOut, name);
   text::Chars<128> rest(" added to ");
   text::Append(rest, state.displayFileName);
   text::Append(rest, ".");
-  support::WriteLine(support::kStdOut, rest);
+  // One write for the line: it comes for every frame.
+  std::string line = Cp437TextToUtf8(name);
+  line.append(rest.s, rest.Len());
+  line += "\r\n";
+  std::uint32_t written = 0;
+  platform::ConsoleWrite(support::kStdOut, line.data(), static_cast<std::uint32_t>(line.size()), written);
 }
 
 std::string Text(text::CharsView s) { return std::string(s.data, s.Len()); }
@@ -134,6 +139,9 @@ void RunBatch() {
   std::set<std::string> seen;
   std::uint32_t firstLine = 0;
   LinkWarnings links;
+  // A line for every frame and for every warning: gathered into large writes where they go
+  // to a file or a pipe.
+  platform::SetConsoleBuffered(true);
   while (NextBatchFrame(state.frameLines, firstLine)) {
     if (frames::Count(state.frameLines) == 0) continue;
     ++frameCount;
@@ -168,6 +176,7 @@ void RunBatch() {
             "twenty \"=\")");
   }
   if (!anyFailed && state.displayFile != nullptr) links.Run(state.displayFile);
+  platform::SetConsoleBuffered(false);
   // A run in which a frame failed must not look like success to make or a script.
   if (anyFailed) platform::Exit(kExitFailed);
 }

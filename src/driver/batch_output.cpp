@@ -135,19 +135,25 @@ bool OpenOutputDisplayFile() {
   }
 }
 
-std::string Cp437TextToUtf8(text::CharsView text) {
-  std::string out;
+void AppendCp437AsUtf8(std::string& out, text::CharsView text) {
   const std::size_t n = text.Len();
+  out.reserve(out.size() + n);
+  std::size_t from = 0;  // the first byte not yet appended
   for (std::size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<std::uint8_t>(text[i]);
-    // Control bytes (the line ends among them) go out as they are.
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
+    const auto c = static_cast<std::uint8_t>(text.data[i]);
+    // Control bytes (the line ends among them) go out as they are, with the rest below 0x80.
+    if (c < 0x80) continue;
+    out.append(text.data + from, i - from);
     char glyph[4];
     out.append(glyph, platform::Cp437ToUtf8(c, glyph));
+    from = i + 1;
   }
+  out.append(text.data + from, n - from);
+}
+
+std::string Cp437TextToUtf8(text::CharsView text) {
+  std::string out;
+  AppendCp437AsUtf8(out, text);
   return out;
 }
 
@@ -157,18 +163,35 @@ void WriteConsoleText(std::uint16_t handle, text::CharsView text) {
   platform::ConsoleWrite(handle, out.data(), static_cast<std::uint32_t>(out.size()), written);
 }
 
+namespace {
+
+// The host's name of a source, looked up once for all the diagnostics on it: a large source
+// gives thousands, and the lookup asks the file system each time.
+const std::string& HostNameOf(const char* name) {
+  static std::string asked, host;
+  if (host.empty() || asked != name) {
+    asked = name;
+    host = platform::DosHostName(name);
+  }
+  return host;
+}
+
+}  // namespace
+
 void WriteDiagnostic(Diagnostic kind, std::uint32_t line, text::CharsView text) {
   // The file as the host names it, so that an editor finds it: "orders" given for orders.edt
   // is named orders.edt, not orders.EDT.
   const char* opened = OpenedSourceName();
-  std::string head = platform::DosHostName(*opened != 0 ? opened : state.sourceFileName.s);
+  std::string out = HostNameOf(*opened != 0 ? opened : state.sourceFileName.s);
   // Line 0: the text is of no line the file holds (a frame not in the source yet).
-  if (line > 0) head += ':' + std::to_string(line);
-  head += kind == kError ? ": error: " : ": warning: ";
+  if (line > 0) out += ':' + std::to_string(line);
+  out += kind == kError ? ": error: " : ": warning: ";
+  // One write for the whole line: a source with many warnings would otherwise make three
+  // system calls for each.
+  AppendCp437AsUtf8(out, text);
+  out += '\n';
   std::uint32_t written = 0;
-  platform::ConsoleWrite(support::kStdErr, head.data(), static_cast<std::uint32_t>(head.size()), written);
-  WriteConsoleText(support::kStdErr, text);
-  platform::ConsoleWrite(support::kStdErr, "\n", 1, written);
+  platform::ConsoleWrite(support::kStdErr, out.data(), static_cast<std::uint32_t>(out.size()), written);
 }
 
 void ReportCompileError(text::CharsView frameName, text::CharsView errorText,

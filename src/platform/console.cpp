@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -16,15 +18,22 @@ namespace {
 struct ConsoleState {
   int fd[3] = {1, 1, 2};
   bool heldCr[3] = {};
+  // Gathered output, all for one descriptor: text for another writes this out first, so
+  // that the order of the two streams is kept where they meet.
+  bool buffered = false;
+  bool toTerminal[3] = {};  // as found when the gathering began
+  int pendingFd = -1;
+  std::string pending;
 };
 
 ConsoleState con;
 
-int WriteAll(std::uint16_t handle, const char* p, std::uint32_t n) {
-  if (n == 0) return 0;
-  if (HoldConsoleOutput(con.fd[handle], p, n)) return 0;
+// Large enough that a line per frame costs no system call of its own.
+constexpr std::size_t kGathered = 64 * 1024;
+
+int WriteOut(int fd, const char* p, std::size_t n) {
   while (n > 0) {
-    ssize_t w = write(con.fd[handle], p, n);
+    ssize_t w = write(fd, p, n);
     if (w < 0) {
       if (errno == EINTR) {
         CheckSignals();
@@ -33,9 +42,36 @@ int WriteAll(std::uint16_t handle, const char* p, std::uint32_t n) {
       return errno;
     }
     p += w;
-    n -= static_cast<std::uint32_t>(w);
+    n -= static_cast<std::size_t>(w);
   }
   return 0;
+}
+
+int WritePending() {
+  if (con.pending.empty()) return 0;
+  const int err = WriteOut(con.pendingFd, con.pending.data(), con.pending.size());
+  con.pending.clear();
+  return err;
+}
+
+int WriteAll(std::uint16_t handle, const char* p, std::uint32_t n) {
+  if (n == 0) return 0;
+  const int fd = con.fd[handle];
+  if (con.buffered && !con.toTerminal[handle]) {
+    int err = 0;
+    if (con.pendingFd != fd) err = WritePending();
+    con.pendingFd = fd;
+    con.pending.append(p, n);
+    if (con.pending.size() >= kGathered) {
+      const int late = WritePending();
+      if (err == 0) err = late;
+    }
+    return err;
+  }
+  // A terminal's text comes after what was gathered before it.
+  if (const int err = WritePending(); err != 0) return err;
+  if (HoldConsoleOutput(fd, p, n)) return 0;
+  return WriteOut(fd, p, n);
 }
 
 }  // namespace
@@ -49,25 +85,34 @@ int ConsoleWrite(std::uint16_t handle, const void* data, std::uint32_t count, st
   char buf[512];
   std::uint32_t used = 0;
   int err = 0;
-  auto put = [&](char c) {
-    if (used == sizeof buf) {
-      if (err == 0) err = WriteAll(handle, buf, used);
-      used = 0;
+  auto put = [&](const char* s, std::uint32_t n) {
+    while (n > 0) {
+      if (used == sizeof buf) {
+        if (err == 0) err = WriteAll(handle, buf, used);
+        used = 0;
+      }
+      const std::uint32_t k = std::min<std::uint32_t>(n, sizeof buf - used);
+      std::memcpy(buf + used, s, k);
+      used += k;
+      s += k;
+      n -= k;
     }
-    buf[used++] = c;
   };
+  // The text between CRs goes over as it is; a CR waits for the next byte, which may be
+  // the LF that it becomes part of.
   bool& held = con.heldCr[handle];
-  for (std::uint32_t i = 0; i < count; ++i) {
-    char c = p[i];
+  for (std::uint32_t i = 0; i < count;) {
     if (held) {
       held = false;
-      if (c != '\n') put('\r');
+      if (p[i] != '\n') put("\r", 1);
     }
-    if (c == '\r') {
-      held = true;
-      continue;
-    }
-    put(c);
+    const void* cr = std::memchr(p + i, '\r', count - i);
+    const std::uint32_t end =
+        cr != nullptr ? static_cast<std::uint32_t>(static_cast<const char*>(cr) - p) : count;
+    put(p + i, end - i);
+    if (end == count) break;
+    held = true;
+    i = end + 1;
   }
   if (err == 0) err = WriteAll(handle, buf, used);
   CheckSignals();
@@ -79,6 +124,7 @@ int ConsoleWrite(std::uint16_t handle, const void* data, std::uint32_t count, st
 int ConsoleRead(std::uint16_t handle, void* data, std::uint32_t count, std::uint32_t& got) {
   got = 0;
   if (handle != 0) return EBADF;
+  FlushConsole();  // a question is seen before its answer is read
   got = ReadConsoleLine(static_cast<char*>(data), count);
   return 0;
 }
@@ -89,15 +135,24 @@ void ConsoleWriteText(std::uint16_t handle, const char* text) {
 }
 
 void FlushConsole() {
+  WritePending();
   for (std::uint16_t h = 0; h <= 2; ++h) {
     if (con.heldCr[h]) {
       con.heldCr[h] = false;
       WriteAll(h, "\r", 1);
     }
   }
+  WritePending();
+}
+
+void SetConsoleBuffered(bool on) {
+  if (!on) FlushConsole();
+  con.buffered = on;
+  for (std::uint16_t h = 0; h <= 2; ++h) con.toTerminal[h] = ::isatty(con.fd[h]) == 1;
 }
 
 void InitConsole(int outFd, int errFd) {
+  WritePending();
   con.fd[0] = outFd;
   con.fd[1] = outFd;
   con.fd[2] = errFd;

@@ -25,8 +25,13 @@ int ConsoleRead(std::uint16_t handle, void* data, std::uint32_t count, std::uint
 // Convenience for the system's own messages: the whole text to handle 1 or 2.
 void ConsoleWriteText(std::uint16_t handle, const char* text);
 
-// Writes out a CR held back at the end of a write.
+// Writes out what was gathered and a CR held back at the end of a write.
 void FlushConsole();
+// While on, text for files and pipes is gathered into large writes (batch work writes a line
+// for every frame) and written out by FlushConsole, before a read of handle 0, when it grows
+// large, and at the end of the process; terminals are written at once. An error of a gathered
+// write is the result of the call that writes it out.
+void SetConsoleBuffered(bool on);
 
 // Output descriptors for handles 1 and 2 (tests point them at pipes); clears held-back CRs.
 void InitConsole(int outFd = 1, int errFd = 2);

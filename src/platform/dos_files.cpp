@@ -197,7 +197,11 @@ struct Fault {
   bool stopAfter = false;  // end the process after the (cut) write
 };
 
-[[noreturn]] void Stop(int status) { ::_exit(status); }
+// What the console gathered was written before the stop, as it would have been unbuffered.
+[[noreturn]] void Stop(int status) {
+  FlushConsole();
+  ::_exit(status);
+}
 
 // Counts one operation and says what the plan makes of it; a stop before it happens here.
 Fault Count(FileOp op) {
@@ -765,11 +769,13 @@ void SetFaultPlan(const FaultPlan& plan) {
 
 int RunUnderFaultPlan(const FaultPlan& plan, const std::function<void()>& work) {
   std::fflush(nullptr);  // nothing buffered is written twice
+  FlushConsole();
   pid_t child = ::fork();
   if (child < 0) return -1;
   if (child == 0) {
     SetFaultPlan(plan);
     work();
+    FlushConsole();
     ::_exit(0);
   }
   int status = 0;

@@ -133,7 +133,17 @@ int Compare(CharsView a, CharsView b) {
   return la == lb ? 0 : (la < lb ? -1 : 1);
 }
 
-bool Equal(CharsView a, CharsView b) { return Compare(a, b) == 0; }
+// Byte by byte to the first difference or the end: most names compared differ in their first
+// bytes, and neither length needs to be known for that.
+bool Equal(CharsView a, CharsView b) {
+  const std::size_t n = a.cap < b.cap ? a.cap : b.cap;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a.data[i] != b.data[i]) return false;
+    if (a.data[i] == 0) return true;
+  }
+  // The first n bytes are the same and hold no end: the longer array must end right there.
+  return (a.cap == n || a.data[n] == 0) && (b.cap == n || b.data[n] == 0);
+}
 
 bool IsBlank(CharsView s) {
   const std::size_t n = s.Len();

@@ -136,4 +136,15 @@ expect_status 0
 grep -qx 'NONE.EDT:1: warning: the source holds no frame (a frame begins with a line ":NAME" or a line of twenty "=")' err ||
   fail "no warning for a source without frames: $(cat err)"
 
+# Warnings and progress lines in one stream keep the order in which they were made, also
+# when the stream is a file, where the lines are gathered into large writes.
+source_file MIX.EDT ':WARNED' "$sep" "FIELDS:{ () 'NAME' STRING }" "$end" '#___#' \
+  ':PLAIN' "$end" 'fine' ':LATE' "$sep" "FIELDS:{ () 'NAME' STRING }" "$end" '#___#'
+VB_SCREEN_DUMP= "$prog" MIX MIX /C >mixed 2>&1 </dev/null || fail "the mixed source failed: $(cat mixed)"
+expected=$(printf '%s\n' 'MIX.EDT:5: warning: field NAME: its text "___" is one character repeated; the text between the field marks is the field'"'"'s initial value, and blanks make an empty field' \
+  "$(progress WARNED MIX.DSP)" "$(progress PLAIN MIX.DSP)" \
+  'MIX.EDT:13: warning: field NAME: its text "___" is one character repeated; the text between the field marks is the field'"'"'s initial value, and blanks make an empty field' \
+  "$(progress LATE MIX.DSP)")
+[ "$(cat mixed)" = "$expected" ] || fail "the merged lines are out of order: $(cat mixed)"
+
 echo "batch diagnostics: all passed"

@@ -64,6 +64,32 @@ TEST(Strings, CompareIsBytewiseWithPrefixFirst) {
   }
 }
 
+// A string fills its array or ends at its first 0, whichever comes first, in either argument.
+TEST(Strings, EqualEndsAtTheArrayOrTheFirstZero) {
+  struct Case {
+    const char* a;
+    std::size_t capA;
+    const char* b;
+    std::size_t capB;
+    bool want;
+  } cases[] = {
+      {"ABC", 3, "ABC", 4, true},     // full array against a terminated string
+      {"ABCD", 3, "ABC", 4, true},    // the array ends before the D
+      {"ABCD", 4, "ABC", 4, false},   // here the D counts
+      {"AB\0X", 4, "AB", 2, true},    // bytes after the end do not count
+      {"AB\0X", 4, "AB\0Y", 4, true},
+      {"AB", 2, "ABC", 3, false},
+      {"", 1, "", 0, true},
+      {"A", 1, "", 0, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text::Equal(CharsView(c.a, c.capA), CharsView(c.b, c.capB)), c.want)
+        << c.a << "/" << c.capA << " vs " << c.b << "/" << c.capB;
+    EXPECT_EQ(text::Equal(CharsView(c.b, c.capB), CharsView(c.a, c.capA)), c.want);
+    EXPECT_EQ(text::Compare(CharsView(c.a, c.capA), CharsView(c.b, c.capB)) == 0, c.want);
+  }
+}
+
 // Operations of one string argument and a result, in a table.
 TEST(Strings, EditingOperations) {
   using Op = void (*)(CharsRef);
