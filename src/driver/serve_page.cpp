@@ -113,7 +113,13 @@ html, body { margin: 0; height: 100%; background: #000; color: #aaa; overflow: h
     if (old[2] && old[0] < rows && old[1] < cols) setClass(old[1], old[0]);
     let last = null;
     for (let i = 0; i < u.length;) {
-      if (u.charCodeAt(i) !== 27) {
+      const code = u.charCodeAt(i);
+      if (code === 8 || code === 9) {
+        posX = code === 9 ? posX + 1 : Math.max(0, posX - 1);
+        i++;
+        continue;
+      }
+      if (code !== 27) {
         const cp = u.codePointAt(i);
         last = String.fromCodePoint(cp);
         i += last.length;

@@ -13,11 +13,6 @@ constexpr char kEsc = '\x1B';
 // The shortest run of one glyph that a repeat command pays for.
 constexpr int kMinRepeat = 5;
 
-void Command(std::string& out, char letter) {
-  out += kEsc;
-  out += letter;
-}
-
 void Command(std::string& out, unsigned n, char letter) {
   out += kEsc;
   out += std::to_string(n);
@@ -64,12 +59,11 @@ void CellRenderer::MoveTo(int row, int col, std::string& out) {
     Command(out, static_cast<unsigned>(row), static_cast<unsigned>(col), 'H');
   } else {
     const unsigned by = static_cast<unsigned>(col > col_ ? col - col_ : col_ - col);
-    const std::size_t relative = by == 1 ? 2 : 2 + Digits(by);
-    if (relative <= 2 + Digits(static_cast<unsigned>(col))) {
-      if (by == 1)
-        Command(out, col > col_ ? 'C' : 'D');
-      else
-        Command(out, by, col > col_ ? 'C' : 'D');
+    if (by == 1) {
+      // One column, as a typed character or a Backspace moves the cursor: one byte.
+      out += col > col_ ? '\t' : '\b';
+    } else if (2 + Digits(by) <= 2 + Digits(static_cast<unsigned>(col))) {
+      Command(out, by, col > col_ ? 'C' : 'D');
     } else {
       Command(out, static_cast<unsigned>(col), 'G');
     }

@@ -8,6 +8,8 @@
 //                  current attribute and the position moves one column right. Glyphs are code
 //                  page 437 as UTF-8; 00h is sent as a blank. A glyph beyond the row's end
 //                  changes nothing, and no glyph wraps to the next row.
+//   BS (U+0008)    the position one column left (never before column 0)
+//   HT (U+0009)    the position one column right
 //   ESC [P] LETTER a command: ESC (U+001B), parameters as decimal numbers separated by ';',
 //                  and one final letter:
 //     ESC R;C H    the position to row R, column C
@@ -26,7 +28,7 @@
 // The first paint, and the first after Reset (a new size), starts with S and sends every cell.
 // An update never starts with '{', so that a viewer can tell it from the server's own
 // messages, which are JSON objects: where its first glyph would be '{' it starts with H.
-// Unknown commands are skipped whole.
+// Unknown commands and other control characters are skipped whole.
 #pragma once
 
 #include <cstdint>

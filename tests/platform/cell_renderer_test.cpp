@@ -52,6 +52,11 @@ struct Viewer {
     std::size_t at = 0;
     while (at + 1 < u.size()) {
       const unsigned char lead = static_cast<unsigned char>(u[at]);
+      if (lead == '\b' || lead == '\t') {
+        col = lead == '\t' ? col + 1 : std::max(0, col - 1);
+        ++at;
+        continue;
+      }
       if (lead != 0x1B) {
         ASSERT_GE(lead, 0x20) << "a control byte among the glyphs";
         const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -131,10 +136,11 @@ TEST(CellRenderer, FirstPaintSendsEverythingThenOnlyChanges) {
       // VideoCursor is column, row, first and last scan line.
       {"a cursor shown", {}, VideoCursor{0, 1, 0, 7}, "\x1B" "1;0H\x1B" "1q\n"},
       {"typed at the cursor", {{4, 'a', 7}}, VideoCursor{1, 1, 0, 7}, "a\n"},
-      {"a cursor moved back", {}, VideoCursor{0, 1, 0, 7}, "\x1B" "D\n"},
-      {"a shape alone", {}, VideoCursor{0, 1, 6, 7}, "\x1B" "2q\n"},
+      {"a Backspace", {{4, ' ', 7}}, VideoCursor{0, 1, 0, 7}, "\b \b\n"},
+      {"a cursor moved right", {}, VideoCursor{1, 1, 0, 7}, "\t\n"},
+      {"a shape alone", {}, VideoCursor{1, 1, 6, 7}, "\x1B" "2q\n"},
       {"a new attribute, then the cursor back", {{5, 'b', 0x1E}}, VideoCursor{0, 1, 6, 7},
-       "a\x1B" "30mb\x1B" "2D\n"},
+       "\x1B" "30mb\x1B" "2D\n"},
       {"a gap skipped, a box corner", {{4, 'c', 0x1E}, {7, 0xC9, 0x1E}},
        VideoCursor{0, 1, 6, 7}, "c\x1B" "2C\xE2\x95\x94\x1B" "4D\n"},
       {"a short gap sent again", {{4, 'd', 0x1E}, {6, 'e', 0x1E}}, VideoCursor{0, 1, 6, 7},
