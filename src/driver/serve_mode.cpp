@@ -26,6 +26,7 @@
 #include "driver/run_mode.h"
 #include "driver/serve_options.h"
 #include "driver/serve_page.h"
+#include "driver/serve_results.h"
 #include "driver/serve_session.h"
 #include "platform/file_replace.h"
 #include "support/shown_argument.h"
@@ -688,8 +689,7 @@ void Session::TryFinish() {
         std::fprintf(stderr, "velbrick: the results of session %s cannot be written to %s: %s\n",
                      id_.c_str(), path.c_str(), why.c_str());
     }
-    Send("{\"session\":\"" + id_ + "\",\"results\":" + (ended ? resultsText_ : "null") +
-         ",\"status\":" + std::to_string(status_) + "}");
+    Send(ResultsMessage(id_, ended ? &resultsText_ : nullptr, status_));
     Close(websocket::close_code::normal, "ended");
   }
   server_.Finished(*this);

@@ -96,30 +96,64 @@ html, body { margin: 0; height: 100%; background: #000; color: #aaa; overflow: h
     cells[y][x].className = k;
   }
 
-  function paint(m) {
-    if (m.size) {
-      build(m.size[0], m.size[1]);
-      window.vbScreens = (window.vbScreens || 0) + 1;  // a session's first screen
+  // One screen update (the format is in cell_renderer.h): glyphs at the position in the
+  // current attribute, ESC commands for moves, attributes, repeats, the cursor and a new size.
+  let posY = 0, posX = 0, attr = 7, shape = 0;
+  function put(ch) {
+    if (posY < rows && posX < cols) {
+      cells[posY][posX].textContent = ch;
+      attrs[posY][posX] = attr;
+      setClass(posX, posY);
     }
-    if (m.cells) {
-      for (const [y, x0, a, text] of m.cells) {
-        let x = x0;
-        for (const ch of text) {
-          if (y < rows && x < cols) {
-            cells[y][x].textContent = ch;
-            attrs[y][x] = a;
-            setClass(x, y);
-          }
-          x++;
-        }
+    posX++;
+  }
+  function paint(u) {
+    const old = cursor;
+    cursor = [0, 0, 0];  // no cursor drawn while the cells change
+    if (old[2] && old[0] < rows && old[1] < cols) setClass(old[1], old[0]);
+    let last = null;
+    for (let i = 0; i < u.length;) {
+      const code = u.charCodeAt(i);
+      if (code === 8 || code === 9) {
+        posX = code === 9 ? posX + 1 : Math.max(0, posX - 1);
+        i++;
+        continue;
+      }
+      if (code !== 27) {
+        const cp = u.codePointAt(i);
+        last = String.fromCodePoint(cp);
+        i += last.length;
+        if (cp >= 32) put(last);
+        continue;
+      }
+      const p = [];
+      let n = "";
+      for (i++; i < u.length; i++) {
+        const c = u[i];
+        if (c >= "0" && c <= "9") n += c;
+        else if (c === ";") { p.push(+n); n = ""; }
+        else break;
+      }
+      if (n !== "") p.push(+n);
+      const letter = u[i++];
+      const p0 = p.length ? p[0] : 1;
+      switch (letter) {
+        case "H": posY = p[0] || 0; posX = p[1] || 0; break;
+        case "G": posX = p[0] || 0; break;
+        case "C": posX += p0; break;
+        case "D": posX = Math.max(0, posX - p0); break;
+        case "m": attr = (p[0] || 0) & 255; break;
+        case "q": shape = p[0] || 0; break;
+        case "b": if (last !== null) for (let k = 0; k < p0 && posX < cols; k++) put(last); break;
+        case "S":
+          build(p[0] || 80, p[1] || 25);
+          posY = posX = 0; attr = 7; shape = 0;
+          window.vbScreens = (window.vbScreens || 0) + 1;  // a session's first screen
+          break;
       }
     }
-    if (m.cursor) {
-      const old = cursor;
-      cursor = m.cursor;
-      if (old[0] < rows && old[1] < cols && cells.length) setClass(old[1], old[0]);
-      if (cursor[0] < rows && cursor[1] < cols && cells.length) setClass(cursor[1], cursor[0]);
-    }
+    cursor = [posY, posX, shape];
+    if (shape && posY < rows && posX < cols) setClass(posX, posY);
   }
 
   function show(text, results) {
@@ -141,18 +175,24 @@ html, body { margin: 0; height: 100%; background: #000; color: #aaa; overflow: h
     ws = new WebSocket(scheme + "//" + location.host + "/ws?token=" + encodeURIComponent(token));
     let over = false;
     ws.onmessage = function (e) {
+      if (e.data[0] !== "{") { paint(e.data); return; }
       const m = JSON.parse(e.data);
       if ("results" in m) {
         over = true;
+        // The results come as the text the dialogue wrote: its JSON, shown as text when it
+        // is not JSON after all.
+        let results = m.results;
+        if (typeof results === "string") {
+          try { results = JSON.parse(results); } catch (err) { results = { text: results }; }
+        }
+        m.results = results;
         window.vbResults = m;
-        show(m.results ? "The dialogue is over (" + m.results.ended + ")."
-                       : "The dialogue ended without results (status " + m.status + ").",
-             m.results || undefined);
+        show(results ? "The dialogue is over (" + (results.ended || "its results cannot be read") + ")."
+                     : "The dialogue ended without results (status " + m.status + ").",
+             results || undefined);
       } else if (m.refused || m.closed) {
         over = true;
         show(m.refused || m.closed);
-      } else {
-        paint(m);
       }
     };
     ws.onclose = function () { if (!over) show("The connection to the server was lost."); };

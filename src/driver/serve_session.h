@@ -3,7 +3,7 @@
 // The server starts the program itself again with the internal option --serve-session (never
 // typed by a user; --help does not list it). The child runs the same dialogue as --run on its
 // own emulated PC; it reads a terminal's key bytes on standard input (a pipe from the server),
-// writes its screen as JSON lines of changed cells to descriptor 3, and writes the results
+// writes its screen as update lines of changed cells to descriptor 3, and writes the results
 // (--run's --output JSON) to standard output when the dialogue ends. Its standard error is
 // the server's.
 #pragma once

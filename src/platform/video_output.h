@@ -63,7 +63,7 @@ bool CursorFollowsFocus();
 // again.
 void InitVideoOutput();
 
-// The screen goes to fd as changed runs of cells, one JSON line per flush (cell_renderer.h),
+// The screen goes to fd as changed runs of cells, one update line per flush (cell_renderer.h),
 // for a viewer that draws the cells itself; no terminal is touched. Call after
 // InitVideoOutput; the descriptor is the output's from then on.
 void ShowScreenAsCells(int fd);

@@ -95,13 +95,24 @@ def messages(ws):
             return out
         if not m:
             return out
-        out.append(json.loads(m))
+        out.append(parse(m))
+
+
+def parse(m):
+    """A server message as a dict: a screen update (any message not a JSON object) as
+    {"screen": text}, the end's results decoded from the text the child wrote."""
+    if not m.startswith("{"):
+        return {"screen": m}
+    m = json.loads(m)
+    if isinstance(m.get("results"), str):
+        m["results"] = json.loads(m["results"])
+    return m
 
 
 def next_screen(ws):
-    m = json.loads(ws.recv())
-    if "cursor" not in m:
-        fail("a screen line was expected: %r" % m)
+    m = parse(ws.recv())
+    if "screen" not in m:
+        fail("a screen update was expected: %r" % m)
     return m
 
 
