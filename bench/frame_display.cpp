@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "pty_child.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,46 +39,16 @@ struct Session {
   bool ok = false;
 };
 
-// Bytes read from fd until it has been quiet for kQuietMs (or firstMs before anything came);
-// seen gets them when given.
-std::size_t Drain(int fd, int firstMs, std::string* seen = nullptr) {
-  std::size_t n = 0;
-  char buf[65536];
-  int wait = firstMs;
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, wait) <= 0) break;
-    const ssize_t got = ::read(fd, buf, sizeof buf);
-    if (got <= 0) break;
-    n += static_cast<std::size_t>(got);
-    if (seen != nullptr) seen->append(buf, static_cast<std::size_t>(got));
-    wait = kQuietMs;
-  }
-  return n;
-}
-
 Session Run(const std::vector<std::string>& argv, const std::vector<std::string>& keys) {
   Session s;
-  winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
   int fd = -1;
-  const pid_t pid = ::forkpty(&fd, nullptr, nullptr, &ws);
+  const pid_t pid = benchpty::Spawn(argv, fd);
   if (pid < 0) return s;
-  if (pid == 0) {
-    ::setenv("TERM", "xterm", 1);
-    ::unsetenv("VB_SCREEN_DUMP");
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
   std::string first;
-  s.bytes.push_back(Drain(fd, kFirstWaitMs, &first));
+  s.bytes.push_back(benchpty::Drain(fd, kFirstWaitMs, kQuietMs, &first));
   for (const std::string& k : keys) {
     if (::write(fd, k.data(), k.size()) != static_cast<ssize_t>(k.size())) break;
-    s.bytes.push_back(Drain(fd, kKeyWaitMs));
+    s.bytes.push_back(benchpty::Drain(fd, kKeyWaitMs, kQuietMs));
   }
   ::kill(pid, SIGKILL);
   int status = 0;

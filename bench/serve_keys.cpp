@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "pty_child.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,41 +48,15 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Reads until fd has been quiet for quietMs (firstMs before anything came); the bytes read.
-std::size_t Drain(int fd, int firstMs, int quietMs, std::string* seen = nullptr) {
-  std::size_t n = 0;
-  char buf[65536];
-  int wait = firstMs;
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, wait) <= 0) break;
-    const ssize_t got = ::read(fd, buf, sizeof buf);
-    if (got <= 0) break;
-    n += static_cast<std::size_t>(got);
-    if (seen != nullptr) seen->append(buf, static_cast<std::size_t>(got));
-    wait = quietMs;
-  }
-  return n;
-}
-
 Figures Terminal(const fs::path& velbrick, const fs::path& dir) {
   Figures f;
-  winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
   int fd = -1;
-  const pid_t pid = ::forkpty(&fd, nullptr, nullptr, &ws);
+  const pid_t pid =
+      benchpty::Spawn({velbrick.string(), "--run", "ORDERS.DSP", "MAIN"}, fd, dir.string());
   if (pid < 0) return f;
-  if (pid == 0) {
-    ::setenv("TERM", "xterm", 1);
-    ::unsetenv("VB_SCREEN_DUMP");
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execl(velbrick.c_str(), "velbrick", "--run", "ORDERS.DSP", "MAIN", nullptr);
-    ::_exit(127);
-  }
   std::string first;
-  Drain(fd, 5000, 200, &first);
-  if (::write(fd, "n", 1) == 1) Drain(fd, 2000, 200, &first);
+  benchpty::Drain(fd, 5000, 200, &first);
+  if (::write(fd, "n", 1) == 1) benchpty::Drain(fd, 2000, 200, &first);
   std::vector<double> times;
   std::size_t bytes = 0;
   for (int i = 0; i < kKeys; ++i) {
@@ -90,7 +66,7 @@ Figures Terminal(const fs::path& velbrick, const fs::path& dir) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 2000) <= 0) break;
     times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-    bytes += Drain(fd, 0, kQuietMs);
+    bytes += benchpty::Drain(fd, 0, kQuietMs);
   }
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);

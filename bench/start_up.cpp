@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "pty_child.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,22 +33,10 @@ constexpr double kTarget = 0.8;
 // Seconds from the spawn until the last byte of the first drawing; negative when the drawing
 // does not hold mark. The program is killed then: only its start counts.
 double TimeToScreen(const std::vector<std::string>& argv, const std::string& mark) {
-  winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
   int fd = -1;
   const auto start = Clock::now();
-  const pid_t pid = ::forkpty(&fd, nullptr, nullptr, &ws);
+  const pid_t pid = benchpty::Spawn(argv, fd);
   if (pid < 0) return -1;
-  if (pid == 0) {
-    ::setenv("TERM", "xterm", 1);
-    ::unsetenv("VB_SCREEN_DUMP");
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
   std::string seen;
   auto last = start;
   char buf[65536];
