@@ -7,6 +7,7 @@
 #include "driver/batch_output.h"
 #include "driver/driver_state.h"
 #include "entry/line_edit.h"
+#include "frames/accessors.h"
 #include "frames/dialogue.h"
 #include "frames/display.h"
 #include "frames/display_file.h"
@@ -55,9 +56,7 @@ bool RunQuestion(frames::FrameRecord& frm, text::CharsView question, text::Chars
   const std::string shown = cp437 ? platform::Utf8TextToCp437(given) : given;
   // The offer stands where typing begins, and a name typed at once takes its place whole. The
   // field keeps its width: blanks after the offer, up to the width the frame gave it.
-  text::Chars<frames::kSegmentTextLength + 1> field;
-  frames::GetFieldValue(frm, "TheStr", field);
-  const std::size_t width = text::Length(field);
+  const std::size_t width = frames::FieldWidth(frm, frames::FieldIndex(frm, "TheStr"));
   std::string padded = shown.substr(0, width);
   padded.resize(width, ' ');
   frames::SetFieldValue(frm, "TheStr", text::CharsView(padded.c_str(), padded.size()), false);
