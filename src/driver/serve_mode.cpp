@@ -101,6 +101,27 @@ std::string_view QueryValue(std::string_view query, std::string_view name) {
 
 class Server;
 
+// Texts waiting to be written, bounded in bytes, in the order they came.
+struct WriteQueue {
+  std::deque<std::string> texts;
+  std::size_t bytes = 0;
+  // False, nothing queued, when text would take the queue past limit.
+  bool Push(std::string text, std::size_t limit) {
+    if (bytes + text.size() > limit) return false;
+    bytes += text.size();
+    texts.push_back(std::move(text));
+    return true;
+  }
+  void Pop() {
+    bytes -= texts.front().size();
+    texts.pop_front();
+  }
+  void Clear() {
+    texts.clear();
+    bytes = 0;
+  }
+};
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(Server& server, beast::tcp_stream stream, std::string id)
@@ -151,12 +172,10 @@ class Session : public std::enable_shared_from_this<Session> {
   asio::streambuf screenBuf_;
   std::string resultsText_;
   char resultsChunk_[4096] = {};
-  std::deque<std::string> out_;
-  std::size_t outBytes_ = 0;
+  WriteQueue out_;
   bool writing_ = false, closeAfterWrite_ = false, wsOpen_ = false;
   websocket::close_reason closeReason_;
-  std::deque<std::string> keysOut_;
-  std::size_t keysBytes_ = 0;
+  WriteQueue keysOut_;
   bool keysWriting_ = false;
   asio::steady_timer idle_, kill_, linger_;
   bool screenEof_ = false, resultsEof_ = false, reaped_ = false, abandoned_ = false,
@@ -505,28 +524,22 @@ void Session::ArmIdle() {
 
 void Session::QueueKeys(std::string bytes) {
   if (abandoned_ || bytes.empty()) return;
-  if (keysBytes_ + bytes.size() > kMaxQueuedKeys) {
+  if (!keysOut_.Push(std::move(bytes), kMaxQueuedKeys)) {
     // The dialogue does not take its keys: a page cannot make it.
     Drop();
     return;
   }
-  keysBytes_ += bytes.size();
-  keysOut_.push_back(std::move(bytes));
   if (!keysWriting_) WriteKeys();
 }
 
 void Session::WriteKeys() {
   keysWriting_ = true;
-  asio::async_write(keys_, asio::buffer(keysOut_.front()),
+  asio::async_write(keys_, asio::buffer(keysOut_.texts.front()),
                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                      self->keysBytes_ -= self->keysOut_.front().size();
-                      self->keysOut_.pop_front();
-                      if (ec) {
-                        // The child has gone; its end is seen on its screen.
-                        self->keysOut_.clear();
-                        self->keysBytes_ = 0;
-                      }
-                      if (self->keysOut_.empty()) {
+                      self->keysOut_.Pop();
+                      // The child has gone; its end is seen on its screen.
+                      if (ec) self->keysOut_.Clear();
+                      if (self->keysOut_.texts.empty()) {
                         self->keysWriting_ = false;
                         return;
                       }
@@ -576,32 +589,28 @@ void Session::ReadResults() {
 
 void Session::Send(std::string text) {
   if (!wsOpen_ || closeAfterWrite_) return;
-  if (outBytes_ + text.size() > kMaxQueuedScreen) {
+  if (!out_.Push(std::move(text), kMaxQueuedScreen)) {
     // A page that does not read keeps nobody else waiting: it is dropped.
     Drop();
     return;
   }
-  outBytes_ += text.size();
-  out_.push_back(std::move(text));
   if (!writing_) WritePage();
 }
 
 void Session::WritePage() {
   writing_ = true;
   ws_.text(true);
-  ws_.async_write(asio::buffer(out_.front()),
+  ws_.async_write(asio::buffer(out_.texts.front()),
                   [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                    self->outBytes_ -= self->out_.front().size();
-                    self->out_.pop_front();
+                    self->out_.Pop();
                     self->writing_ = false;
                     if (ec) {
                       self->wsOpen_ = false;
-                      self->out_.clear();
-                      self->outBytes_ = 0;
+                      self->out_.Clear();
                       self->Abandon();
                       return;
                     }
-                    if (!self->out_.empty()) {
+                    if (!self->out_.texts.empty()) {
                       self->WritePage();
                     } else if (self->closeAfterWrite_) {
                       self->DoClose();
