@@ -111,8 +111,17 @@ bool ReplaceFile(const char* path, const std::string& bytes, std::string& why) {
     why = std::strerror(errno);
     ok = false;
   }
-  if (!ok) ::unlink(temp.data());
-  return ok;
+  if (!ok) {
+    ::unlink(temp.data());
+    return false;
+  }
+  // The new name is durable only once its directory is.
+  const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 bool NamesOpenFile(const char* path, int fd) {
