@@ -155,7 +155,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void ArmIdle();
   void QueueKeys(std::string bytes);
   void WriteKeys();
-  void Send(std::string text);
+  // limit bounds the bytes waiting for the page, this text included.
+  void Send(std::string text, std::size_t limit = kMaxQueuedScreen);
   void WritePage();
   void Close(websocket::close_code code, const char* reason);
   void DoClose();
@@ -587,9 +588,9 @@ void Session::ReadResults() {
       });
 }
 
-void Session::Send(std::string text) {
+void Session::Send(std::string text, std::size_t limit) {
   if (!wsOpen_ || closeAfterWrite_) return;
-  if (!out_.Push(std::move(text), kMaxQueuedScreen)) {
+  if (!out_.Push(std::move(text), limit)) {
     // A page that does not read keeps nobody else waiting: it is dropped.
     Drop();
     return;
@@ -679,6 +680,8 @@ void Session::OnReaped(int status) {
 
 void Session::TryFinish() {
   if (finished_ || !screenEof_ || !resultsEof_ || !reaped_) return;
+  // The server lets go of the session below; it lives until this call is done with it.
+  const auto self = shared_from_this();
   finished_ = true;
   idle_.cancel();
   beast::error_code ignored;
@@ -690,7 +693,7 @@ void Session::TryFinish() {
     // whole.
     while (!resultsText_.empty() && (resultsText_.back() == '\n' || resultsText_.back() == ' '))
       resultsText_.pop_back();
-    const bool ended = (status_ == 0 || status_ == 4) && !resultsText_.empty();
+    const bool ended = (status_ == 0 || status_ == kRunCancelled) && !resultsText_.empty();
     if (ended && !server_.Options().resultsDir.empty()) {
       const std::string path = server_.Options().resultsDir + "/" + id_ + ".json";
       std::string why;
@@ -698,7 +701,11 @@ void Session::TryFinish() {
         std::fprintf(stderr, "velbrick: the results of session %s cannot be written to %s: %s\n",
                      id_.c_str(), path.c_str(), why.c_str());
     }
-    Send(ResultsMessage(id_, ended ? &resultsText_ : nullptr, status_));
+    // The results, escaped, may be larger than the screen's bound; they are the session's last
+    // message and are let through above the screen updates still waiting.
+    std::string message = ResultsMessage(id_, ended ? &resultsText_ : nullptr, status_);
+    const std::size_t limit = kMaxQueuedScreen + message.size();
+    Send(std::move(message), limit);
     Close(websocket::close_code::normal, "ended");
   }
   server_.Finished(*this);

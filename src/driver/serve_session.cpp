@@ -103,7 +103,11 @@ bool StartSessionChild(const std::string& exe, const ServeOptions& options, Sess
       ::_exit(127);
     if (screen[1] == kScreenFd) ::fcntl(kScreenFd, F_SETFD, 0);
     // Nothing else of the server's (its sockets, other sessions' pipes) reaches the dialogue.
-    ::close_range(kScreenFd + 1, ~0U, 0);
+    if (::close_range(kScreenFd + 1, ~0U, 0) != 0) {
+      // A kernel without close_range: one descriptor at a time.
+      const long last = ::sysconf(_SC_OPEN_MAX);
+      for (long fd = kScreenFd + 1; fd < (last > 0 ? last : 1024); ++fd) ::close(static_cast<int>(fd));
+    }
     // The server's signal dispositions and mask are its own: the dialogue installs its own.
     sigset_t none;
     sigemptyset(&none);
