@@ -20,15 +20,17 @@
 #include "lists/gen_list.h"
 #include "platform/video_output.h"
 #include "support/keyboard_ops.h"
+#include "support/keys.h"
 #include "text/strings.h"
 
 namespace driver {
 
 namespace {
 
-// No key of the keyboard has this code: the dialogue read a key, and the function keys are
-// to ask the line that stands for it.
-constexpr std::uint16_t kAskKey = 510;
+// The dialogue read a key, and the function keys are to ask the line that stands for it. No
+// mouse report comes in the line mode, so the mouse key's code, which every key set of the
+// dialogue lets through, stands for that.
+constexpr std::uint16_t kAskKey = support::key::kMouse;
 
 struct Linear {
   frames::FrameRecord* frm = nullptr;

@@ -34,6 +34,8 @@ std::string ReadLinearLine() {
     const std::uint32_t n = platform::ReadConsoleLine(buf, sizeof buf);
     line.append(buf, n);
     if (!line.empty() && line.back() == '\n') break;
+    // A piece shorter than the buffer without its line end is the input's last line.
+    if (n < sizeof buf) break;
   }
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   // A control character typed into an answer would end up in a field: it is a blank there.

@@ -35,7 +35,7 @@ using Name = text::Chars<81>;
 // Is name a frame stored in the output display file? The version record is a record of the
 // file, but no frame: it is not offered, shown, run or deleted as one.
 bool IsStoredFrame(text::CharsView name) {
-  return !text::Equal(name, frames::kVersionRecord) && frames::FrameExists(state.displayFile, name);
+  return frames::FrameExists(state.displayFile, name);
 }
 
 // The frame name asked with "FramePrompt", offered as the last frame name; it becomes the last

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "frames/display_file.h"
 #include "frames/frame_layout.h"
 #include "frames/frame_stack.h"
 #include "platform/memory.h"
@@ -96,6 +97,8 @@ bool FrameExists(files::RecordFile file, text::CharsView name) {
   text::Chars<256> wide(name);
   text::CompressBlanks(wide);
   text::Assign(wide, squeezed);
+  // The file's version record is stored beside the frames but is none.
+  if (text::Equal(squeezed, kVersionRecord)) return false;
   std::int32_t position = 0;
   std::uint16_t used = 0, capacity = 0;
   return files::FindRecord(file, squeezed, position, used, capacity);

@@ -34,7 +34,8 @@ cmp -s RO.DSP RO.kept || fail "the read-only display file was changed"
 [ ! -e MISSING.EDT ] || fail "a source was made for a missing one"
 
 
-# The run-time's names: a display file that is a directory or is not there.
+# The run-time's names: a display file that is a directory or is not there, and the version
+# record, which is stored beside the frames but is none.
 mkdir -p DIR.DSP
 while IFS='|' read -r args want; do
   # shellcheck disable=SC2086
@@ -46,6 +47,7 @@ done <<CASES
 --run NOSUCH MENU|velbrick: NOSUCH.DSP cannot be opened as a display file: not found.
 --check DIR.DSP|velbrick: DIR.DSP cannot be opened as a display file: is a directory.
 --picture NOSUCH.DSP MENU x.svg|velbrick: NOSUCH.DSP cannot be opened as a display file: not found.
+--run RO.DSP RepVers|velbrick: RepVers is not a frame in file RO.DSP.
 CASES
 
 echo "file errors: all passed"

@@ -121,3 +121,8 @@ expect_status 3
 grep -qF "Keyboard input ended." err || fail "the end of input: $(cat err)"
 [ -e res.json ] && fail "a run ended by the input wrote results"
 true
+
+# The input's last answer without its line end is an answer all the same, as at the console.
+answer '!'
+expect_status 4
+grep -q '"ended": "cancelled"' res.json || fail "the last answer without its line end was lost: $(cat err)"
