@@ -24,8 +24,6 @@ namespace driver {
 
 namespace {
 
-constexpr support::ResultCode kFileNotFound = 2;
-constexpr support::ResultCode kPathNotFound = 3;
 
 bool HasSeparator(text::CharsView line) {
   const std::size_t n = line.Len();
@@ -87,11 +85,9 @@ support::ResultCode WhyNotOpened(text::CharsView name, support::ResultCode searc
   support::FileHandle h = 0;
   const support::ResultCode code = support::OpenFile(h, name);
   if (code == support::kOk) support::CloseFile(h);
-  return code == kFileNotFound || code == kPathNotFound || code == support::kOk ? searched : code;
+  return support::IsMissingFile(code) || code == support::kOk ? searched : code;
 }
 
-// Does the code say the file is not there (rather than there but unreadable)?
-bool Missing(support::ResultCode code) { return code == kFileNotFound || code == kPathNotFound; }
 
 text::CharsView LineView(const std::vector<char>& bytes) {
   return bytes.empty() ? text::CharsView("", 0) : text::CharsView(bytes.data(), bytes.size());
@@ -149,7 +145,7 @@ bool OpenSource() {
     // A file that is there but cannot be read is not replaced by a new one; and a new source
     // is offered only to someone at a terminal, who can then write it: a script that names a
     // missing source has failed.
-    if (!Missing(code) || !platform::IsTerminal(support::kStdIn)) platform::Exit(kExitFailed);
+    if (!support::IsMissingFile(code) || !platform::IsTerminal(support::kStdIn)) platform::Exit(kExitFailed);
     if (AskYes("CreateQ")) {
       lists::DisposeList(state.source);
       if (lists::IsList(state.frameLines))

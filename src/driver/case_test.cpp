@@ -25,6 +25,7 @@
 #include "driver/run_results.h"
 #include "driver/start_up.h"
 #include "frames/frame_run.h"
+#include "platform/file_replace.h"
 #include "platform/keyboard.h"
 #include "platform/bios_video.h"
 #include "platform/video_output.h"
@@ -111,10 +112,9 @@ void CheckScreen(const CaseStep& step) {
       GoldenScreen(platform::VideoMemory(), platform::VideoColumns(), platform::VideoRows());
   const std::string path = run.golden + "/" + step.name + ".txt";
   if (run.update) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << shown;
-    out.close();
-    if (!out) Fail(step, path + " cannot be written: " + std::strerror(errno));
+    // Written whole or not at all: a golden screen is never left half written.
+    std::string why;
+    if (!platform::ReplaceFile(path.c_str(), shown, why)) Fail(step, path + " cannot be written: " + why);
     ++run.written;
     return;
   }

@@ -23,11 +23,7 @@ namespace driver {
 
 namespace {
 
-constexpr support::ResultCode kFileNotFound = 2;
-constexpr support::ResultCode kPathNotFound = 3;
 
-// Does the code say there is no such file (rather than one that cannot be read)?
-bool Missing(support::ResultCode code) { return code == kFileNotFound || code == kPathNotFound; }
 
 // Reads the named file whole into l; tabs are expanded as the compiler expects them.
 support::ResultCode ReadWhole(text::CharsView name, lists::List& l, bool& tabExpanded,
@@ -111,7 +107,7 @@ bool OpenWorkbenchSource() {
               Counted(CountFrames(state.source), "frame") + ".");
       return true;
     }
-    if (!Missing(code)) {
+    if (!support::IsMissingFile(code)) {
       ShowMessageFrame("FileError");
       continue;
     }

@@ -22,9 +22,14 @@ inline constexpr FileHandle kStdOut = 1;
 inline constexpr FileHandle kStdErr = 2;
 
 inline constexpr ResultCode kOk = 0;
+inline constexpr ResultCode kFileNotFound = 2;
+inline constexpr ResultCode kPathNotFound = 3;
 inline constexpr ResultCode kNotEnoughMemory = 8;
 inline constexpr ResultCode kPartialRead = 19;  // nothing at all was read
 inline constexpr ResultCode kEndOfFile = 20;    // some, but fewer bytes than asked, were read
+
+// Does the code say there is no such file (rather than one that is there but cannot be opened)?
+inline bool IsMissingFile(ResultCode code) { return code == kFileNotFound || code == kPathNotFound; }
 
 // Seek modes of SeekFile.
 inline constexpr std::uint8_t kFromStart = 0;

@@ -10,8 +10,6 @@ namespace support {
 
 namespace {
 
-constexpr ResultCode kFileNotFound = 2;
-constexpr ResultCode kPathNotFound = 3;
 constexpr std::size_t kNameCapacity = 256;
 
 }  // namespace
