@@ -72,7 +72,7 @@ void EchoLines(lists::List lines) {
     lists::GetElmtAddr(lines, i, addr, size, kind);
     if (addr == 0 || kind != lists::kString) continue;
     const char* p = static_cast<const char*>(platform::Ptr(addr));
-    platform::EchoMessageLine(p, strnlen(p, size));
+    platform::EchoMessageLine(p, strnlen(p, size), true);
   }
 }
 

@@ -261,9 +261,13 @@ bool echoAlways = false;
 
 void EchoMessagesAlways(bool on) { echoAlways = on; }
 
-void EchoMessageLine(const char* text, std::size_t len) {
-  // Also where the terminal shows only part of the screen: the box may be out of sight.
-  if (!echoAlways && !VideoHeadless() && !TerminalTooSmall()) return;
+void EchoMessageLine(const char* text, std::size_t len, bool textWindow) {
+  if (echoAlways) {
+    if (textWindow) return;
+  } else if (!VideoHeadless() && !TerminalTooSmall()) {
+    // Also where the terminal shows only part of the screen: the box may be out of sight.
+    return;
+  }
   std::string line;
   for (std::size_t i = 0; i < len && text[i] != 0; ++i) {
     char buf[4];

@@ -34,10 +34,12 @@ bool VideoHeadless();
 bool HoldConsoleOutput(int fd, const char* data, std::size_t len);
 
 // A line of a message box, written to standard error in headless runs so that logs show it,
-// and when the terminal is smaller than the screen, which may hide the box.
-void EchoMessageLine(const char* text, std::size_t len);
-// With on, message box lines go to standard error in every run, for a dialogue whose screen is
-// never shown (the line dialogue); InitVideoOutput turns it off.
+// and when the terminal is smaller than the screen, which may hide the box. textWindow: the
+// line is a frame's text window's rather than a message box's.
+void EchoMessageLine(const char* text, std::size_t len, bool textWindow = false);
+// With on, for a dialogue whose screen is never shown (the line dialogue): message box lines go
+// to standard error in every run, and text windows' lines in none, since that dialogue writes
+// their text itself. InitVideoOutput turns it off.
 void EchoMessagesAlways(bool on);
 // Is there a terminal, and is it smaller than the screen?
 bool TerminalTooSmall();

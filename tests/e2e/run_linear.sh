@@ -126,3 +126,10 @@ true
 answer '!'
 expect_status 4
 grep -q '"ended": "cancelled"' res.json || fail "the last answer without its line end was lost: $(cat err)"
+
+# A message window's text is one line of the dialogue's output, and only there: standard error
+# does not say it again.
+answer 'n\n\n\n.\nCy\n.\n\nq\n'
+expect_status 0
+says 'This field must be filled in.'
+! grep -qF 'must be filled in' err || fail "the message window's text went to standard error as well: $(cat err)"
