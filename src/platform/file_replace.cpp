@@ -115,7 +115,8 @@ bool ReplaceFile(const char* path, const std::string& bytes, std::string& why) {
     ::unlink(temp.data());
     return false;
   }
-  // The new name is durable only once its directory is.
+  // The new name is durable only once its directory is. The file has its name by now, so a
+  // directory that cannot be synced does not make the write a failure.
   const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
