@@ -90,14 +90,17 @@ struct LinkWarnings {
     const auto it = self->firstLines.find(name);
     Warn(it == self->firstLines.end() ? 1 : it->second, name + ": " + Text(text));
   }
+  // Only the names that the frames of this run leave unanswered are looked for among the
+  // file's records: a file grown over many runs holds far more frames than a run names.
   void Run(files::RecordFile file) {
-    const std::uint16_t entries = frames::Count(file->index);
+    const std::uint16_t entries = checker.GatherUnknown() == 0 ? 0 : frames::Count(file->index);
     for (std::uint32_t i = 1; i <= entries; ++i) {
       files::IndexEntry e;
       std::int16_t kind = 0;
       lists::GetElmt(file->index, i, &e, sizeof e, kind);
-      checker.AddKnown(text::Chars<files::kRecordNameLength>(
-          text::CharsView(e.name, files::kRecordNameLength)));
+      const text::Chars<files::kRecordNameLength> name(
+          text::CharsView(e.name, files::kRecordNameLength));
+      if (checker.IsUnknown(name)) checker.AddKnown(name);
     }
     checker.Report(text::CharsView("", 0), Found, this);
   }

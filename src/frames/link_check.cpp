@@ -100,6 +100,7 @@ std::string Text(text::CharsView s) { return Name(s.data, s.Len()); }
 struct LinkChecker::State {
   std::map<std::string, StoredFrame> frames;  // the frames whose names are checked
   std::set<std::string> known;                // every frame there is
+  std::set<std::string> unknown;              // named by a frame, not known (GatherUnknown)
   LinkFindingProc report = nullptr;
   void* context = nullptr;
   std::size_t findings = 0;
@@ -151,6 +152,19 @@ void LinkChecker::AddFrame(text::CharsView name, lists::List root) {
 }
 
 void LinkChecker::AddKnown(text::CharsView name) { state_->known.insert(Text(name)); }
+
+std::size_t LinkChecker::GatherUnknown() {
+  State& check = *state_;
+  check.unknown.clear();
+  for (const auto& [name, frame] : check.frames)
+    for (const Edge& e : frame.edges)
+      if (!check.IsFrame(e.target)) check.unknown.insert(e.target);
+  return check.unknown.size();
+}
+
+bool LinkChecker::IsUnknown(text::CharsView name) const {
+  return !state_->unknown.empty() && state_->unknown.count(Text(name)) != 0;
+}
 
 std::size_t LinkChecker::Report(text::CharsView entry, LinkFindingProc report, void* context) {
   State& check = *state_;
