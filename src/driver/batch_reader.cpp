@@ -223,11 +223,13 @@ bool NextSourceFrame(SourceReader& reader, lists::List& frameLines, std::uint32_
   firstLine = number;
   std::uint16_t count = 0;
   std::uint32_t bytes = 0;
+  bool tabs = false;  // the search of every line for tabs is left out for a frame without one
   do {
     if (count < 65535 && bytes < kFrameKeepBytes) {
       lists::InsertBlock(line.data(), static_cast<std::uint16_t>(line.size()), lists::kString,
                          frameLines, ++count);
       bytes += static_cast<std::uint32_t>(line.size());
+      tabs = tabs || line.find('\t') != std::string::npos;
     }
     if (!reader.NextLine(line, number)) break;
     if (IsFrameStart(view(), start)) {
@@ -236,7 +238,7 @@ bool NextSourceFrame(SourceReader& reader, lists::List& frameLines, std::uint32_
     }
   } while (true);
   bool changed = false;
-  lists::DetabText(frameLines, changed);
+  if (tabs) lists::DetabText(frameLines, changed);
   tabExpanded = tabExpanded || changed;
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "driver/batch_reader.h"
 #include "driver/source_reader_fixture.h"
+#include "lists/gen_list.h"
 #include "lists/list_stack.h"
 
 namespace {
@@ -99,6 +100,40 @@ TEST(BatchReaderEdges, AFramesLinesAreKeptUpToTheirLimits) {
     ASSERT_TRUE(driver::NextSourceFrame(r, frame, first, tabs));
     EXPECT_EQ(first, c.lines + 2) << c.lines << " of " << c.length;
     EXPECT_EQ(lists::ListLength(frame), 2u);
+    lists::DisposeList(frame);
+  }
+}
+
+// A frame's tabs are expanded wherever its lines hold them, and a frame without any is left
+// as read and said to have none.
+TEST(BatchReaderEdges, TabsAreExpandedInWhicheverLineHoldsThem) {
+  lists::InitListStack(64 * 1024);
+  struct Case {
+    std::string frame;           // after the header line ":F"
+    std::string second, third;   // the frame's lines 2 and 3 as kept
+    bool tabs;
+  } cases[] = {
+      {"a\tb\nc\n", "a       b", "c", true},
+      {"a\nb\tc\n", "a", "b       c", true},
+      {"a\nb\n", "a", "b", false},
+      {std::string("a\0\tb\nc\n", 7), "a", "c", false},  // the tab past the 0 byte is not the string's
+  };
+  for (const Case& c : cases) {
+    Bytes b{":F\n" + c.frame, 0, 4096};
+    driver::SourceReader r;
+    ASSERT_EQ(r.Start(driver::ByteSource{Read, Rewind, &b}, Warning), support::kOk);
+    lists::List frame = 0;
+    std::uint32_t first = 0;
+    bool tabs = false;
+    ASSERT_TRUE(driver::NextSourceFrame(r, frame, first, tabs));
+    ASSERT_EQ(lists::ListLength(frame), 3u);
+    char line[64];
+    std::int16_t kind = 0;
+    lists::GetElmt(frame, 2, line, sizeof line, kind);
+    EXPECT_EQ(std::string(line), c.second) << c.second;
+    lists::GetElmt(frame, 3, line, sizeof line, kind);
+    EXPECT_EQ(std::string(line), c.third) << c.third;
+    EXPECT_EQ(tabs, c.tabs) << c.second;
     lists::DisposeList(frame);
   }
 }
