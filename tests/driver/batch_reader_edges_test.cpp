@@ -138,4 +138,47 @@ TEST(BatchReaderEdges, TabsAreExpandedInWhicheverLineHoldsThem) {
   }
 }
 
+// One list carries frame after frame: each frame's lines are exactly its own, element by
+// element as a new list would hold them (the characters up to a 0 byte and a 0 byte), whether
+// a line is as long as the one before it in that place, shorter or longer, and whether the
+// frame has more lines than the one before or fewer.
+TEST(BatchReaderEdges, EachFrameHoldsItsOwnLinesWhateverTheFrameBeforeHeld) {
+  lists::InitListStack(64 * 1024);
+  const std::vector<std::vector<std::string>> frames = {
+      {":A", "aaa", "bbbb", "cc"},
+      {":B", "xyz", "b", "cccccc", "one more", "and another"},
+      {":C", "q"},
+      {":D", std::string("a\0b", 3), "zz"},
+      {":E", "x", std::string("z\0", 2), "", "last"},
+      {":F"},
+  };
+  std::string data;
+  for (const auto& f : frames)
+    for (const std::string& line : f) data += line + "\n";
+  Bytes b{data, 0, 4096};
+  driver::SourceReader r;
+  ASSERT_EQ(r.Start(driver::ByteSource{Read, Rewind, &b}, Warning), support::kOk);
+  lists::List frame = 0;
+  std::uint32_t first = 0;
+  bool tabs = false;
+  for (const auto& f : frames) {
+    ASSERT_TRUE(driver::NextSourceFrame(r, frame, first, tabs)) << f[0];
+    ASSERT_EQ(lists::ListLength(frame), f.size()) << f[0];
+    for (std::uint16_t i = 1; i <= f.size(); ++i) {
+      const std::string want = f[i - 1].substr(0, f[i - 1].find('\0'));
+      platform::Address addr = 0;
+      std::uint16_t size = 0;
+      std::int16_t kind = 0;
+      lists::GetElmtAddr(frame, i, addr, size, kind);
+      EXPECT_EQ(kind, lists::kString) << f[0] << " line " << i;
+      EXPECT_EQ(size, want.size() + 1) << f[0] << " line " << i;
+      EXPECT_EQ(std::string(lists::StringElementText(frame, i)), want) << f[0] << " line " << i;
+    }
+  }
+  EXPECT_FALSE(driver::NextSourceFrame(r, frame, first, tabs));
+  EXPECT_TRUE(lists::IsList(frame));
+  EXPECT_EQ(lists::ListLength(frame), 0u);
+  lists::DisposeList(frame);
+}
+
 }  // namespace
