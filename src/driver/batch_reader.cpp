@@ -71,7 +71,14 @@ support::ResultCode SourceReader::Start(const ByteSource& source, SourceWarningP
     error_ = source_.read(source_.context, buffer_.data(), kBufferSize, got);
     if (error_ != support::kOk) return error_;
     if (got == 0) break;
-    for (std::uint16_t i = 0; i < got && check.valid; ++i) check.Feed(static_cast<unsigned char>(buffer_[i]));
+    for (std::uint16_t i = 0; i < got && check.valid; ++i) {
+      // Between characters, eight bytes at a time while they are ASCII.
+      for (std::uint64_t word; check.need == 0 && i + 8 <= got; i += 8) {
+        std::memcpy(&word, buffer_.data() + i, 8);
+        if ((word & 0x8080808080808080u) != 0) break;
+      }
+      if (i < got) check.Feed(static_cast<unsigned char>(buffer_[i]));
+    }
     total += got;
     last = buffer_[got - 1];
   }
