@@ -1,7 +1,7 @@
 // The output display file of batch compilation, storing frames, compile errors.
 #include "driver/batch_output.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -196,7 +196,7 @@ void WriteDiagnostic(Diagnostic kind, std::uint32_t line, text::CharsView text) 
   if (line > 0) {
     char number[16];
     out += ':';
-    out.append(number, static_cast<std::size_t>(std::snprintf(number, sizeof number, "%u", line)));
+    out.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, line).ptr - number));
   }
   out += kind == kError ? ": error: " : ": warning: ";
   // One write for the whole line: a source with many warnings would otherwise make three
