@@ -71,6 +71,11 @@ struct Heap {
   // The node of the large block removed last: a split or merge that leaves a large block
   // moves it back in, without the host's allocator, at the end when the block is the largest.
   std::set<LargeBlock>::node_type spareLarge;
+  // The large block inserted, found or changed last (when recent is true): the next change
+  // is most often to the same block (the heap's end carved, a run of releases joining one
+  // block), which then needs no search of the set.
+  std::set<LargeBlock>::iterator recent;
+  bool haveRecent = false;
   std::uint64_t freeParas = 0;
 };
 
@@ -186,11 +191,12 @@ VB_HOT void AddFree(std::uint32_t para, std::uint32_t n) {
     heap.smallUsed[n / 64] |= std::uint64_t{1} << (n % 64);
   } else {
     if (heap.spareLarge.empty()) {
-      heap.large.insert(LargeBlock{n, start});
+      heap.recent = heap.large.insert(LargeBlock{n, start}).first;
     } else {
       heap.spareLarge.value() = {n, start};
-      heap.large.insert(heap.large.end(), std::move(heap.spareLarge));
+      heap.recent = heap.large.insert(heap.large.end(), std::move(heap.spareLarge));
     }
+    heap.haveRecent = true;
   }
   WriteHead(para, h);
   WriteFoot(para + n - 1, n);
@@ -208,6 +214,7 @@ VB_HOT void RemoveFree(std::uint32_t para, const FreeHead& h) {
     }
     SetPrev(h.next, h.prev);
   } else {
+    heap.haveRecent = false;
     heap.spareLarge = heap.large.extract({h.paras, start});
   }
   heap.freeParas -= h.paras;
@@ -217,8 +224,12 @@ VB_HOT void RemoveFree(std::uint32_t para, const FreeHead& h) {
 // place in the set; FALSE (and nothing changed) when its new key would leave its place there.
 bool MoveLargeInPlace(std::uint32_t para, std::uint32_t paras, std::uint32_t newPara,
                       std::uint32_t newParas) {
-  const auto it = heap.large.find({paras, para * kParagraph});
+  const bool recent = heap.haveRecent && heap.recent->paras == paras &&
+                      heap.recent->start == para * kParagraph;
+  const auto it = recent ? heap.recent : heap.large.find({paras, para * kParagraph});
   if (it == heap.large.end()) return false;
+  heap.recent = it;
+  heap.haveRecent = true;
   const LargeBlock key{newParas, newPara * kParagraph};
   if (it != heap.large.begin() && !(*std::prev(it) < key)) return false;
   if (const auto next = std::next(it); next != heap.large.end() && !(key < *next)) return false;
@@ -380,6 +391,8 @@ bool DosAlloc(Address& a, std::uint32_t size) {
       return false;
     }
     start = fit->start;
+    heap.recent = fit;
+    heap.haveRecent = true;
   }
   const std::uint32_t para = start / kParagraph;
   const FreeHead h = ReadHead(para);
