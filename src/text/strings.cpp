@@ -152,8 +152,6 @@ bool IsBlank(CharsView s) {
   return true;
 }
 
-char UpCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
 void Caps(CharsRef s) {
   const std::size_t n = s.Len();
   for (std::size_t i = 0; i < n; ++i) s.data[i] = UpCase(s.data[i]);
