@@ -66,6 +66,8 @@ std::vector<std::string> PlainLines(std::string text) {
   for (std::string& l : lines) {
     if (l.size() > driver::kLongestSourceLine) l.resize(driver::kLongestSourceLine);
   }
+  // A byte-order mark before the first line is no character of it.
+  if (!lines.empty() && lines[0].compare(0, 3, "\xEF\xBB\xBF") == 0) lines[0].erase(0, 3);
   return lines;
 }
 
@@ -167,6 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string& line = want[first + i - 2];
       const std::string w = line.substr(0, line.find('\0'));  // a string ends at a 0 byte
       const std::string got = Element(frame, i);
+      // A line without tabs is held as a new element would hold it: its characters and a 0
+      // byte, nothing more (the expansion of tabs rewrites a line in place).
+      platform::Address at = 0;
+      std::uint16_t held = 0;
+      std::int16_t heldKind = 0;
+      lists::GetElmtAddr(frame, i, at, held, heldKind);
+      if (w.find('\t') == std::string::npos && held != got.size() + 1) std::abort();
       bytes += static_cast<std::uint32_t>(line.size());
       if (isStart(first + i - 1, kind) != (i == 1)) std::abort();
       // Tabs are expanded; every other line is kept byte for byte.
