@@ -3,6 +3,7 @@
 // every digit and cannot be left, a REQUIRED string counts as filled and the results keep the
 // underscores. The compiler accepts such text (it may be meant) but says what it does.
 #include <string>
+#include <string_view>
 
 #include "compiler/compiler.h"
 #include "compiler/compiler_state.h"
@@ -14,7 +15,7 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Digits from i on; true when at least one came.
-bool Digits(const std::string& s, std::size_t& i) {
+bool Digits(std::string_view s, std::size_t& i) {
   const std::size_t from = i;
   while (i < s.size() && IsDigit(s[i])) ++i;
   return i > from;
@@ -22,7 +23,7 @@ bool Digits(const std::string& s, std::size_t& i) {
 
 // A number as it is written for an INTEGER field (a sign and digits) or a REAL one (also a
 // point with digits on either side, and an exponent after "E").
-bool IsNumber(const std::string& s, bool real) {
+bool IsNumber(std::string_view s, bool real) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
   bool digits = Digits(s, i);
@@ -40,22 +41,22 @@ bool IsNumber(const std::string& s, bool real) {
 }
 
 // One character, not a blank, written at least twice and nothing else.
-bool IsRepeated(const std::string& s) {
-  return s.size() >= 2 && s.find_first_not_of(s[0]) == std::string::npos;
+bool IsRepeated(std::string_view s) {
+  return s.size() >= 2 && s.find_first_not_of(s[0]) == std::string_view::npos;
 }
 
-std::string Trimmed(text::CharsView text) {
+std::string_view Trimmed(text::CharsView text) {
   std::size_t first = 0, end = text.Len();
   while (first < end && text.data[first] == ' ') ++first;
   while (end > first && text.data[end - 1] == ' ') --end;
-  return std::string(text.data + first, end - first);
+  return std::string_view(text.data + first, end - first);
 }
 
 }  // namespace
 
 void CheckFieldText(const format::FieldRecord& record, text::CharsView text) {
   if (CompileWarning == nullptr) return;
-  const std::string value = Trimmed(text);
+  const std::string_view value = Trimmed(text);
   if (value.empty()) return;
   const char* why = nullptr;
   switch (record.kind) {
@@ -81,9 +82,10 @@ void CheckFieldText(const format::FieldRecord& record, text::CharsView text) {
   static constexpr char kRest[] =
       "; the text between the field marks is the field's initial value, and blanks make an "
       "empty field";
-  // Built in one buffer: a source of many frames gives a warning for every such field.
-  std::string message;
-  message.reserve(64 + nameLength + value.size() + sizeof kRest);
+  // Built in one buffer, kept from warning to warning: a source of many frames gives one for
+  // every such field.
+  static std::string message;
+  message.clear();
   message += "field ";
   if (nameLength == 0) message += "''"; else message.append(record.name, nameLength);
   message += ": its text \"";
