@@ -392,14 +392,15 @@ void InsertBlock(const void* data, std::uint16_t size, std::int16_t kind, List l
     Report("GenList ref. out of range");
     return;
   }
-  if (!storage::DosAvail(kNodeSize)) {
+  // The allocator leaves the address 0 when there is no room: no question asked first.
+  Address a = 0;
+  storage::DosAlloc(a, kNodeSize);
+  if (a == 0) {
     storage::VDeallocate(store, n);
     ListStatus = kListNoMemory;
     Report("Lack Memory");
     return;
   }
-  Address a = 0;
-  storage::DosAlloc(a, kNodeSize);
   Node& node = *N(a);
   node = Node{0, n, 0, 0, kind, store};
   if (h.count == 0) {
