@@ -39,6 +39,13 @@ int CompareNames(text::CharsView a, text::CharsView b) {
                        text::CharsView(b.data, std::min<std::size_t>(b.cap, kRecordNameLength)));
 }
 
+// Equal arrays hold equal names, which is the common answer and costs one comparison of 20
+// bytes; arrays that differ may still hold equal names (bytes behind the end), which the
+// comparison of the strings decides.
+bool SameName(const text::Chars<kRecordNameLength>& a, const text::Chars<kRecordNameLength>& b) {
+  return std::memcmp(a.s, b.s, kRecordNameLength) == 0 || text::Equal(a, b);
+}
+
 IndexEntry Entry(text::CharsView name, std::int32_t position, std::uint16_t used,
                  std::uint16_t capacity) {
   IndexEntry e;
@@ -143,6 +150,15 @@ struct StoredCopy {
 bool Find(RecordFile f, const text::Chars<kRecordNameLength>& name, StoredCopy& s) {
   text::Chars<kRecordNameLength + 1> key(name);
   s.found = FindRecord(f, key, s.position, s.used, s.capacity);
+  s.entryPos = lists::CurrentIndex(f->index);
+  return s.found;
+}
+
+// The same for a record about to be stored: for a name the index does not hold, the insert of
+// its entry places the cursor, so that the search need not leave it where the list's would.
+bool FindToStore(RecordFile f, const text::Chars<kRecordNameLength>& name, StoredCopy& s) {
+  text::Chars<kRecordNameLength + 1> key(name);
+  s.found = FindRecordToStore(f, key, s.position, s.used, s.capacity);
   s.entryPos = lists::CurrentIndex(f->index);
   return s.found;
 }
@@ -266,9 +282,9 @@ bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, st
 // does not hold gets the template at once, and fresh tells that it did.
 void MakeCurrent(RecordFile& f, const text::Chars<kRecordNameLength>& name, bool& fresh) {
   fresh = false;
-  if (text::Equal(name, f->currentName)) return;
+  if (SameName(name, f->currentName)) return;
   StoredCopy stored;
-  if (!Find(f, name, stored)) {
+  if (!FindToStore(f, name, stored)) {
     ExpectIndexInsert(f, stored.capacity);  // its entry's neighbours come in during the copy
     MakeTemplateCurrent(f, name);
     fresh = true;
@@ -423,12 +439,12 @@ bool PutFieldBlock(RecordFile& f, text::CharsView recordName, text::CharsView pa
 bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   if (!CheckRecordFile(f)) return false;
   text::Chars<kRecordNameLength> name = NormaliseName(recordName);
-  if (name.Len() == 0 || !text::Equal(name, f->currentName) || !lists::IsList(f->currentRecord))
+  if (name.Len() == 0 || !SameName(name, f->currentName) || !lists::IsList(f->currentRecord))
     return false;
   std::uint16_t n = 0;
   if (!EncodeCurrent(f, name, n)) return false;
   StoredCopy old;
-  Find(f, name, old);
+  FindToStore(f, name, old);
   const bool unchanged = old.found && !f->replacesUnreadable && SameAsStored(f, n, old);
   if (!unchanged && !MarkModified(f)) return false;
   // The index changes only once the file holds the new block, so that a failed write leaves
@@ -466,7 +482,7 @@ bool DeleteRecord(RecordFile& f, text::CharsView recordName) {
   const std::uint8_t dead = kStatusOpen;
   if (!MarkModified(f) || !WriteAt(f, position + kRecordStatusOffset, &dead, 1)) return false;
   FreeEntry(f, entryPos, Entry(name, position, used, capacity));
-  if (text::Equal(name, f->currentName)) {
+  if (SameName(name, f->currentName)) {
     f->currentName = text::CharsView("", 1);
     f->replacesUnreadable = false;
   }

@@ -21,10 +21,11 @@ namespace {
 // DOS offsets stay below 2 GiB, and one write is at most 64 KiB: a writable mapping reserves
 // that much address space once, so that it never has to move.
 constexpr std::uint64_t kWritableReserve = (std::uint64_t{1} << 31) + (std::uint64_t{1} << 16);
-// The file is lengthened by an eighth of its length, at least 64 KiB and at most 4 MiB at a
-// time: a file written record by record is lengthened a few dozen times in all, and the zeros
-// that close cuts off again stay few.
-constexpr std::int64_t kLeastStep = std::int64_t{1} << 16;
+// The file is lengthened by an eighth of its length, at least 256 KiB and at most 4 MiB at a
+// time: a file written record by record is lengthened a few dozen times in all (a small one
+// once or twice, where each step costs a write call and the faults of its pages), and the
+// zeros that close cuts off again stay few.
+constexpr std::int64_t kLeastStep = std::int64_t{1} << 18;
 constexpr std::int64_t kLargestStep = std::int64_t{1} << 22;
 constexpr std::int64_t kLengthenAlign = std::int64_t{1} << 16;
 
