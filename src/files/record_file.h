@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "format/index_entry_record.h"
 #include "lists/gen_list.h"
@@ -52,6 +53,14 @@ struct RecordFileDesc {
   // elsewhere, never over the old one.
   bool replacesUnreadable = false;
   IndexArray* fast = nullptr;
+  // A whole record of one value (no sub-list) given for a name the file does not hold, in a
+  // file without a structure: the value's bytes (a string's up to its 0 byte, and that byte)
+  // wait here, with currentRecord 0, until WriteRecord writes them straight into the record's
+  // block, or GetRecord makes them the current record's one element.
+  bool held = false;
+  std::int16_t heldKind = 0;
+  text::Chars<kRecordNameLength> heldName;
+  std::vector<std::uint8_t> heldValue;
   // The file was opened or created to be written and holds the host's lock against any other
   // program writing it; closing the handle gives the lock up.
   bool locked = false;

@@ -166,6 +166,8 @@ TEST_F(RecordFileTest, AWholeRecordOfOneValueReplacesTheTemplateAlone) {
                               static_cast<std::uint16_t>(value.size())),
               c.taken)
         << c.definition;
+    // Without a structure the value waits as bytes until the record is asked for as a list.
+    ASSERT_TRUE(files::GetRecord(f, V("Ann"))) << c.definition;
     ASSERT_EQ(lists::ListLength(f->currentRecord), c.taken ? 1 : c.templateLength) << c.definition;
     if (c.taken) {
       platform::Address a = 0;
@@ -180,6 +182,60 @@ TEST_F(RecordFileTest, AWholeRecordOfOneValueReplacesTheTemplateAlone) {
     }
     files::CloseRecordFile(f);
   }
+}
+
+// In a file without a structure a whole record of one value waits as its bytes and is
+// written from them. Every kind of such value, put again before it is written, dropped for
+// another record, or stored over an older copy, gives the file the bytes of the same values
+// written from the record's list (which GetRecord makes of them).
+TEST_F(RecordFileTest, AValueHeldAsBytesIsWrittenAsFromItsList) {
+  struct Put {
+    const char* name;
+    std::int16_t kind;
+    std::string value;
+    bool write;  // WriteRecord follows
+  };
+  const std::string marked = std::string("a\xFD") + std::string(700, 'b') + "\xFD";
+  const std::vector<Put> puts = {
+      {"plain", 7, std::string(3000, 'p'), true},
+      {"marks", 7, marked, true},
+      {"\xFDname", -5, "x", true},
+      {"empty", 7, "", true},
+      {"string", lists::kString, std::string("abc\0def", 7), true},
+      {"nozero", lists::kString, "ghi", true},
+      {"nothing", lists::kString, "", true},
+      {"twice", 7, "first", false},
+      {"twice", 7, "second, longer", true},
+      {"dropped", 7, "never written", false},
+      {"plain", 7, "shorter now", true},   // over its stored copy, in place
+      {"marks", 7, marked + marked, true}, // longer: moves
+      {"huge", 7, std::string(65512, 'h'), true},  // one byte too long to be stored
+  };
+  for (bool asList : {false, true}) {
+    RecordFile f = nullptr;
+    files::CreateRecordFile(f, V(Path(asList ? "list.dsp" : "held.dsp")), V(""));
+    ASSERT_NE(f, nullptr);
+    for (const Put& p : puts) {
+      SCOPED_TRACE(testing::Message() << p.name << (asList ? " from the list" : " held"));
+      Seen().reports.clear();
+      ASSERT_TRUE(files::PutField(f, V(p.name), V("RECORD"), p.kind, p.value.data(),
+                                  static_cast<std::uint16_t>(p.value.size())));
+      if (asList) {
+        ASSERT_TRUE(files::GetRecord(f, V(p.name)));
+        ASSERT_EQ(lists::ListLength(f->currentRecord), 1);
+      }
+      if (p.write) {
+        const bool stored = files::WriteRecord(f, V(p.name));
+        EXPECT_EQ(stored, p.value.size() < 65512);
+        EXPECT_EQ(Seen().reports.empty(), stored);
+      }
+    }
+    EXPECT_EQ(Load(f, "string"), std::string("abc", 4));  // with its 0 byte
+    EXPECT_EQ(Load(f, "twice"), "second, longer");
+    EXPECT_EQ(Load(f, "dropped"), "<missing>");
+    files::CloseRecordFile(f);
+  }
+  EXPECT_EQ(Hex(dir.Take("held.dsp")), Hex(dir.Take("list.dsp")));
 }
 
 TEST_F(RecordFileTest, RewritesStayInPlaceWhenTheyFitAndMoveOtherwise) {
