@@ -35,7 +35,8 @@ struct RecordFileDesc {
   bool dirty = false;
   text::Chars<kRecordNameLength> currentName;  // "" when no record is current
   lists::List index = 0;          // kind -3 entries of 28 bytes, names descending
-  lists::List currentRecord = 0;  // values of the current record, without its name element
+  // Values of the current record, without its name element; 0 while they are held (below).
+  lists::List currentRecord = 0;
   lists::List structure = 0;      // the structure definition, without the status element
   // The reader copies a record's elements into the current record, so no block of the file's
   // bytes stays behind: these stay 0.
