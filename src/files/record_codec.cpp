@@ -197,20 +197,40 @@ std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status, text::C
   return EncodeBlockWithin(l, out, 0xFFFFFFFEu, status, name);
 }
 
+namespace {
+
+// The wrapper's begin and, for a record (status given), the element of status and name.
+void BeginBlock(BlockWriter& w, char status, text::CharsView name) {
+  w.Begin(lists::kSubList);
+  if (status == 0) return;
+  w.Begin(lists::kString);
+  w.Byte(static_cast<std::uint8_t>(status));
+  // The name is element data like any other: a byte 0FDh in it is escaped.
+  std::size_t len = text::Length(name);
+  w.Data(reinterpret_cast<const std::uint8_t*>(name.data), static_cast<std::uint16_t>(len));
+  w.Byte(0);
+  w.Marker(kEndTag);
+}
+
+}  // namespace
+
 std::uint32_t EncodeBlockWithin(lists::List l, std::uint8_t* out, std::uint32_t limit, char status,
                                 text::CharsView name) {
   BlockWriter w(out, limit);
-  w.Begin(lists::kSubList);
-  if (status != 0) {
-    w.Begin(lists::kString);
-    w.Byte(static_cast<std::uint8_t>(status));
-    // The name is element data like any other: a byte 0FDh in it is escaped.
-    std::size_t len = text::Length(name);
-    w.Data(reinterpret_cast<const std::uint8_t*>(name.data), static_cast<std::uint16_t>(len));
-    w.Byte(0);
-    w.Marker(kEndTag);
-  }
+  BeginBlock(w, status, name);
   w.Elements(l);
+  w.Marker(kEndTag);
+  return w.Length();
+}
+
+std::uint32_t EncodeValueBlockWithin(std::int16_t kind, const std::uint8_t* data, std::uint16_t n,
+                                     std::uint8_t* out, std::uint32_t limit, char status,
+                                     text::CharsView name) {
+  BlockWriter w(out, limit);
+  BeginBlock(w, status, name);
+  w.Begin(kind);
+  w.Data(data, n);
+  w.Marker(kEndTag);
   w.Marker(kEndTag);
   return w.Length();
 }

@@ -58,6 +58,11 @@ std::uint32_t EncodeBlock(lists::List l, std::uint8_t* out, char status = 0,
 // out + limit, and answers limit + 1 when the block would be longer.
 std::uint32_t EncodeBlockWithin(lists::List l, std::uint8_t* out, std::uint32_t limit, char status,
                                 text::CharsView name);
+// The block EncodeBlockWithin writes for a list whose only element holds the n bytes at data
+// of that kind (no sub-list), written from those bytes without the list.
+std::uint32_t EncodeValueBlockWithin(std::int16_t kind, const std::uint8_t* data, std::uint16_t n,
+                                     std::uint8_t* out, std::uint32_t limit, char status,
+                                     text::CharsView name);
 
 // Parses the elements written in p[0..n) into l (a live list), removing escapes. Element k
 // of every list takes the place of the element k it holds (a sub-list there is decoded over

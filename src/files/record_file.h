@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "format/index_entry_record.h"
 #include "lists/gen_list.h"
@@ -34,7 +35,8 @@ struct RecordFileDesc {
   bool dirty = false;
   text::Chars<kRecordNameLength> currentName;  // "" when no record is current
   lists::List index = 0;          // kind -3 entries of 28 bytes, names descending
-  lists::List currentRecord = 0;  // values of the current record, without its name element
+  // Values of the current record, without its name element; 0 while they are held (below).
+  lists::List currentRecord = 0;
   lists::List structure = 0;      // the structure definition, without the status element
   // The reader copies a record's elements into the current record, so no block of the file's
   // bytes stays behind: these stay 0.
@@ -52,6 +54,14 @@ struct RecordFileDesc {
   // elsewhere, never over the old one.
   bool replacesUnreadable = false;
   IndexArray* fast = nullptr;
+  // A whole record of one value (no sub-list) given for a name the file does not hold, in a
+  // file without a structure: the value's bytes (a string's up to its 0 byte, and that byte)
+  // wait here, with currentRecord 0, until WriteRecord writes them straight into the record's
+  // block, or GetRecord makes them the current record's one element.
+  bool held = false;
+  std::int16_t heldKind = 0;
+  text::Chars<kRecordNameLength> heldName;
+  std::vector<std::uint8_t> heldValue;
   // The file was opened or created to be written and holds the host's lock against any other
   // program writing it; closing the handle gives the lock up.
   bool locked = false;

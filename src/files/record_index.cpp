@@ -637,4 +637,25 @@ bool FindRecord(RecordFile f, text::CharsRef name, std::int32_t& position, std::
   return true;
 }
 
+bool FindRecordToStore(RecordFile f, text::CharsRef name, std::int32_t& position,
+                       std::uint16_t& used, std::uint16_t& capacity) {
+  if (!CheckRecordFile(f) || !lists::ListIsLive(f->index) || !NamesCompareByteWise())
+    return FindRecord(f, name, position, used, capacity);
+  const text::CharsView key = Key(name);
+  if (key.Len() == 0) return FindRecord(f, name, position, used, capacity);
+  if (!ArrayOf(f)->Matches(f->index)) f->fast->Rebuild(f->index);
+  char padded[kRecordNameLength] = {};
+  std::memcpy(padded, key.data, key.Len());
+  bool equal = false;
+  platform::Address node = 0;
+  const std::uint32_t stands = f->fast->FirstNotAbove(padded, equal, f->handle, node);
+  // A stored name is looked up as FindRecord does, so that the cursor is on its entry; the
+  // search for it costs nothing more now that the array remembers the answer.
+  if (equal) return FindRecord(f, name, position, used, capacity);
+  // Every entry before stands sorts above the name and every one from it below: the search
+  // on the list would end with stands as its insertion position.
+  capacity = static_cast<std::uint16_t>(stands);
+  return false;
+}
+
 }  // namespace files

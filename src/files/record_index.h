@@ -89,6 +89,13 @@ void DropIndexArray(RecordFile f);
 bool FindRecordOnList(RecordFile f, text::CharsRef name, std::int32_t& position,
                       std::uint16_t& used, std::uint16_t& capacity);
 
+// FindRecord for a writer that is about to store name: the same answer, but for a name the
+// index does not hold (capacity then receives its insertion position) the list's cursor is
+// left where it was instead of where the search on the list would leave it, which the insert
+// that follows places anew. That answer costs one search over the node array.
+bool FindRecordToStore(RecordFile f, text::CharsRef name, std::int32_t& position,
+                       std::uint16_t& used, std::uint16_t& capacity);
+
 // Position of the first free entry (one past the last named entry).
 std::uint16_t FirstFreeEntry(RecordFile f);
 // The free entry nearest the index's end that holds at least n bytes, looked for among the

@@ -37,6 +37,11 @@ void ForgetInUse();
 // does not hold starts as.
 void MakeTemplateCurrent(RecordFile f, const text::Chars<kRecordNameLength>& name);
 
+// TRUE while the current record is a value waiting in f->heldValue (see RecordFileDesc).
+bool HoldsValue(RecordFile f);
+// Makes a value waiting there the current record's list: FALSE when memory ran out.
+bool MakeHeldCurrent(RecordFile f);
+
 // Writes "G" at offset 10 unless the file is already marked. FALSE when that write failed.
 bool MarkModified(RecordFile f);
 

@@ -279,6 +279,7 @@ bool LockForWriting(RecordFile f) {
 }
 
 void MakeTemplateCurrent(RecordFile f, const text::Chars<kRecordNameLength>& name) {
+  f->held = false;
   lists::DisposeList(f->currentRecord);
   f->replacesUnreadable = false;
   BuildTemplate(f->structure, f->currentRecord);
@@ -323,6 +324,7 @@ bool ReadStored(RecordFile& f, const text::Chars<kRecordNameLength>& name, std::
 bool LetGoOfCurrent(RecordFile f) {
   const bool own = lists::IsRootList(f->currentRecord);
   if (!own) lists::DisposeList(f->currentRecord);
+  f->held = false;
   f->currentName = text::CharsView("", 1);
   f->replacesUnreadable = false;
   return own;
@@ -335,7 +337,7 @@ bool GetRecord(RecordFile& f, text::CharsView recordName) {
   text::Chars<kRecordNameLength> name = NormaliseName(recordName);
   // An empty name is no record, even while no record is current (current name "").
   if (name.Len() == 0) return false;
-  if (text::Equal(name, f->currentName)) return true;
+  if (text::Equal(name, f->currentName)) return MakeHeldCurrent(f);
   const bool own = LetGoOfCurrent(f);
   text::Chars<kRecordNameLength + 1> key(name);
   std::int32_t position = 0;

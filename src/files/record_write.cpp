@@ -39,6 +39,13 @@ int CompareNames(text::CharsView a, text::CharsView b) {
                        text::CharsView(b.data, std::min<std::size_t>(b.cap, kRecordNameLength)));
 }
 
+// Equal arrays hold equal names, which is the common answer and costs one comparison of 20
+// bytes; arrays that differ may still hold equal names (bytes behind the end), which the
+// comparison of the strings decides.
+bool SameName(const text::Chars<kRecordNameLength>& a, const text::Chars<kRecordNameLength>& b) {
+  return std::memcmp(a.s, b.s, kRecordNameLength) == 0 || text::Equal(a, b);
+}
+
 IndexEntry Entry(text::CharsView name, std::int32_t position, std::uint16_t used,
                  std::uint16_t capacity) {
   IndexEntry e;
@@ -118,7 +125,11 @@ void FreeEntry(RecordFile f, std::uint16_t pos, const IndexEntry& old) {
 // record too long to be stored is reported.
 bool EncodeCurrent(RecordFile f, const text::Chars<kRecordNameLength>& name, std::uint16_t& n) {
   std::uint32_t length =
-      EncodeBlockWithin(f->currentRecord, RecordScratch(), kMaxBlock, kStatusOpen, name);
+      HoldsValue(f)
+          ? EncodeValueBlockWithin(f->heldKind, f->heldValue.data(),
+                                   static_cast<std::uint16_t>(f->heldValue.size()), RecordScratch(),
+                                   kMaxBlock, kStatusOpen, name)
+          : EncodeBlockWithin(f->currentRecord, RecordScratch(), kMaxBlock, kStatusOpen, name);
   if (length > kMaxBlock) {
     std::string message(name.s, name.Len());
     message += ": record too long to be stored";
@@ -143,6 +154,15 @@ struct StoredCopy {
 bool Find(RecordFile f, const text::Chars<kRecordNameLength>& name, StoredCopy& s) {
   text::Chars<kRecordNameLength + 1> key(name);
   s.found = FindRecord(f, key, s.position, s.used, s.capacity);
+  s.entryPos = lists::CurrentIndex(f->index);
+  return s.found;
+}
+
+// The same for a record about to be stored: for a name the index does not hold, the insert of
+// its entry places the cursor, so that the search need not leave it where the list's would.
+bool FindToStore(RecordFile f, const text::Chars<kRecordNameLength>& name, StoredCopy& s) {
+  text::Chars<kRecordNameLength + 1> key(name);
+  s.found = FindRecordToStore(f, key, s.position, s.used, s.capacity);
   s.entryPos = lists::CurrentIndex(f->index);
   return s.found;
 }
@@ -266,9 +286,9 @@ bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, st
 // does not hold gets the template at once, and fresh tells that it did.
 void MakeCurrent(RecordFile& f, const text::Chars<kRecordNameLength>& name, bool& fresh) {
   fresh = false;
-  if (text::Equal(name, f->currentName)) return;
+  if (SameName(name, f->currentName)) return;
   StoredCopy stored;
-  if (!Find(f, name, stored)) {
+  if (!FindToStore(f, name, stored)) {
     ExpectIndexInsert(f, stored.capacity);  // its entry's neighbours come in during the copy
     MakeTemplateCurrent(f, name);
     fresh = true;
@@ -313,12 +333,54 @@ void Prefetch(const void* value, std::uint16_t size) {
   for (std::uint32_t at = 0; at < size; at += 64) __builtin_prefetch(p + at);
 }
 
+// A whole record of one value for a name the file does not hold, in a file without a
+// structure (whose template is an empty list), is held as the value's bytes: WriteRecord
+// writes them into the block without a list being built and taken apart again for them.
+// FALSE when the put is not of that kind; the current record is then as it was.
+bool HoldValue(RecordFile f, const text::Chars<kRecordNameLength>& name, std::int16_t kind,
+               const void* value, std::uint16_t size, text::CharsView path) {
+  if (kind == lists::kSubList || !lists::IsList(f->structure) || lists::ListLength(f->structure) != 0)
+    return false;
+  lists::List target = 0;
+  std::uint16_t pos = 0;
+  if (!ResolvePath(f->structure, 0, path, target, pos) || pos != 0) return false;
+  if (SameName(name, f->currentName)) {
+    // A value put over the current record replaces all of it; one read from the file, or
+    // made from the template, goes on as a list.
+    if (!HoldsValue(f)) return false;
+  } else {
+    StoredCopy stored;
+    if (FindToStore(f, name, stored)) return false;
+    ExpectIndexInsert(f, stored.capacity);  // its entry's neighbours come in during the copy
+    if (lists::IsList(f->currentRecord)) lists::DisposeList(f->currentRecord);
+    f->currentRecord = 0;
+    f->replacesUnreadable = false;
+    f->currentName = name;
+    f->heldName = name;
+  }
+  // A string is kept as a list keeps it: its characters up to a 0 byte, and that byte.
+  const auto* bytes = static_cast<const std::uint8_t*>(value);
+  std::size_t n = size;
+  if (kind == lists::kString) {
+    const void* zero = std::memchr(bytes, 0, size);
+    n = std::min<std::size_t>(zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes) : size, 65534);
+  }
+  f->heldValue.assign(bytes, bytes + n);
+  if (kind == lists::kString) f->heldValue.push_back(0);
+  f->heldKind = kind;
+  f->held = true;
+  return true;
+}
+
 bool PutValue(RecordFile& f, text::CharsView recordName, text::CharsView path, std::int16_t kind,
               const void* value, std::uint16_t size) {
   if (!CheckRecordFile(f)) return false;
   Prefetch(value, size);
   text::Chars<kRecordNameLength> name = NormaliseName(recordName);
   if (name.Len() == 0) return false;
+  if (HoldValue(f, name, kind, value, size, path)) return true;
+  // Any other put works on the current record's list.
+  if (HoldsValue(f) && SameName(name, f->currentName) && !MakeHeldCurrent(f)) return false;
   bool fresh = false;
   MakeCurrent(f, name, fresh);
   lists::List target = 0;
@@ -354,6 +416,21 @@ void InitRecordFile() {
 }
 
 bool NamesCompareByteWise() { return NameCompare == CompareNames; }
+
+bool HoldsValue(RecordFile f) {
+  return f->held && f->currentRecord == 0 && f->currentName.s[0] != 0 &&
+         SameName(f->heldName, f->currentName);
+}
+
+bool MakeHeldCurrent(RecordFile f) {
+  if (!HoldsValue(f)) return true;
+  f->held = false;
+  BuildTemplate(f->structure, f->currentRecord);  // an empty list: the structure has no fields
+  if (!lists::IsList(f->currentRecord)) return false;
+  lists::InsertBlock(f->heldValue.data(), static_cast<std::uint16_t>(f->heldValue.size()),
+                     f->heldKind, f->currentRecord, 1);
+  return lists::ListStatus == lists::kListOk;
+}
 
 bool CheckRecordFile(RecordFile f) {
   if (f != nullptr && f->magic == kRecordFileMagic) return true;
@@ -423,12 +500,13 @@ bool PutFieldBlock(RecordFile& f, text::CharsView recordName, text::CharsView pa
 bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   if (!CheckRecordFile(f)) return false;
   text::Chars<kRecordNameLength> name = NormaliseName(recordName);
-  if (name.Len() == 0 || !text::Equal(name, f->currentName) || !lists::IsList(f->currentRecord))
+  if (name.Len() == 0 || !SameName(name, f->currentName) ||
+      !(HoldsValue(f) || lists::IsList(f->currentRecord)))
     return false;
   std::uint16_t n = 0;
   if (!EncodeCurrent(f, name, n)) return false;
   StoredCopy old;
-  Find(f, name, old);
+  FindToStore(f, name, old);
   const bool unchanged = old.found && !f->replacesUnreadable && SameAsStored(f, n, old);
   if (!unchanged && !MarkModified(f)) return false;
   // The index changes only once the file holds the new block, so that a failed write leaves
@@ -438,7 +516,8 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
   if (!unchanged &&
       !(inPlace ? WriteInPlace(f, name, n, old) : WriteElsewhere(f, name, n, old)))
     return false;
-  lists::DisposeList(f->currentRecord);
+  if (lists::IsList(f->currentRecord)) lists::DisposeList(f->currentRecord);
+  f->held = false;  // its bytes stay for the next one: no allocation per record
   f->currentName = text::CharsView("", 1);
   f->replacesUnreadable = false;
   return true;
@@ -466,7 +545,7 @@ bool DeleteRecord(RecordFile& f, text::CharsView recordName) {
   const std::uint8_t dead = kStatusOpen;
   if (!MarkModified(f) || !WriteAt(f, position + kRecordStatusOffset, &dead, 1)) return false;
   FreeEntry(f, entryPos, Entry(name, position, used, capacity));
-  if (text::Equal(name, f->currentName)) {
+  if (SameName(name, f->currentName)) {
     f->currentName = text::CharsView("", 1);
     f->replacesUnreadable = false;
   }

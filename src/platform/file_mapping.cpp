@@ -13,6 +13,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/process.h"
 
 namespace platform {
@@ -21,10 +25,11 @@ namespace {
 // DOS offsets stay below 2 GiB, and one write is at most 64 KiB: a writable mapping reserves
 // that much address space once, so that it never has to move.
 constexpr std::uint64_t kWritableReserve = (std::uint64_t{1} << 31) + (std::uint64_t{1} << 16);
-// The file is lengthened by an eighth of its length, at least 64 KiB and at most 4 MiB at a
-// time: a file written record by record is lengthened a few dozen times in all, and the zeros
-// that close cuts off again stay few.
-constexpr std::int64_t kLeastStep = std::int64_t{1} << 16;
+// The file is lengthened by an eighth of its length, at least 256 KiB and at most 4 MiB at a
+// time: a file written record by record is lengthened a few dozen times in all (a small one
+// once or twice, where each step costs a write call and the faults of its pages), and the
+// zeros that close cuts off again stay few.
+constexpr std::int64_t kLeastStep = std::int64_t{1} << 18;
 constexpr std::int64_t kLargestStep = std::int64_t{1} << 22;
 constexpr std::int64_t kLengthenAlign = std::int64_t{1} << 16;
 
@@ -66,7 +71,7 @@ bool Lengthen(int fd, FileMapping& m, std::int64_t need) {
 // call fills a file: a run killed in the middle of it leaves a prefix of the new bytes and
 // the old ones behind them, never new bytes behind old ones (memcpy may store in any order).
 // Each store is one instruction, which a kill never splits.
-void* CopyInOrder(void* to, const void* from, std::size_t n) {
+void* CopyInOrderNarrow(void* to, const void* from, std::size_t n) {
   auto* d = static_cast<unsigned char*>(to);
   const auto* s = static_cast<const unsigned char*>(from);
   auto store16 = [&](std::size_t at) {
@@ -93,6 +98,42 @@ void* CopyInOrder(void* to, const void* from, std::size_t n) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
   }
   return to;
+}
+
+#if defined(__x86_64__)
+// The same in 32-byte stores where the processor has them: half the instructions for a record's
+// block. A block shorter than 32 bytes goes the narrow way.
+__attribute__((target("avx2"), always_inline)) inline void Store32(unsigned char* d,
+                                                                  const unsigned char* s) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // no store moves past the next
+}
+
+__attribute__((target("avx2"))) void* CopyInOrderWide(void* to, const void* from, std::size_t n) {
+  if (n < 32) return CopyInOrderNarrow(to, from, n);
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  std::size_t i = 0;
+  for (; i + 128 <= n; i += 128) {
+    Store32(d + i, s + i);
+    Store32(d + i + 32, s + i + 32);
+    Store32(d + i + 64, s + i + 64);
+    Store32(d + i + 96, s + i + 96);
+  }
+  for (; i + 32 <= n; i += 32) Store32(d + i, s + i);
+  // The last 32 bytes in one store: those of them already copied get the same bytes again.
+  if (i < n) Store32(d + n - 32, s + n - 32);
+  return to;
+}
+#endif
+
+void* CopyInOrder(void* to, const void* from, std::size_t n) {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return CopyInOrderWide(to, from, n);
+#endif
+  return CopyInOrderNarrow(to, from, n);
 }
 
 }  // namespace

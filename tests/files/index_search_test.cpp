@@ -56,7 +56,7 @@ struct Mix {
   unsigned seed;
 };
 
-// Every step asks both searches for a name, compares answers, insertion positions and
+// Every step asks the searches for a name, compares answers, insertion positions and
 // cursors, then changes the index: an insertion where the name was missing, a deletion, a
 // free entry, an entry whose record moved, or a change behind the array's back that it must
 // notice.
@@ -89,9 +89,26 @@ void CompareSearches(RecordFile f, const Mix& mix) {
     }
     std::uint16_t cursor = lists::CurrentIndex(f->index);
     Answer literal = Ask(f, key, files::FindRecordOnList);
-    PutCursor(f, cursor);
-    Answer fast = Ask(f, key, files::FindRecord);
+    // The writer's search answers as FindRecord, but leaves the cursor where it was for a
+    // name that is not stored. Each goes first in turn, so that each meets the array's search
+    // as well as its remembered answer.
+    Answer fast{}, toStore{};
+    std::uint16_t before = 0;  // the cursor as the writer's search met it
+    for (int k = 0; k < 2; ++k) {
+      PutCursor(f, cursor);
+      if ((step + k) % 2 == 0) {
+        fast = Ask(f, key, files::FindRecord);
+      } else {
+        before = lists::CurrentIndex(f->index);
+        toStore = Ask(f, key, files::FindRecordToStore);
+      }
+    }
     ASSERT_EQ(fast, literal) << "step " << step << " key '" << key << "'";
+    if (!toStore.found) {
+      EXPECT_EQ(toStore.cursor, before) << "step " << step;
+      toStore.cursor = literal.cursor;
+    }
+    ASSERT_EQ(toStore, literal) << "step " << step << " key '" << key << "' (to store)";
     (literal.found ? found : missed)++;
 
     files::IndexEntry e;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/compact.h"
 #include "files/record_check.h"
 #include "files/record_codec.h"
 #include "files/record_file.h"
@@ -166,6 +167,8 @@ TEST_F(RecordFileTest, AWholeRecordOfOneValueReplacesTheTemplateAlone) {
                               static_cast<std::uint16_t>(value.size())),
               c.taken)
         << c.definition;
+    // Without a structure the value waits as bytes until the record is asked for as a list.
+    ASSERT_TRUE(files::GetRecord(f, V("Ann"))) << c.definition;
     ASSERT_EQ(lists::ListLength(f->currentRecord), c.taken ? 1 : c.templateLength) << c.definition;
     if (c.taken) {
       platform::Address a = 0;
@@ -180,6 +183,80 @@ TEST_F(RecordFileTest, AWholeRecordOfOneValueReplacesTheTemplateAlone) {
     }
     files::CloseRecordFile(f);
   }
+}
+
+// In a file without a structure a whole record of one value waits as its bytes and is
+// written from them. Every kind of such value, put again before it is written, dropped for
+// another record, stored over an older copy, or with the file flushed, compacted or another
+// record read before it is written, gives the file the bytes of the same values written from
+// the record's list (which GetRecord makes of them), with the same answers.
+TEST_F(RecordFileTest, AValueHeldAsBytesIsWrittenAsFromItsList) {
+  enum Between { kNothing, kFlush, kDeleteIt, kCompact, kReadOther };
+  struct Put {
+    const char* name;
+    std::int16_t kind;
+    std::string value;
+    bool write;  // WriteRecord follows
+    Between between = kNothing;
+  };
+  const std::string marked = std::string("a\xFD") + std::string(700, 'b') + "\xFD";
+  const std::vector<Put> puts = {
+      {"plain", 7, std::string(3000, 'p'), true},
+      {"marks", 7, marked, true},
+      {"\xFDname", -5, "x", true},
+      {"empty", 7, "", true},
+      {"string", lists::kString, std::string("abc\0def", 7), true},
+      {"nozero", lists::kString, "ghi", true},
+      {"nothing", lists::kString, "", true},
+      {"twice", 7, "first", false},
+      {"twice", 7, "second, longer", true},
+      {"dropped", 7, "never written", false},
+      {"plain", 7, "shorter now", true},   // over its stored copy, in place
+      {"marks", 7, marked + marked, true}, // longer: moves
+      {"flushed", 7, "after a flush", true, kFlush},
+      {"deleted", 7, "not stored yet", true, kDeleteIt},
+      {"compacted", 7, std::string(900, 'c'), true, kCompact},
+      {"forgotten", 7, "another record read", true, kReadOther},
+      {"huge", 7, std::string(65512, 'h'), true},  // one byte too long to be stored
+  };
+  for (bool asList : {false, true}) {
+    RecordFile f = nullptr;
+    files::CreateRecordFile(f, V(Path(asList ? "list.dsp" : "held.dsp")), V(""));
+    ASSERT_NE(f, nullptr);
+    for (const Put& p : puts) {
+      SCOPED_TRACE(testing::Message() << p.name << (asList ? " from the list" : " held"));
+      Seen().reports.clear();
+      ASSERT_TRUE(files::PutField(f, V(p.name), V("RECORD"), p.kind, p.value.data(),
+                                  static_cast<std::uint16_t>(p.value.size())));
+      if (asList) {
+        ASSERT_TRUE(files::GetRecord(f, V(p.name)));
+        ASSERT_EQ(lists::ListLength(f->currentRecord), 1);
+      }
+      if (p.between == kFlush) {
+        files::FlushRecordFile(f);
+      } else if (p.between == kDeleteIt) {
+        EXPECT_FALSE(files::DeleteRecord(f, V(p.name)));
+      } else if (p.between == kCompact) {
+        files::CompactRecordFile(f);
+      } else if (p.between == kReadOther) {
+        EXPECT_EQ(Load(f, "nozero"), std::string("ghi", 4));
+      }
+      if (p.write) {
+        const bool stored = files::WriteRecord(f, V(p.name));
+        EXPECT_EQ(stored, p.value.size() < 65512 && p.between != kReadOther);
+        if (p.between != kReadOther) {
+          EXPECT_EQ(Seen().reports.empty(), stored);
+        }
+      }
+    }
+    EXPECT_EQ(Load(f, "string"), std::string("abc", 4));  // with its 0 byte
+    EXPECT_EQ(Load(f, "twice"), "second, longer");
+    EXPECT_EQ(Load(f, "dropped"), "<missing>");
+    EXPECT_EQ(Load(f, "compacted"), std::string(900, 'c'));
+    EXPECT_EQ(Load(f, "forgotten"), "<missing>");
+    files::CloseRecordFile(f);
+  }
+  EXPECT_EQ(Hex(dir.Take("held.dsp")), Hex(dir.Take("list.dsp")));
 }
 
 TEST_F(RecordFileTest, RewritesStayInPlaceWhenTheyFitAndMoveOtherwise) {
