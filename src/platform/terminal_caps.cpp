@@ -93,8 +93,10 @@ TerminfoEntry ReadTerminfo(const char* term) {
   int err = 0;
   if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &err) != 0) return e;  // ERR
   e.found = true;
-  e.bce = tigetflag(const_cast<char*>("bce")) > 0;
-  e.colors = tigetnum(const_cast<char*>("colors"));
+  // The flag and the number through their variables: looked up by name, the first of them
+  // would have the library build its table of all names first.
+  e.bce = back_color_erase > 0;
+  e.colors = max_colors;
   if (e.colors < 0) e.colors = -1;
   e.smcup = StringCap("smcup");
   e.cursorShape = StringCap("Ss");
