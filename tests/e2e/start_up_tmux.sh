@@ -12,7 +12,8 @@ fi
 source "$(dirname "$0")/tmux_common.bash" run
 compile_example "$2"
 
-launch "strace -f -s 65536 -e trace=openat,open,write -o $tmp/trace $build/velbrick --run ORDERS.DSP MAIN"
+# The leak checker of a sanitized build cannot run under a tracer.
+launch "ASAN_OPTIONS=detect_leaks=0 strace -f -s 65536 -e trace=openat,open,write -o $tmp/trace $build/velbrick --run ORDERS.DSP MAIN"
 wait_for 'F1 shows help'
 keys q
 restored 0 "the run under strace"
