@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the start of `velbrick --run` asks of the system before its first screen, at a real
 # terminal (tmux at 80x25), seen through strace: the program loads no shared library (where the
-# build links it whole), reads no locale files when the locale's name says UTF-8, and the
-# terminal gets the take-over and the whole first screen in one write.
+# build links it whole, its own relocations packed where the C library applies them), reads no
+# locale files when the locale's name says UTF-8, and the terminal gets the take-over and the
+# whole first screen in one write.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 if ! command -v strace >/dev/null || ! strace -o /dev/null true 2>/dev/null; then
@@ -25,6 +26,9 @@ if grep -q '^VB_LINKS_STATIC_PIE:INTERNAL=1$' "$build/CMakeCache.txt" &&
   grep -q '^VB_SANITIZE:BOOL=OFF$' "$build/CMakeCache.txt"; then
   ! grep -E 'open(at)?\(.*("/etc/ld\.so\.cache"|\.so(\.[0-9]+)*")' "$trace" ||
     fail "the program loads shared libraries at its start"
+  if grep -q '^VB_RUNS_PACKED_RELOCATIONS:INTERNAL=1$' "$build/CMakeCache.txt" && command -v readelf >/dev/null; then
+    readelf -d "$build/velbrick" | grep -q '(RELR)' || fail "the program's relocations are not packed"
+  fi
 fi
 # tmux_common sets LC_ALL=C.UTF-8.
 ! grep -E 'open(at)?\(.*"/usr/(lib|share)/locale' "$trace" || fail "the program reads locale files at its start"
