@@ -3,12 +3,6 @@
 // first, which must hold the message's text. The drawing is over when the program has been
 // quiet for a while; the quiet does not count. Both programs are started the same way, round
 // by round in turn; the figure is the median of the rounds, with the least and the most.
-//
-// Both run as installed programs: dialog from where the system put it, velbrick from a copy
-// that the benchmark writes as an installation does (with the data files it finds beside it).
-// The file as the linker left it, written in thousands of small pieces, lies in the page cache
-// in small pieces too, and every start pays for that in page faults; its figure is shown for
-// comparison, without a verdict.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -108,19 +102,6 @@ int main() {
   }
   const fs::path dir = fs::temp_directory_path() / ("vb-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  fs::path installed = dir / "bin" / "velbrick";
-  std::error_code copied;
-  fs::create_directories(installed.parent_path(), copied);
-  if (!copied) fs::copy_file(velbrick, installed, copied);
-  for (const auto& e : fs::directory_iterator(velbrick.parent_path())) {
-    if (!copied && e.path().extension() == ".msg")
-      fs::copy_file(e.path(), installed.parent_path() / e.path().filename(), copied);
-  }
-  if (copied) {
-    std::printf("start-up: no installed copy of velbrick (%s); the file as linked runs\n",
-                copied.message().c_str());
-    installed = velbrick;
-  }
   std::ofstream(dir / "NOTE.EDT") << kSource;
   const std::string compile = "cd '" + dir.string() + "' && '" + velbrick.string() +
                               "' NOTE.EDT NOTE.DSP /C >/dev/null 2>&1 </dev/null";
@@ -129,39 +110,32 @@ int main() {
     fs::remove_all(dir);
     return 1;
   }
-  const std::vector<std::string> ours = {installed.string(), "--run", (dir / "NOTE.DSP").string(),
+  const std::vector<std::string> ours = {velbrick.string(), "--run", (dir / "NOTE.DSP").string(),
                                          "NOTE"};
-  const std::vector<std::string> linked = {velbrick.string(), "--run", (dir / "NOTE.DSP").string(),
-                                           "NOTE"};
   const std::string dialog = Find("dialog");
   const std::vector<std::string> theirs = {dialog, "--title", "Note", "--msgbox",
                                            "The order is stored. Press Enter to go on.", "7", "50"};
   const std::string mark = "Press Enter to go on.";
 
-  std::vector<double> a, b, c;
+  std::vector<double> a, b;
   for (int r = 0; r < kRounds; ++r) {
     const double x = TimeToScreen(ours, mark);
-    const double z = TimeToScreen(linked, mark);
-    if (x < 0 || z < 0) {
+    if (x < 0) {
       std::puts("start-up: velbrick showed no first screen (MISSED)");
       fs::remove_all(dir);
       return 1;
     }
     a.push_back(x);
-    c.push_back(z);
     if (dialog.empty()) continue;
     const double y = TimeToScreen(theirs, mark);
     if (y >= 0) b.push_back(y);
   }
   fs::remove_all(dir);
   const Spread s = Of(a);
-  const Spread l = Of(c);
   std::printf("Start-up to the first screen, 80x25 pseudo-terminal, median (least-most) of %d:\n",
               kRounds);
   std::printf("  velbrick --run  %6.2f ms (%.2f-%.2f)\n", s.median * 1e3, s.least * 1e3,
               s.most * 1e3);
-  std::printf("  the same, from the file as linked %6.2f ms (%.2f-%.2f)\n", l.median * 1e3,
-              l.least * 1e3, l.most * 1e3);
   if (dialog.empty()) {
     std::puts("  dialog is not installed: no comparison with its message box");
     return 0;
