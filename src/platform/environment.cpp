@@ -28,18 +28,19 @@ std::string HostProgramPath(const char* argv0) {
   return argv0 != nullptr ? argv0 : "";
 }
 
-}  // namespace
-
-void InitEnvironment(const std::vector<std::string>& entries, std::string_view programPath,
-                     std::string_view tail) {
+template <typename Entries>
+void Build(const Entries& entries, std::string_view programPath, std::string_view tail) {
   env = EnvironmentState();
   std::vector<std::uint8_t>& b = env.block;
   b.clear();
   // Room is kept for the double 0, the count word and the path; entries that do not fit in a
   // DOS-sized block are left out whole, and a 0 byte inside one would end it early.
   const std::size_t reserve = 4 + programPath.size();
-  for (const std::string& e : entries) {
-    if (e.empty() || e.find('\0') != std::string::npos) continue;
+  std::size_t wanted = reserve + 1;
+  for (const std::string_view e : entries) wanted += e.size() + 1;
+  b.reserve(std::min(wanted, kMaxEnvironmentBytes));
+  for (const std::string_view e : entries) {
+    if (e.empty() || e.find('\0') != std::string_view::npos) continue;
     if (b.size() + e.size() + 1 + reserve > kMaxEnvironmentBytes) continue;
     b.insert(b.end(), e.begin(), e.end());
     b.push_back(0);
@@ -63,15 +64,23 @@ void InitEnvironment(const std::vector<std::string>& entries, std::string_view p
   if (kCommandTailOffset + 1 + len < kPspSize) env.psp[kCommandTailOffset + 1 + len] = '\r';
 }
 
+}  // namespace
+
+void InitEnvironment(const std::vector<std::string>& entries, std::string_view programPath,
+                     std::string_view tail) {
+  Build(entries, programPath, tail);
+}
+
 void InitEnvironment(int argc, const char* const* argv) {
-  std::vector<std::string> entries;
+  // The process's entries are read where they are, not copied one by one first.
+  std::vector<std::string_view> entries;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) entries.emplace_back(*e);
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
     tail += argv[i];
   }
-  InitEnvironment(entries, HostProgramPath(argc > 0 ? argv[0] : nullptr), tail);
+  Build(entries, HostProgramPath(argc > 0 ? argv[0] : nullptr), tail);
 }
 
 const std::uint8_t* ProgramSegmentPrefixBytes() { return env.psp; }

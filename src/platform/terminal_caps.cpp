@@ -55,25 +55,31 @@ bool HasUtf8Name(const char* locale) {
   return ::strcasestr(locale, "utf-8") != nullptr || ::strcasestr(locale, "utf8") != nullptr;
 }
 
+// The locale the environment names for the character type, as the C library chooses it; null
+// for none.
+const char* CharacterTypeLocaleName() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v != nullptr && *v != 0) return v;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string LocaleCodeset() {
+  // A name that says UTF-8 is a UTF-8 locale when it is installed, and taken as one when it is
+  // not: the locale's files are not worth loading at every start to hear the same.
+  const char* name = CharacterTypeLocaleName();
+  if (name != nullptr && HasUtf8Name(name)) return "UTF-8";
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = current != nullptr ? current : "C";
   std::string codeset;
   if (std::setlocale(LC_CTYPE, "") != nullptr) {
     codeset = nl_langinfo(CODESET);
   } else {
-    // A locale that is named but not installed still says what the terminal was set up for.
-    const char* name = nullptr;
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* v = std::getenv(var);
-      if (v != nullptr && *v != 0) {
-        name = v;
-        break;
-      }
-    }
-    codeset = name != nullptr && HasUtf8Name(name) ? "UTF-8" : "ANSI_X3.4-1968";
+    // A locale that is named but not installed, and whose name does not say UTF-8.
+    codeset = "ANSI_X3.4-1968";
   }
   // The rest of the program works in the C locale: its bytes are code page 437.
   std::setlocale(LC_CTYPE, saved.c_str());
@@ -87,8 +93,10 @@ TerminfoEntry ReadTerminfo(const char* term) {
   int err = 0;
   if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &err) != 0) return e;  // ERR
   e.found = true;
-  e.bce = tigetflag(const_cast<char*>("bce")) > 0;
-  e.colors = tigetnum(const_cast<char*>("colors"));
+  // The flag and the number through their variables: looked up by name, the first of them
+  // would have the library build its table of all names first.
+  e.bce = back_color_erase > 0;
+  e.colors = max_colors;
   if (e.colors < 0) e.colors = -1;
   e.smcup = StringCap("smcup");
   e.cursorShape = StringCap("Ss");

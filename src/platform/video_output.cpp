@@ -70,6 +70,7 @@ struct Session {
   bool followCursor = false;
   bool mouseWanted = true;  // VB_MOUSE is not "off"
   bool mouseOn = false;     // the terminal was asked for mouse reports
+  bool takeOverPending = false;  // started, and the take-over waits for the first paint
 };
 
 Session session;
@@ -162,14 +163,11 @@ void Start() {
   session.renderer.Reset(VideoColumns(), VideoRows(), tc, tr);
   session.renderer.FollowHiddenCursor(session.followCursor);
   session.started = true;
-  shownForSignal = 1;
-  Emit(takeOver.bytes, takeOver.len);
+  // The take-over goes out with the first paint, in the same write, so that the terminal shows
+  // the first screen as soon as it leaves the main one.
+  session.takeOverPending = true;
   // The mouse is asked for only from a terminal the keys are read from, that can report it.
-  if (session.mouseWanted && session.terminal == Session::Terminal::kTty && caps.mouse) {
-    session.mouseOn = true;
-    mouseForSignal = 1;
-    Emit(kMouseOn, sizeof kMouseOn - 1);
-  }
+  session.mouseOn = session.mouseWanted && session.terminal == Session::Terminal::kTty && caps.mouse;
 }
 
 void AppendSnapshot() {
@@ -216,8 +214,18 @@ void FlushVideo() {
     if (!session.out.empty()) WriteAll(session.fd, session.out.data(), session.out.size());
     return;
   }
+  if (session.takeOverPending) {
+    session.out.append(takeOver.bytes, takeOver.len);
+    if (session.mouseOn) session.out.append(kMouseOn, sizeof kMouseOn - 1);
+  }
   session.renderer.Paint(VideoMemory(), CursorState(), VideoMode(), session.out);
   ClearVideoChanged();
+  if (session.takeOverPending) {
+    // From here on a signal's restore has something to give back.
+    session.takeOverPending = false;
+    mouseForSignal = session.mouseOn ? 1 : 0;
+    shownForSignal = 1;
+  }
   Emit(session.out.data(), session.out.size());
 }
 
@@ -306,7 +314,8 @@ bool EmergencySuspendVideoTerminal() {
 }
 
 void ResumeVideoTerminal() {
-  if (!session.started || session.restored) return;
+  // Nothing shown yet: the paint that is due takes the terminal over.
+  if (!session.started || session.restored || session.takeOverPending) return;
   suspendedForSignal = 0;
   // The alternate screen comes back empty, and the terminal may have a new size.
   Emit(takeOver.bytes, takeOver.len);

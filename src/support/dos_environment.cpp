@@ -55,7 +55,10 @@ void ProgramPath(text::CharsRef path) {
   const std::size_t size = platform::EnvironmentBlockSize();
   std::size_t i = 0;
   // The double 0 that ends the variables (a block without entries starts with it).
-  while (i + 1 < size && !(b[i] == 0 && b[i + 1] == 0)) ++i;
+  while (i + 1 < size && !(b[i] == 0 && b[i + 1] == 0)) {
+    const void* zero = std::memchr(b + i + 1, 0, size - i - 1);
+    i = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - b) : size;
+  }
   i += 2;
   while (i < size && b[i] != 0) ++i;  // the count word, up to and including its 0 byte
   ++i;
@@ -72,21 +75,27 @@ void GetEnvironmentVariable(text::CharsView name, text::CharsRef value) {
   std::size_t keyLen = name.Len() < kEntryBuffer ? name.Len() : kEntryBuffer;
   for (std::size_t k = 0; k < keyLen; ++k) key[k] = text::UpCase(name[k]);
 
+  // An entry is read as its first 256 bytes upper-cased: it matches when those begin with the
+  // name and hold a "=". Upper-casing leaves "=" alone, so only the name's length of each entry
+  // is compared, and most entries differ at their first letter.
   const char* b = reinterpret_cast<const char*>(EnvironmentSegment());
   const std::size_t size = platform::EnvironmentBlockSize();
   std::size_t i = 0;
   while (i < size && b[i] != 0) {
-    std::size_t start = i;
-    while (i < size && b[i] != 0) ++i;
-    const std::size_t len = i - start;
-    ++i;
-    char entry[kEntryBuffer];
+    const std::size_t start = i;
+    const void* zero = std::memchr(b + start, 0, size - start);
+    const std::size_t len = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - b) - start
+                                            : size - start;
+    i = start + len + 1;
     const std::size_t n = len < kEntryBuffer ? len : kEntryBuffer;
-    for (std::size_t k = 0; k < n; ++k) entry[k] = text::UpCase(b[start + k]);
-    const void* eq = std::memchr(entry, '=', n);
-    if (n < keyLen || eq == nullptr || std::memcmp(entry, key, keyLen) != 0) continue;
+    if (n < keyLen) continue;
+    std::size_t k = 0;
+    while (k < keyLen && text::UpCase(b[start + k]) == key[k]) ++k;
+    if (k < keyLen) continue;
+    const void* eq = std::memchr(b + start, '=', n);
+    if (eq == nullptr) continue;
     // The value keeps its case: host paths are case-sensitive.
-    std::size_t v = start + static_cast<std::size_t>(static_cast<const char*>(eq) - entry) + 1;
+    std::size_t v = static_cast<std::size_t>(static_cast<const char*>(eq) - b) + 1;
     while (v < start + len && b[v] == ' ') ++v;
     Assign(value, b + v, start + len - v);
     return;

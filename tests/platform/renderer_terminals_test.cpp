@@ -3,6 +3,8 @@
 // same kind must show the form exactly, and the bytes must hold nothing that kind misreads.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -309,6 +311,53 @@ TEST(RendererTerminals, TheHostDatabaseDescribesTheKnownTerminals) {
   EXPECT_FALSE(platform::GnuScreenWindow("screen", nullptr));
   EXPECT_FALSE(platform::GnuScreenWindow("tmux-256color", "1234.pts-0.host"));
   EXPECT_FALSE(platform::ReadTerminfo("").found);
+}
+
+// The character set the environment's locale gives, as the C library reads LC_ALL, LC_CTYPE
+// and LANG: an installed locale's own, a UTF-8 name taken at its word, else ASCII. The program
+// stays in the C locale.
+TEST(RendererTerminals, TheLocaleGivesTheCharacterSet) {
+  struct Case {
+    const char* all;
+    const char* ctype;
+    const char* lang;
+    const char* codeset;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, "ANSI_X3.4-1968"},
+      {nullptr, nullptr, "C.UTF-8", "UTF-8"},
+      {nullptr, nullptr, "C", "ANSI_X3.4-1968"},
+      {nullptr, nullptr, "POSIX", "ANSI_X3.4-1968"},
+      {nullptr, nullptr, "xx_NOWHERE.utf8", "UTF-8"},  // not installed: its name says it
+      {nullptr, nullptr, "xx_NOWHERE", "ANSI_X3.4-1968"},
+      {"C", nullptr, "C.UTF-8", "ANSI_X3.4-1968"},     // LC_ALL first
+      {nullptr, "C.UTF-8", "C", "UTF-8"},              // then LC_CTYPE
+      {"", "C", "C.UTF-8", "ANSI_X3.4-1968"},          // an empty one counts as unset
+  };
+  const auto set = [](const char* var, const char* value) {
+    if (value != nullptr) {
+      ::setenv(var, value, 1);
+    } else {
+      ::unsetenv(var);
+    }
+  };
+  std::string saved[3];
+  bool had[3];
+  const char* vars[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(vars[i]);
+    had[i] = v != nullptr;
+    if (had[i]) saved[i] = v;
+  }
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  for (const Case& c : cases) {
+    set("LC_ALL", c.all);
+    set("LC_CTYPE", c.ctype);
+    set("LANG", c.lang);
+    EXPECT_EQ(platform::LocaleCodeset(), c.codeset)
+        << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " " << (c.lang ? c.lang : "-");
+    EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
+  }
+  for (int i = 0; i < 3; ++i) set(vars[i], had[i] ? saved[i].c_str() : nullptr);
 }
 
 }  // namespace

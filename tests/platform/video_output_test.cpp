@@ -13,7 +13,11 @@
 namespace {
 
 std::string sent;
-void Sink(const char* data, std::size_t len) { sent.append(data, len); }
+int writes = 0;
+void Sink(const char* data, std::size_t len) {
+  sent.append(data, len);
+  ++writes;
+}
 
 constexpr char kTakeOver[] = "\x1b[?1049h\x1b[?7l";
 constexpr char kGiveBack[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
@@ -24,6 +28,7 @@ class VideoOutput : public ::testing::Test {
     platform::InitVideoHardware(80, 25);
     platform::SetTerminalSink(Sink, 80, 25);
     sent.clear();
+    writes = 0;
   }
   void TearDown() override { platform::SetTerminalSink(nullptr, 80, 25); }
 
@@ -56,6 +61,7 @@ TEST_F(VideoOutput, TheFirstKeyWaitTakesTheTerminalOverAndTheRestoreGivesItBackO
   platform::VideoBeforeKeyRead();
   ASSERT_EQ(sent.rfind(kTakeOver, 0), 0u) << sent;
   EXPECT_NE(sent.find("hello"), std::string::npos);
+  EXPECT_EQ(writes, 1) << "the take-over and the first screen go out in one write";
   EXPECT_TRUE(platform::VideoShown());
 
   sent.clear();

@@ -33,11 +33,14 @@ class DosEnvironment : public ::testing::Test {
 };
 
 TEST_F(DosEnvironment, VariablesByUpperCasedPrefixFirstMatchWins) {
-  Make({"path=/usr/bin:/Bin", "PATHEXT=x", "VideoMethod=  ANSI", "EMPTY=", "NOEQUALS", "A=1=2"},
+  // An entry is looked at as its first 256 characters: a "=" further on is not seen.
+  Make({"path=/usr/bin:/Bin", "PATHEXT=x", "VideoMethod=  ANSI", "EMPTY=", "NOEQUALS", "A=1=2",
+        "WIDE" + std::string(251, 'x') + "=far", "LONG" + std::string(300, 'y') + "X=1", "MAYBE=y",
+        "TALL=" + std::string(300, 't') + "end"},
        "/opt/vb/velbrick", "");
   struct Case {
     const char* name;
-    const char* value;
+    std::string value;
   };
   const Case cases[] = {
       {"PATH", "/usr/bin:/Bin"},  // the value keeps its case
@@ -49,15 +52,21 @@ TEST_F(DosEnvironment, VariablesByUpperCasedPrefixFirstMatchWins) {
       {"NOEQUALS", ""},           // no "=": no match
       {"A", "1=2"},               // the first "=" ends the name
       {"MISSING", ""},
+      {"WIDE", "far"},            // the "=" is the 256th character
+      {"LONG", ""},               // the "=" lies beyond it: no match
+      {"MAYB", "y"},
   };
   for (const Case& c : cases) {
     char value[40] = "stale";
     support::GetEnvironmentVariable(text::CharsView(c.name, std::strlen(c.name)), value);
-    EXPECT_STREQ(value, c.value) << c.name;
+    EXPECT_EQ(std::string(value), c.value) << c.name;
   }
   char small[4];
   support::GetEnvironmentVariable("PATH", small);
   EXPECT_EQ(std::string(small, 4), "/usr");  // cut to the capacity, no terminator
+  char tall[400];
+  support::GetEnvironmentVariable("TALL", tall);
+  EXPECT_EQ(std::string(tall), std::string(300, 't') + "end");  // the value is not cut at 256
 }
 
 TEST_F(DosEnvironment, ProgramPathFollowsTheCountWord) {
