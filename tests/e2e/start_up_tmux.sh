@@ -21,8 +21,9 @@ restored 0 "the run under strace"
 
 trace=$tmp/trace
 # The sanitizers' run-time needs the shared libraries; every other build of the program here
-# links them in.
+# links them in, where the terminal library was found as an archive.
 if grep -q '^VB_LINKS_STATIC_PIE:INTERNAL=1$' "$build/CMakeCache.txt" &&
+  grep -q '^VB_TINFO:FILEPATH=.*\.a$' "$build/CMakeCache.txt" &&
   grep -q '^VB_SANITIZE:BOOL=OFF$' "$build/CMakeCache.txt"; then
   ! grep -E 'open(at)?\(.*("/etc/ld\.so\.cache"|\.so(\.[0-9]+)*")' "$trace" ||
     fail "the program loads shared libraries at its start"
