@@ -428,17 +428,14 @@ DosCode DosClose(DosHandle h) {
   if (!Granted(h)) return kInvalidHandle;
   granted[h] = false;  // the descriptor is gone whatever close answers
   newEntries.erase(h);
-  ReleaseMapping(h);
+  Unmap(h);
   return ::close(h) == 0 ? 0 : DosCodeFromErrno(errno);
 }
 
 DosCode DosDelete(const char* name) {
   const std::string path = HostPath(name);
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return kAccessDenied;
-    ForgetKeptMapping(st);
-  }
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
   return ::unlink(path.c_str()) == 0 ? 0 : OpenErrorCode(errno, path);
 }
 

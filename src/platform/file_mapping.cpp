@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "platform/process.h"
@@ -30,42 +29,6 @@ constexpr std::int64_t kLargestStep = std::int64_t{1} << 22;
 constexpr std::int64_t kLengthenAlign = std::int64_t{1} << 16;
 
 std::vector<FileMapping> mappings;  // by descriptor
-
-// The mapping of the file closed last, kept for its next open. Opening a file again (a
-// reader after its writer, the next reader) then finds its pages mapped already instead of
-// taking a fault for every run of them and unmapping them all again at every close. The
-// mapping holds the file itself, not its name: it is taken again only for the same file
-// (device and inode, which cannot be reused while the mapping holds the file), opened the
-// same way, and with the length read afresh.
-struct KeptMapping {
-  dev_t device = 0;
-  ino_t inode = 0;
-  FileMapping m;
-};
-KeptMapping kept;
-
-void DropKept() {
-  if (kept.m.base != nullptr) ::munmap(kept.m.base, kept.m.reserved);
-  kept = KeptMapping{};
-}
-
-// The kept mapping for the file st describes, opened writable or not; null when there is
-// none (a kept mapping of another file goes then).
-bool TakeKept(const struct stat& st, bool writable, FileMapping& m) {
-  if (kept.m.base == nullptr) return false;
-  // A file mapped for reading only is mapped to its length then: one of another length
-  // needs a mapping of its own.
-  const bool same = kept.device == st.st_dev && kept.inode == st.st_ino &&
-                    kept.m.writable == writable &&
-                    (writable || kept.m.reserved == static_cast<std::uint64_t>(st.st_size));
-  if (!same) {
-    DropKept();
-    return false;
-  }
-  m = kept.m;
-  kept = KeptMapping{};
-  return true;
-}
 
 // Zeros to lengthen files with: in the zero-initialised data, so they cost no memory.
 char zeros[1 << 20];
@@ -134,20 +97,6 @@ void* CopyInOrder(void* to, const void* from, std::size_t n) {
 
 }  // namespace
 
-// A new open file of fd's file with the same access (through the process's own link to it,
-// which reaches the file whatever its name is now), or -1.
-int OwnOpenFile(int fd, int access, const struct stat& st) {
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  const int own = ::open(link.c_str(), access | O_CLOEXEC);
-  if (own < 0) return -1;
-  struct stat same;
-  if (::fstat(own, &same) != 0 || same.st_dev != st.st_dev || same.st_ino != st.st_ino) {
-    ::close(own);
-    return -1;
-  }
-  return own;
-}
-
 bool MapDescriptor(int fd) {
   if (fd < 0) return false;
   if (MappingOf(fd) != nullptr) return true;
@@ -157,28 +106,16 @@ bool MapDescriptor(int fd) {
   if (access < 0) return false;
   access &= O_ACCMODE;
   if (access == O_WRONLY) return false;  // a mapping must be readable
-  if (st.st_size > INT32_MAX) return false;
   FileMapping m;
-  const bool writable = access == O_RDWR;
-  if (TakeKept(st, writable, m)) {
-    m.sentToDisk = 0;
-  } else {
-    m.writable = writable;
-    // A file opened for reading only is mapped as it is; reads past that go to the host.
-    m.reserved = m.writable ? kWritableReserve : static_cast<std::uint64_t>(st.st_size);
-    if (m.reserved == 0) return false;
-    // A mapping holds the open file it was made from for as long as it lives, and with it a
-    // lock taken on that (flock): it is made from an open file of its own, so that fd's lock
-    // ends with fd's close, and only such a mapping is kept past it.
-    const int own = OwnOpenFile(fd, access, st);
-    void* p = ::mmap(nullptr, m.reserved, m.writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED,
-                     own >= 0 ? own : fd, 0);
-    if (own >= 0) ::close(own);
-    if (p == MAP_FAILED) return false;
-    m.base = static_cast<char*>(p);
-    m.keepable = own >= 0;
-  }
+  m.writable = access == O_RDWR;
   m.hostLength = m.length = st.st_size;
+  if (st.st_size > INT32_MAX) return false;
+  // A file opened for reading only is mapped as it is; reads past that go to the host.
+  m.reserved = m.writable ? kWritableReserve : static_cast<std::uint64_t>(st.st_size);
+  if (m.reserved == 0) return false;
+  void* p = ::mmap(nullptr, m.reserved, m.writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) return false;
+  m.base = static_cast<char*>(p);
   if (static_cast<std::size_t>(fd) >= mappings.size()) mappings.resize(static_cast<std::size_t>(fd) + 1);
   mappings[static_cast<std::size_t>(fd)] = m;
   return true;
@@ -206,24 +143,6 @@ void Unmap(int fd, bool settle) {
   if (settle) Settle(fd, *m);
   ::munmap(m->base, m->reserved);
   *m = FileMapping{};
-}
-
-void ReleaseMapping(int fd) {
-  FileMapping* m = MappingOf(fd);
-  if (m == nullptr) return;
-  Settle(fd, *m);
-  struct stat st;
-  if (!m->keepable || ::fstat(fd, &st) != 0) {
-    Unmap(fd, false);
-    return;
-  }
-  DropKept();
-  kept = KeptMapping{st.st_dev, st.st_ino, *m};
-  *m = FileMapping{};
-}
-
-void ForgetKeptMapping(const struct stat& st) {
-  if (kept.m.base != nullptr && kept.device == st.st_dev && kept.inode == st.st_ino) DropKept();
 }
 
 bool MappedRead(int fd, FileMapping& m, std::int64_t offset, void* buffer, std::uint16_t n,

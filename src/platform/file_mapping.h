@@ -12,8 +12,6 @@
 // logical end, and nothing else: every copy that finished is in the file.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 
 namespace platform {
@@ -25,7 +23,6 @@ struct FileMapping {
   std::int64_t length = 0;      // the file's length as the DOS services answer it
   std::int64_t sentToDisk = 0;  // the bytes before this have been handed to the host's writeback
   bool writable = false;
-  bool keepable = false;  // made from an open file of its own: it may outlive the descriptor
 };
 
 // Maps descriptor fd, a regular file; false (and nothing changed) when it cannot be mapped.
@@ -38,14 +35,6 @@ int Settle(int fd, FileMapping& m);
 // Settles and drops the mapping; after a bus error (settle = false) it is only dropped, since
 // the file is no longer what the mapping was made of.
 void Unmap(int fd, bool settle = true);
-
-// At the close of fd: settles and drops fd's mapping, but keeps it for the next mapping of
-// the same file (MapDescriptor takes it again then, with its pages still mapped); any other
-// mapping made drops it.
-void ReleaseMapping(int fd);
-// Drops the kept mapping when it is of the file st describes (about to be deleted), so that
-// the file's storage goes with its name.
-void ForgetKeptMapping(const struct stat& st);
 
 // Copies up to n bytes at offset out of the file: got := the bytes read (fewer at the logical
 // end). False when the mapping cannot serve the read (bytes the host file does not hold, a bus

@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -199,105 +198,6 @@ TEST_F(MappedFiles, AFullDiskIsAShortWriteAsWithoutTheMapping) {
   EXPECT_EQ(plain[7], 20000);  // the write that reaches the limit falls short
   EXPECT_EQ(mapped, plain);
   EXPECT_EQ(dir.Take("full-mapped"), dir.Take("full-plain"));
-}
-
-// The whole file as a mapped handle opened with mode reads it: its length as a seek to the
-// end answers, then that many bytes in one read (which the mapping serves).
-std::string ReadMapped(const std::string& path, std::uint8_t mode) {
-  DosHandle h = 0;
-  if (platform::DosOpen(path.c_str(), mode, h) != 0) return "(not opened)";
-  platform::DosMapFile(h);
-  std::int32_t length = 0;
-  std::vector<char> buf(60000);
-  std::uint16_t n = 0;
-  const bool read = platform::DosSeek(h, 2, 0, length) == 0 && length < 60000 &&
-                    platform::DosReadAt(h, 0, buf.data(), static_cast<std::uint16_t>(length), n) == 0;
-  platform::DosClose(h);
-  return read ? std::string(buf.data(), n) : "(read failed)";
-}
-
-// A file opened again after its close, whatever was done to it in between, reads what it
-// holds then: its bytes and its length are the file's, and a name that now stands for
-// another file opens that one.
-TEST_F(MappedFiles, AFileOpenedAgainReadsWhatItHoldsNow) {
-  const std::string first(20000, 'a');
-  struct Case {
-    const char* what;
-    void (*change)(const std::string& path);
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"left alone", [](const std::string&) {}, first},
-      {"cut shorter", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 5000), 0); },
-       std::string(5000, 'a')},
-      {"added to",
-       [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::app) << std::string(3000, 'b'); },
-       first + std::string(3000, 'b')},
-      {"changed in place",
-       [](const std::string& p) {
-         std::fstream(p, std::ios::binary | std::ios::in | std::ios::out) << "new";
-       },
-       "new" + first.substr(3)},
-      {"replaced under its name",
-       [](const std::string& p) {
-         std::ofstream(p + ".new", std::ios::binary) << "other";
-         ASSERT_EQ(::rename((p + ".new").c_str(), p.c_str()), 0);
-       },
-       "other"},
-      {"deleted and made again",
-       [](const std::string& p) {
-         ASSERT_EQ(::unlink(p.c_str()), 0);
-         std::ofstream(p, std::ios::binary) << "again";
-       },
-       "again"},
-  };
-  int k = 0;
-  for (const Case& c : cases) {
-    const std::string path = dir / ("again" + std::to_string(k++));
-    dir.Put(path.substr(dir.Path().string().size() + 1), first);
-    ASSERT_EQ(ReadMapped(path, 2), first) << c.what;
-    c.change(path);
-    EXPECT_EQ(ReadMapped(path, 2), c.expected) << c.what;
-    EXPECT_EQ(ReadMapped(path, 0), c.expected) << c.what << ", opened to be read only";
-  }
-}
-
-// A file opened again in another way than before takes writes as that way does: none when
-// opened to be read only after it was written, and writes again when opened to be written
-// after it was read only.
-TEST_F(MappedFiles, AFileOpenedAgainTakesWritesAsItIsOpenedNow) {
-  struct Case {
-    std::uint8_t before, now;
-    bool takesWrite;
-  };
-  for (const Case& c : {Case{2, 0, false}, Case{0, 2, true}}) {
-    const std::string path = dir / "modes";
-    dir.Put("modes", "written");
-    DosHandle h = 0;
-    std::uint16_t n = 0;
-    char buf[7];
-    ASSERT_EQ(platform::DosOpen(path.c_str(), c.before, h), 0);
-    ASSERT_EQ(platform::DosMapFile(h), 0);
-    ASSERT_EQ(platform::DosReadAt(h, 0, buf, sizeof buf, n), 0);
-    ASSERT_EQ(platform::DosClose(h), 0);
-    ASSERT_EQ(platform::DosOpen(path.c_str(), c.now, h), 0);
-    ASSERT_EQ(platform::DosMapFile(h), 0);
-    EXPECT_EQ(platform::DosWriteAt(h, 0, "changed", 7, n) == 0, c.takesWrite) << int(c.now);
-    ASSERT_EQ(platform::DosClose(h), 0);
-    EXPECT_EQ(dir.Take("modes"), c.takesWrite ? "changed" : "written") << int(c.now);
-  }
-}
-
-// A file deleted through the DOS services after its close leaves no mapping behind that
-// would keep its storage taken.
-TEST_F(MappedFiles, AFileDeletedAfterItsCloseKeepsNoMapping) {
-  const std::string path = dir / "gone";
-  dir.Put("gone", std::string(10000, 'g'));
-  ASSERT_EQ(ReadMapped(path, 2), std::string(10000, 'g'));
-  ASSERT_EQ(platform::DosDelete(path.c_str()), 0);
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) EXPECT_EQ(line.find(path), std::string::npos) << line;
 }
 
 }  // namespace
