@@ -205,9 +205,9 @@ bool MappedRead(int fd, FileMapping& m, std::int64_t offset, void* buffer, std::
 }
 
 void PrefetchMapped(const FileMapping& m, std::int64_t offset, std::uint16_t n) {
-  // Every other 64-byte line: the processor's own prefetching brings the line beside each
-  // one asked for, at half the instructions.
-  constexpr std::int64_t kStep = 128;
+  // Every 64-byte line: not every processor brings the line beside one asked for, and a
+  // record read at random waits for each line that is not there yet.
+  constexpr std::int64_t kStep = 64;
   const std::int64_t end = std::min({offset + n, m.length, m.hostLength});
   for (std::int64_t at = std::max<std::int64_t>(offset, 0); at < end; at += kStep)
     __builtin_prefetch(m.base + at);
