@@ -1,9 +1,10 @@
-// The expanded-memory manager: pages in a memory file, mapped into the page frame for real.
+// The expanded-memory manager: pages in a memory file, shown in the page frame.
 #include "platform/ems.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,13 +21,21 @@ struct Manager {
   bool installed = false;
   int file = -1;
   std::uint16_t total = 0;
+  unsigned char* pages = nullptr;  // the whole file, mapped once
+  std::size_t pagesBytes = 0;
   std::vector<std::uint16_t> freePages;             // pages of the file no handle holds
   std::vector<std::vector<std::uint16_t>> pagesOf;  // per handle: its logical pages' file pages
   std::vector<bool> open;                           // per handle
-  // What each physical page shows: the handle and the page of the file, or nothing.
+  // What each physical page shows: a page of the file, or nothing. A page shown in one
+  // physical page alone is held there: the frame's bytes from lo to hi are the page's bytes,
+  // and the file gets them back when the page leaves the frame; a map of the whole page holds
+  // all of it, a map of some bytes only those. A page shown in two physical pages at once is
+  // mapped into both from the file, so that they are one memory.
   struct Physical {
-    std::uint16_t handle = 0;
+    std::uint16_t handle = 0, page = 0;
+    std::uint32_t lo = 0, hi = 0;
     bool mapped = false;
+    bool shared = false;
   } physical[kEmsPhysicalPages];
 };
 
@@ -36,16 +45,102 @@ unsigned char* PhysicalAt(std::uint8_t p) {
   return static_cast<unsigned char*>(Ptr(PageFrameArea())) + std::size_t{p} * kEmsPageSize;
 }
 
-// Puts blank memory under a physical page: no expanded-memory page shows through it, and what
-// is written there reaches none.
-void Blank(std::uint8_t p) {
-  void* at = mmap(PhysicalAt(p), kEmsPageSize, PROT_READ | PROT_WRITE,
-                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-  if (at == MAP_FAILED) {
-    std::fprintf(stderr, "Expanded memory: a physical page cannot be unmapped (%s).\n", std::strerror(errno));
-    std::_Exit(1);
-  }
+unsigned char* FilePage(std::uint16_t page) { return ems.pages + std::size_t{page} * kEmsPageSize; }
+
+[[noreturn]] void FrameLost(const char* what) {
+  std::fprintf(stderr, "Expanded memory: a physical page cannot be %s (%s).\n", what, std::strerror(errno));
+  std::_Exit(1);
+}
+
+bool Held(const Manager::Physical& ph) { return ph.mapped && !ph.shared; }
+
+// The bytes a physical page holds go back to the file.
+void Store(std::uint8_t p) {
+  const Manager::Physical& ph = ems.physical[p];
+  if (Held(ph) && ph.hi > ph.lo) std::memcpy(FilePage(ph.page) + ph.lo, PhysicalAt(p) + ph.lo, ph.hi - ph.lo);
+}
+
+// Puts private memory under a physical page that maps the file; what it shows is gone.
+void Detach(std::uint8_t p) {
+  void* at = mmap(PhysicalAt(p), kEmsPageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+  if (at == MAP_FAILED) FrameLost("unmapped");
+  ems.physical[p].shared = false;
+}
+
+// The physical page leaves what it shows, with the bytes it holds written back. Blank makes
+// it blank memory (no expanded-memory page shows through it, and what is written there
+// reaches none); Leave lets it keep whatever bytes it has, which nothing may rely on.
+void Leave(std::uint8_t p) {
+  Store(p);
+  if (ems.physical[p].shared) Detach(p);
   ems.physical[p] = {};
+}
+
+void Blank(std::uint8_t p) {
+  const bool shared = ems.physical[p].shared;
+  Leave(p);
+  if (!shared) std::memset(PhysicalAt(p), 0, kEmsPageSize);  // a detached page is zeros already
+}
+
+// The physical page other than p that shows file page page, or kEmsPhysicalPages.
+std::uint8_t ShownElsewhere(std::uint16_t page, std::uint8_t p) {
+  for (std::uint8_t q = 0; q < kEmsPhysicalPages; ++q)
+    if (q != p && ems.physical[q].mapped && ems.physical[q].page == page) return q;
+  return kEmsPhysicalPages;
+}
+
+// Maps file page page into physical page p from the file itself.
+bool MapShared(std::uint8_t p, std::uint16_t handle, std::uint16_t page) {
+  if (mmap(PhysicalAt(p), kEmsPageSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, ems.file,
+           off_t{page} * kEmsPageSize) == MAP_FAILED)
+    return false;
+  ems.physical[p] = {handle, page, 0, kEmsPageSize, true, true};
+  return true;
+}
+
+// Widens what a physical page holds to the bytes from lo to hi: those it did not hold come
+// from the file.
+void Cover(std::uint8_t p, std::uint32_t lo, std::uint32_t hi) {
+  Manager::Physical& ph = ems.physical[p];
+  const unsigned char* file = FilePage(ph.page);
+  unsigned char* at = PhysicalAt(p);
+  if (ph.hi <= ph.lo) {
+    std::memcpy(at + lo, file + lo, hi - lo);
+    ph.lo = lo;
+    ph.hi = hi;
+    return;
+  }
+  if (lo < ph.lo) {
+    std::memcpy(at + lo, file + lo, ph.lo - lo);
+    ph.lo = lo;
+  }
+  if (hi > ph.hi) {
+    std::memcpy(at + ph.hi, file + ph.hi, hi - ph.hi);
+    ph.hi = hi;
+  }
+}
+
+// Shows the handle's file page page in physical page p, at least its bytes from lo to hi.
+bool Show(std::uint8_t p, std::uint16_t handle, std::uint16_t page, std::uint32_t lo, std::uint32_t hi) {
+  Manager::Physical& ph = ems.physical[p];
+  if (ph.mapped && ph.page == page) {
+    if (!ph.shared) Cover(p, lo, hi);
+    return true;
+  }
+  Store(p);
+  const std::uint8_t q = ShownElsewhere(page, p);
+  if (q != kEmsPhysicalPages) {
+    // A second place for the page: both map the file, which first gets the bytes held.
+    if (!ems.physical[q].shared) {
+      Store(q);
+      if (!MapShared(q, handle, page)) return false;
+    }
+    return MapShared(p, handle, page);
+  }
+  if (ph.shared) Detach(p);
+  ph = {handle, page, 0, 0, true, false};
+  Cover(p, lo, hi);
+  return true;
 }
 
 bool ValidHandle(std::uint16_t h) { return h < ems.open.size() && ems.open[h]; }
@@ -112,11 +207,56 @@ std::uint8_t EmsMapPage(std::uint8_t physical, std::uint16_t logical, std::uint1
     return kEmsOk;
   }
   if (logical >= ems.pagesOf[handle].size()) return kEmsLogicalOutOfRange;
-  const off_t at = off_t{ems.pagesOf[handle][logical]} * kEmsPageSize;
-  if (mmap(PhysicalAt(physical), kEmsPageSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, ems.file, at) ==
-      MAP_FAILED)
-    return kEmsSoftwareFault;
-  ems.physical[physical] = {handle, true};
+  return Show(physical, handle, ems.pagesOf[handle][logical], 0, kEmsPageSize) ? kEmsOk : kEmsSoftwareFault;
+}
+
+std::uint8_t EmsMapBytes(std::uint8_t physical, std::uint16_t logical, std::uint16_t handle, std::uint16_t offset,
+                         std::uint16_t size) {
+  if (!ValidHandle(handle)) return kEmsNoSuchHandle;
+  if (physical >= kEmsPhysicalPages) return kEmsPhysicalOutOfRange;
+  if (logical == kEmsUnmap) {
+    Leave(physical);
+    return kEmsOk;
+  }
+  if (logical >= ems.pagesOf[handle].size()) return kEmsLogicalOutOfRange;
+  const std::uint32_t lo = std::min<std::uint32_t>(offset, kEmsPageSize);
+  const std::uint32_t hi = std::min<std::uint32_t>(lo + size, kEmsPageSize);
+  return Show(physical, handle, ems.pagesOf[handle][logical], lo, hi) ? kEmsOk : kEmsSoftwareFault;
+}
+
+std::uint8_t EmsCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint16_t offset, void* buf,
+                         std::uint16_t size, bool intoPage) {
+  if (!ValidHandle(handle)) return kEmsNoSuchHandle;
+  if (logical >= ems.pagesOf[handle].size() || std::uint32_t{offset} + size > kEmsPageSize)
+    return kEmsLogicalOutOfRange;
+  const std::uint16_t page = ems.pagesOf[handle][logical];
+  // Where a physical page holds some of the bytes, those are the page's; the rest are in the
+  // file. The buffer may lie in the frame, over the same bytes even, hence memmove.
+  std::uint32_t lo = 0, hi = 0;
+  unsigned char* held = nullptr;
+  for (std::uint8_t p = 0; p < kEmsPhysicalPages; ++p)
+    if (Held(ems.physical[p]) && ems.physical[p].page == page) {
+      lo = ems.physical[p].lo;
+      hi = ems.physical[p].hi;
+      held = PhysicalAt(p);
+    }
+  auto* b = static_cast<unsigned char*>(buf);
+  const std::uint32_t from = offset, to = from + size;
+  auto copy = [&](unsigned char* base, std::uint32_t a, std::uint32_t z) {
+    if (a >= z) return;
+    if (intoPage) {
+      std::memmove(base + a, b + (a - from), z - a);
+    } else {
+      std::memmove(b + (a - from), base + a, z - a);
+    }
+  };
+  if (held == nullptr || hi <= lo) {
+    copy(FilePage(page), from, to);
+  } else {
+    copy(FilePage(page), from, std::min(to, lo));
+    copy(held, std::max(from, lo), std::min(to, hi));
+    copy(FilePage(page), std::max(from, hi), to);
+  }
   return kEmsOk;
 }
 
@@ -147,20 +287,30 @@ void InitEms() {
 }
 
 void InitEms(std::uint16_t pages) {
+  if (ems.pages != nullptr) munmap(ems.pages, ems.pagesBytes);
   if (ems.file >= 0) ::close(ems.file);
   ems = Manager{};
   if (Ptr(PageFrameArea()) == nullptr) return;  // no conventional memory yet
-  for (std::uint8_t p = 0; p < kEmsPhysicalPages; ++p) Blank(p);
+  // Private zeros under the whole frame, whatever an earlier manager left there.
+  if (mmap(PhysicalAt(0), kEmsPageSize * kEmsPhysicalPages, PROT_READ | PROT_WRITE,
+           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+    FrameLost("unmapped");
   if (pages == 0) return;
   if (pages > kEmsMaxPages) pages = kEmsMaxPages;
+  const std::size_t bytes = std::size_t{pages} * kEmsPageSize;
   int fd = memfd_create("expanded-memory", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, off_t{pages} * kEmsPageSize) != 0) {
+  void* view = MAP_FAILED;
+  if (fd >= 0 && ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+    view = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (view == MAP_FAILED) {
     std::fprintf(stderr, "Expanded memory of %u pages cannot be set up (%s); running without it.\n", pages,
                  std::strerror(errno));
     if (fd >= 0) ::close(fd);
     return;
   }
   ems.file = fd;
+  ems.pages = static_cast<unsigned char*>(view);
+  ems.pagesBytes = bytes;
   ems.total = pages;
   // Kept highest first: allocation takes from the back, so a fresh manager hands out the file
   // in order.
