@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "platform/memory.h"
 #include "storage/handle_manager.h"
+#include "storage/span_index.h"
 
 namespace storage::detail {
 
@@ -56,7 +56,7 @@ struct ManagerState {
   std::vector<std::uint64_t> withRoom;    // a bit per block: set while it has a free entry
   Address currentSpan = 0;         // where the next search starts; 0: no ring
   Address spareSpan = 0;           // a record in hand for the next span
-  std::multimap<Pos, Address> spanIndex;  // the ring's spans by start, for the place of a release
+  SpanIndex spanIndex;              // the ring's spans by start, for the place of a release
   Mapping map[kPhysicalPages] = {{kNoPage, 3}, {kNoPage, 2}, {kNoPage, 1}, {kNoPage, 0}};
   // What the frame shows: the logical page the manager last mapped into each physical page.
   // A read or write copies without the frame, so only a lock makes the frame follow the table.
