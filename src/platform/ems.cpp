@@ -232,16 +232,24 @@ std::uint8_t EmsCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint1
   const std::uint16_t page = ems.pagesOf[handle][logical];
   // Where a physical page holds some of the bytes, those are the page's; the rest are in the
   // file. The buffer may lie in the frame, over the same bytes even, hence memmove.
+  const std::uint32_t from = offset, to = from + size;
   std::uint32_t lo = 0, hi = 0;
   unsigned char* held = nullptr;
-  for (std::uint8_t p = 0; p < kEmsPhysicalPages; ++p)
-    if (Held(ems.physical[p]) && ems.physical[p].page == page) {
-      lo = ems.physical[p].lo;
-      hi = ems.physical[p].hi;
-      held = PhysicalAt(p);
+  for (std::uint8_t p = 0; p < kEmsPhysicalPages; ++p) {
+    Manager::Physical& ph = ems.physical[p];
+    if (!Held(ph) || ph.page != page) continue;
+    // Bytes written next to those held (or over them) join them: they are all written now,
+    // and a lock of them later finds them in the frame.
+    const bool none = ph.hi <= ph.lo;
+    if (intoPage && size != 0 && (none || (from <= ph.hi && to >= ph.lo))) {
+      ph.lo = none ? from : std::min(ph.lo, from);
+      ph.hi = none ? to : std::max(ph.hi, to);
     }
+    lo = ph.lo;
+    hi = ph.hi;
+    held = PhysicalAt(p);
+  }
   auto* b = static_cast<unsigned char*>(buf);
-  const std::uint32_t from = offset, to = from + size;
   auto copy = [&](unsigned char* base, std::uint32_t a, std::uint32_t z) {
     if (a >= z) return;
     if (intoPage) {

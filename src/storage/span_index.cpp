@@ -36,6 +36,19 @@ void SpanIndex::Erase(Pos start, Address span) {
 }
 
 void SpanIndex::Move(Pos from, Pos to, Address span) {
+  // Within its page and strictly between its neighbours' starts the entry keeps its place, as
+  // a span of the ring keeps its place in address order: only its start changes.
+  const std::size_t page = from / kPageBytes;
+  if (page == to / kPageBytes && page < pages_.size()) {
+    std::vector<Entry>& b = pages_[page];
+    auto at = std::lower_bound(b.begin(), b.end(), from, [](const Entry& e, Pos p) { return e.start < p; });
+    while (at != b.end() && at->start == from && at->span != span) ++at;
+    if (at != b.end() && at->start == from && (at == b.begin() || std::prev(at)->start < to) &&
+        (std::next(at) == b.end() || to < std::next(at)->start)) {
+      at->start = to;
+      return;
+    }
+  }
   Erase(from, span);
   Insert(to, span);
 }
