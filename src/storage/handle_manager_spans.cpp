@@ -27,7 +27,24 @@ Address NewRecord(Pos start, std::uint32_t length) {
 }
 
 // The span with the greatest start below at; the highest span when at lies below them all.
-Address SpanBefore(Pos at) { return hm.spanIndex.Before(at); }
+// A block released is most often one taken just before from the current span, so the current
+// span and its neighbours in the ring answer first; the index answers the rest.
+Address SpanBefore(Pos at) {
+  const Address cur = hm.currentSpan;
+  const Pos start = Start(*S(cur));
+  if (start < at) {
+    const Address next = S(cur)->next;
+    const Pos following = Start(*S(next));
+    // At the end of the ring, or with the next span at or past at, nothing lies between.
+    if (next == cur || following <= start || following >= at) return cur;
+  } else {
+    const Address prev = S(cur)->prev;
+    const Pos before = Start(*S(prev));
+    // Below the lowest span the answer is the highest, the one before it in the ring.
+    if (prev == cur || before >= start || before < at) return prev;
+  }
+  return hm.spanIndex.Before(at);
+}
 
 }  // namespace
 
