@@ -16,6 +16,8 @@ namespace {
 
 constexpr char kDeviceName[8] = {'E', 'M', 'M', 'X', 'X', 'X', 'X', '0'};
 constexpr std::uint16_t kHandles = 255;  // handle 0 is never given out
+constexpr std::uint32_t kLine = 64;
+constexpr std::uint32_t kLines = kEmsPageSize / kLine;
 
 struct Manager {
   bool installed = false;
@@ -29,13 +31,16 @@ struct Manager {
   // What each physical page shows: a page of the file, or nothing. A page shown in one
   // physical page alone is held there: the frame's bytes from lo to hi are the page's bytes,
   // and the file gets them back when the page leaves the frame; a map of the whole page holds
-  // all of it, a map of some bytes only those. A page shown in two physical pages at once is
-  // mapped into both from the file, so that they are one memory.
+  // all of it, a map of some bytes only those. Only lines that may differ from the file go
+  // back: those mapped (a program may write there) or written, less those given up. A page
+  // shown in two physical pages at once is mapped into both from the file, so that they are
+  // one memory.
   struct Physical {
     std::uint16_t handle = 0, page = 0;
     std::uint32_t lo = 0, hi = 0;
     bool mapped = false;
     bool shared = false;
+    std::uint64_t dirty[kLines / 64] = {};  // a bit per line of 64 bytes
   } physical[kEmsPhysicalPages];
 };
 
@@ -54,10 +59,46 @@ unsigned char* FilePage(std::uint16_t page) { return ems.pages + std::size_t{pag
 
 bool Held(const Manager::Physical& ph) { return ph.mapped && !ph.shared; }
 
-// The bytes a physical page holds go back to the file.
+// Marks the lines from byte a to byte z (exclusive) as differing from the file, or, with
+// whole, clears the marks of the lines that lie inside those bytes whole.
+void MarkLines(Manager::Physical& ph, std::uint32_t a, std::uint32_t z, bool dirty) {
+  if (a >= z) return;
+  std::uint32_t first = a / kLine, last = (z - 1) / kLine;
+  if (!dirty) {
+    first = (a + kLine - 1) / kLine;
+    if (z % kLine != 0) {
+      if (z / kLine == 0) return;
+      last = z / kLine - 1;
+    }
+    if (first > last) return;
+  }
+  for (std::uint32_t line = first; line <= last; ++line) {
+    const std::uint64_t bit = std::uint64_t{1} << (line % 64);
+    if (dirty) {
+      ph.dirty[line / 64] |= bit;
+    } else {
+      ph.dirty[line / 64] &= ~bit;
+    }
+  }
+}
+
+// The bytes a physical page holds go back to the file, where they may differ from it.
 void Store(std::uint8_t p) {
-  const Manager::Physical& ph = ems.physical[p];
-  if (Held(ph) && ph.hi > ph.lo) std::memcpy(FilePage(ph.page) + ph.lo, PhysicalAt(p) + ph.lo, ph.hi - ph.lo);
+  Manager::Physical& ph = ems.physical[p];
+  if (!Held(ph) || ph.hi <= ph.lo) return;
+  unsigned char* file = FilePage(ph.page);
+  const unsigned char* at = PhysicalAt(p);
+  for (std::uint32_t line = ph.lo / kLine; line * kLine < ph.hi;) {
+    if ((ph.dirty[line / 64] >> (line % 64) & 1) == 0) {
+      ++line;
+      continue;
+    }
+    std::uint32_t end = line + 1;
+    while (end * kLine < ph.hi && (ph.dirty[end / 64] >> (end % 64) & 1) != 0) ++end;
+    const std::uint32_t a = std::max(ph.lo, line * kLine), z = std::min(ph.hi, end * kLine);
+    std::memcpy(file + a, at + a, z - a);
+    line = end;
+  }
 }
 
 // Puts private memory under a physical page that maps the file; what it shows is gone.
@@ -94,7 +135,7 @@ bool MapShared(std::uint8_t p, std::uint16_t handle, std::uint16_t page) {
   if (mmap(PhysicalAt(p), kEmsPageSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, ems.file,
            off_t{page} * kEmsPageSize) == MAP_FAILED)
     return false;
-  ems.physical[p] = {handle, page, 0, kEmsPageSize, true, true};
+  ems.physical[p] = {handle, page, 0, kEmsPageSize, true, true, {}};
   return true;
 }
 
@@ -124,7 +165,10 @@ void Cover(std::uint8_t p, std::uint32_t lo, std::uint32_t hi) {
 bool Show(std::uint8_t p, std::uint16_t handle, std::uint16_t page, std::uint32_t lo, std::uint32_t hi) {
   Manager::Physical& ph = ems.physical[p];
   if (ph.mapped && ph.page == page) {
-    if (!ph.shared) Cover(p, lo, hi);
+    if (!ph.shared) {
+      Cover(p, lo, hi);
+      MarkLines(ph, lo, hi, true);
+    }
     return true;
   }
   Store(p);
@@ -138,8 +182,9 @@ bool Show(std::uint8_t p, std::uint16_t handle, std::uint16_t page, std::uint32_
     return MapShared(p, handle, page);
   }
   if (ph.shared) Detach(p);
-  ph = {handle, page, 0, 0, true, false};
+  ph = {handle, page, 0, 0, true, false, {}};
   Cover(p, lo, hi);
+  MarkLines(ph, lo, hi, true);
   return true;
 }
 
@@ -248,6 +293,7 @@ std::uint8_t EmsCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint1
     lo = ph.lo;
     hi = ph.hi;
     held = PhysicalAt(p);
+    if (intoPage) MarkLines(ph, std::max(from, lo), std::min(to, hi), true);
   }
   auto* b = static_cast<unsigned char*>(buf);
   auto copy = [&](unsigned char* base, std::uint32_t a, std::uint32_t z) {
@@ -265,6 +311,16 @@ std::uint8_t EmsCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint1
     copy(held, std::max(from, lo), std::min(to, hi));
     copy(FilePage(page), std::max(from, hi), to);
   }
+  return kEmsOk;
+}
+
+std::uint8_t EmsDiscardBytes(std::uint16_t handle, std::uint16_t logical, std::uint16_t offset, std::uint16_t size) {
+  if (!ValidHandle(handle)) return kEmsNoSuchHandle;
+  if (logical >= ems.pagesOf[handle].size() || std::uint32_t{offset} + size > kEmsPageSize)
+    return kEmsLogicalOutOfRange;
+  const std::uint16_t page = ems.pagesOf[handle][logical];
+  for (Manager::Physical& ph : ems.physical)
+    if (Held(ph) && ph.page == page) MarkLines(ph, offset, std::uint32_t{offset} + size, false);
   return kEmsOk;
 }
 

@@ -54,10 +54,13 @@ std::uint8_t EmsDeallocatePages(std::uint16_t handle);                          
 //   unmaps the physical page and leaves its bytes undefined instead of blank.
 // - EmsCopyPage copies size bytes between buf and the page from offset on, into the page when
 //   intoPage, without a map: what the page holds, wherever it is held.
+// - EmsDiscardBytes gives up size bytes of the page from offset on: what they hold is no longer
+//   needed, and what the frame holds of them need not go back to the page.
 std::uint8_t EmsMapBytes(std::uint8_t physical, std::uint16_t logical, std::uint16_t handle, std::uint16_t offset,
                          std::uint16_t size);
 std::uint8_t EmsCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint16_t offset, void* buf,
                          std::uint16_t size, bool intoPage);
+std::uint8_t EmsDiscardBytes(std::uint16_t handle, std::uint16_t logical, std::uint16_t offset, std::uint16_t size);
 
 // Installs the manager with the pages VB_EMS_PAGES gives (a number from 1 to kEmsMaxPages);
 // without it there is no manager, and a value that is not such a number is named on standard

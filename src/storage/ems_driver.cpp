@@ -90,6 +90,10 @@ std::uint8_t EMSCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint1
   return Checked(platform::EmsCopyPage(handle, logical, offset, buf, size, intoPage));
 }
 
+std::uint8_t EMSDiscardBytes(std::uint16_t handle, std::uint16_t logical, std::uint16_t offset, std::uint16_t size) {
+  return Checked(platform::EmsDiscardBytes(handle, logical, offset, size));
+}
+
 void InitEMSDriver() { EMSError = ReportEMSError; }
 
 }  // namespace storage

@@ -106,6 +106,17 @@ void ClearFrame() {
   }
 }
 
+void Discard(Pos pos, std::uint32_t n) {
+  while (n > 0) {
+    const std::uint32_t within = pos % kPage;
+    const std::uint32_t part = std::min(n, kPage - within);
+    EMSDiscardBytes(hm.emsHandle, static_cast<std::uint16_t>(pos / kPage), static_cast<std::uint16_t>(within),
+                    static_cast<std::uint16_t>(part));
+    pos += part;
+    n -= part;
+  }
+}
+
 Address Access(Handle h, std::uint16_t offset, void* buf, std::uint16_t size, AccessMode mode) {
   if (hm.locked != kNullHandle && h != hm.locked) Report("Improper Lock");
   if (!HasHandleTag(h)) return Conventional(h, offset, buf, size, mode);

@@ -136,6 +136,8 @@ enum class AccessMode { kRead, kWrite, kAddress };
 Address Access(Handle h, std::uint16_t offset, void* buf, std::uint16_t size, AccessMode mode);
 // Unmaps every physical page: the frame then shows no block.
 void ClearFrame();
+// The n bytes from pos on are free: what the frame holds of them need not go back to the pages.
+void Discard(Pos pos, std::uint32_t n);
 
 // Moves the blocks together so that the free space becomes one span at the end.
 bool Compact();

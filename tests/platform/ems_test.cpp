@@ -150,4 +150,25 @@ TEST(Ems, BytesMappedAloneAndCopiesWithoutAMapAreThePagesOwn) {
   EXPECT_EQ(platform::EmsMapBytes(4, 0, h, 0, 1), platform::kEmsPhysicalOutOfRange);
 }
 
+// Bytes given up are not written back when their page leaves the frame: the page keeps what it
+// had there. The lines they share with bytes still in use go back whole.
+TEST(Ems, BytesGivenUpStayOutOfThePage) {
+  platform::InitMemory(1024);
+  platform::InitEms(8);
+  std::uint16_t h = 0;
+  ASSERT_EQ(platform::EmsAllocatePages(2, h), 0);
+  std::string old(kEmsPageSize, 'o');
+  ASSERT_EQ(platform::EmsCopyPage(h, 0, 0, old.data(), static_cast<std::uint16_t>(kEmsPageSize), true), 0);
+  ASSERT_EQ(platform::EmsMapBytes(0, 0, h, 0, 1000), 0);
+  std::memset(Physical(0), 'n', 1000);
+  ASSERT_EQ(platform::EmsDiscardBytes(h, 0, 100, 300), 0);  // lines 2 to 5 whole, 1 and 6 in part
+  std::string next(100, 'w');  // written next to the bytes held: they go back too
+  ASSERT_EQ(platform::EmsCopyPage(h, 0, 1000, next.data(), 100, true), 0);
+  ASSERT_EQ(platform::EmsMapBytes(0, 1, h, 0, 10), 0);  // page 0 leaves the frame
+  std::string got(1100, '?');
+  ASSERT_EQ(platform::EmsCopyPage(h, 0, 0, got.data(), 1100, false), 0);
+  EXPECT_EQ(got, std::string(128, 'n') + std::string(256, 'o') + std::string(616, 'n') + std::string(100, 'w'));
+  EXPECT_EQ(platform::EmsDiscardBytes(h, 2, 0, 1), platform::kEmsLogicalOutOfRange);
+}
+
 }  // namespace
