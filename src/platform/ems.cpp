@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -60,44 +61,49 @@ unsigned char* FilePage(std::uint16_t page) { return ems.pages + std::size_t{pag
 bool Held(const Manager::Physical& ph) { return ph.mapped && !ph.shared; }
 
 // Marks the lines from byte a to byte z (exclusive) as differing from the file, or, with
-// whole, clears the marks of the lines that lie inside those bytes whole.
+// dirty FALSE, clears the marks of the lines that lie inside those bytes whole.
 void MarkLines(Manager::Physical& ph, std::uint32_t a, std::uint32_t z, bool dirty) {
   if (a >= z) return;
-  std::uint32_t first = a / kLine, last = (z - 1) / kLine;
+  std::uint32_t first = a / kLine, end = (z + kLine - 1) / kLine;  // lines first to end - 1
   if (!dirty) {
     first = (a + kLine - 1) / kLine;
-    if (z % kLine != 0) {
-      if (z / kLine == 0) return;
-      last = z / kLine - 1;
-    }
-    if (first > last) return;
+    end = z / kLine;
   }
-  for (std::uint32_t line = first; line <= last; ++line) {
-    const std::uint64_t bit = std::uint64_t{1} << (line % 64);
+  for (std::uint32_t line = first; line < end;) {
+    const std::uint32_t word = line / 64, upto = std::min(end, (word + 1) * 64);
+    const std::uint32_t n = upto - line;
+    const std::uint64_t bits = (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1) << (line % 64);
     if (dirty) {
-      ph.dirty[line / 64] |= bit;
+      ph.dirty[word] |= bits;
     } else {
-      ph.dirty[line / 64] &= ~bit;
+      ph.dirty[word] &= ~bits;
     }
+    line = upto;
   }
 }
 
-// The bytes a physical page holds go back to the file, where they may differ from it.
+// The bytes a physical page holds go back to the file, where they may differ from it: each
+// run of marked lines, cut to the bytes held.
 void Store(std::uint8_t p) {
   Manager::Physical& ph = ems.physical[p];
   if (!Held(ph) || ph.hi <= ph.lo) return;
   unsigned char* file = FilePage(ph.page);
   const unsigned char* at = PhysicalAt(p);
-  for (std::uint32_t line = ph.lo / kLine; line * kLine < ph.hi;) {
-    if ((ph.dirty[line / 64] >> (line % 64) & 1) == 0) {
-      ++line;
+  auto marked = [&](std::uint32_t line) { return (ph.dirty[line / 64] >> (line % 64) & 1) != 0; };
+  const std::uint32_t end = (ph.hi + kLine - 1) / kLine;
+  for (std::uint32_t line = ph.lo / kLine; line < end;) {
+    const std::uint64_t rest = ph.dirty[line / 64] >> (line % 64);
+    if (rest == 0) {  // no mark in the rest of this word
+      line = (line / 64 + 1) * 64;
       continue;
     }
-    std::uint32_t end = line + 1;
-    while (end * kLine < ph.hi && (ph.dirty[end / 64] >> (end % 64) & 1) != 0) ++end;
-    const std::uint32_t a = std::max(ph.lo, line * kLine), z = std::min(ph.hi, end * kLine);
-    std::memcpy(file + a, at + a, z - a);
-    line = end;
+    line += static_cast<std::uint32_t>(std::countr_zero(rest));
+    if (line >= end) break;
+    std::uint32_t last = line + 1;
+    while (last < end && marked(last)) ++last;
+    const std::uint32_t from = std::max(ph.lo, line * kLine), to = std::min(ph.hi, last * kLine);
+    std::memcpy(file + from, at + from, to - from);
+    line = last;
   }
 }
 

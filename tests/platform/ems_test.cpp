@@ -164,10 +164,13 @@ TEST(Ems, BytesGivenUpStayOutOfThePage) {
   ASSERT_EQ(platform::EmsDiscardBytes(h, 0, 100, 300), 0);  // lines 2 to 5 whole, 1 and 6 in part
   std::string next(100, 'w');  // written next to the bytes held: they go back too
   ASSERT_EQ(platform::EmsCopyPage(h, 0, 1000, next.data(), 100, true), 0);
+  ASSERT_EQ(platform::EmsMapBytes(0, 0, h, 4096, 1024), 0);  // and bytes further on
+  std::memset(Physical(0) + 4096, 'm', 1024);
   ASSERT_EQ(platform::EmsMapBytes(0, 1, h, 0, 10), 0);  // page 0 leaves the frame
-  std::string got(1100, '?');
-  ASSERT_EQ(platform::EmsCopyPage(h, 0, 0, got.data(), 1100, false), 0);
-  EXPECT_EQ(got, std::string(128, 'n') + std::string(256, 'o') + std::string(616, 'n') + std::string(100, 'w'));
+  std::string got(5200, '?');
+  ASSERT_EQ(platform::EmsCopyPage(h, 0, 0, got.data(), 5200, false), 0);
+  EXPECT_EQ(got, std::string(128, 'n') + std::string(256, 'o') + std::string(616, 'n') + std::string(100, 'w') +
+                     std::string(2996, 'o') + std::string(1024, 'm') + std::string(80, 'o'));
   EXPECT_EQ(platform::EmsDiscardBytes(h, 2, 0, 1), platform::kEmsLogicalOutOfRange);
 }
 
