@@ -60,6 +60,7 @@ bool AddBlock() {
   }
   hm.blocks.push_back(a);
   hm.freeInBlock.push_back(kEntriesPerBlock);
+  hm.freeBits.push_back(~std::uint64_t{0});
   MarkRoom(static_cast<std::uint16_t>(hm.blocks.size() - 1), true);
   return Reach(static_cast<std::uint16_t>(hm.blocks.size() - 1));
 }
@@ -86,12 +87,17 @@ DirEntry* FreeEntry(std::uint16_t& number) {
       continue;
     }
     DirBlock& b = *B(hm.currentBlock);
-    for (std::uint32_t i = (n - 1) % kEntriesPerBlock; i < kEntriesPerBlock && n <= kLastHandle; ++i, ++n) {
-      if (b.entry[i].page == kNoPage) {
-        number = static_cast<std::uint16_t>(n);
-        return &b.entry[i];
-      }
+    // The block's free entries from n on, by its bits; an entry is taken only when it is free
+    // indeed, and n then stays past the entries looked at.
+    const std::uint32_t from = (n - 1) % kEntriesPerBlock;
+    const std::uint64_t bits = hm.freeBits[index] & (~std::uint64_t{0} << from);
+    const std::uint32_t i = bits == 0 ? kEntriesPerBlock : static_cast<std::uint32_t>(std::countr_zero(bits));
+    n += i - from;
+    if (i < kEntriesPerBlock && n <= kLastHandle && b.entry[i].page == kNoPage) {
+      number = static_cast<std::uint16_t>(n);
+      return &b.entry[i];
     }
+    if (i < kEntriesPerBlock) ++n;
   }
   return nullptr;
 }
@@ -99,6 +105,9 @@ DirEntry* FreeEntry(std::uint16_t& number) {
 void CountEntry(std::uint16_t number, bool taken) {
   std::uint8_t& free = hm.freeInBlock[(number - 1u) / kEntriesPerBlock];
   free = static_cast<std::uint8_t>(taken ? free - 1 : free + 1);
+  const std::uint64_t bit = std::uint64_t{1} << ((number - 1u) % kEntriesPerBlock);
+  std::uint64_t& bits = hm.freeBits[(number - 1u) / kEntriesPerBlock];
+  bits = taken ? bits & ~bit : bits | bit;
   MarkRoom(static_cast<std::uint16_t>((number - 1u) / kEntriesPerBlock), free != 0);
 }
 
@@ -113,6 +122,7 @@ void ReleaseDirectory() {
   hm.currentIndex = 0;
   hm.blocks.clear();
   hm.freeInBlock.clear();
+  hm.freeBits.clear();
   hm.withRoom.clear();
 }
 

@@ -54,6 +54,7 @@ struct ManagerState {
   std::vector<Address> blocks;     // the chain's blocks in order
   std::vector<std::uint8_t> freeInBlock;  // and their free entries
   std::vector<std::uint64_t> withRoom;    // a bit per block: set while it has a free entry
+  std::vector<std::uint64_t> freeBits;    // per block, a bit per entry: set while it is free
   Address currentSpan = 0;         // where the next search starts; 0: no ring
   Address spareSpan = 0;           // a record in hand for the next span
   SpanIndex spanIndex;              // the ring's spans by start, for the place of a release

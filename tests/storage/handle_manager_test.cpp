@@ -356,6 +356,20 @@ TEST_F(HandleManager, TheFirstFreeHandlePastManyFullDirectoryBlocks) {
   EXPECT_EQ(reports, Strs{});
 }
 
+// Handle numbers end at 65535: the directory's last block has one entry too many for them.
+TEST_F(HandleManager, TheLastHandleIs65535) {
+  Handle h = 0;
+  for (std::uint32_t i = 1; i <= 65535; ++i) ASSERT_TRUE(storage::VAllocate(h, 1)) << i;
+  EXPECT_EQ(h, MakeHandle(65535));
+  EXPECT_FALSE(storage::VAllocate(h, 1));
+  storage::VDeallocate(MakeHandle(65535), 1);
+  storage::VDeallocate(MakeHandle(65000), 1);
+  EXPECT_EQ(Block(1, 0), MakeHandle(65000));
+  EXPECT_EQ(Block(1, 0), MakeHandle(65535));
+  EXPECT_FALSE(storage::VAllocate(h, 1));
+  EXPECT_EQ(reports, Strs{});
+}
+
 TEST_F(HandleManager, AHandleWithoutAnEntryIsReportedAndReachesNoBlock) {
   const Handle h = Block(50, 1);
   const Handle other = Block(50, 2);
