@@ -177,16 +177,18 @@ std::uint16_t StoredSize(const void* data, std::uint16_t size, std::int16_t kind
   return static_cast<std::uint16_t>(len + 1);
 }
 
-// Copies n bytes (the string's characters and a 0 byte for kind -2) into storage h.
+// Copies n bytes (the string's characters and a 0 byte for kind -2) into storage h. The copy
+// takes no lock: in expanded memory it then maps nothing, so that data lying in the page frame
+// (an element's address passed on) stays in place while it is read, and the block's old bytes
+// are never fetched only to be overwritten.
 void StoreData(storage::Handle h, const void* data, std::uint16_t n, std::int16_t kind) {
-  unsigned char* p = platform::PtrAs<unsigned char>(storage::VLock(h));
   if (kind == kString) {
-    if (n > 1) std::memmove(p, data, n - 1u);
-    p[n - 1] = 0;
+    static constexpr unsigned char kEnd = 0;
+    if (n > 1) storage::VPut(h, 0, data, static_cast<std::uint16_t>(n - 1u));
+    if (n != 0) storage::VPut(h, static_cast<std::uint16_t>(n - 1u), &kEnd, 1);
   } else if (n != 0) {
-    std::memmove(p, data, n);
+    storage::VPut(h, 0, data, n);
   }
-  storage::VUnlock(h);
 }
 
 }  // namespace

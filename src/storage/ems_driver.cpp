@@ -80,6 +80,20 @@ std::uint8_t EMSMapPage(std::uint8_t physical, std::uint16_t logical, std::uint1
 
 std::uint8_t EMSDeallocate(std::uint16_t handle) { return Checked(platform::EmsDeallocatePages(handle)); }
 
+std::uint8_t EMSMapBytes(std::uint8_t physical, std::uint16_t logical, std::uint16_t handle, std::uint16_t offset,
+                         std::uint16_t size) {
+  return Checked(platform::EmsMapBytes(physical, logical, handle, offset, size));
+}
+
+std::uint8_t EMSCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint16_t offset, void* buf,
+                         std::uint16_t size, bool intoPage) {
+  return Checked(platform::EmsCopyPage(handle, logical, offset, buf, size, intoPage));
+}
+
+std::uint8_t EMSDiscardBytes(std::uint16_t handle, std::uint16_t logical, std::uint16_t offset, std::uint16_t size) {
+  return Checked(platform::EmsDiscardBytes(handle, logical, offset, size));
+}
+
 void InitEMSDriver() { EMSError = ReportEMSError; }
 
 }  // namespace storage

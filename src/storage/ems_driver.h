@@ -32,6 +32,13 @@ std::uint8_t EMSPageCounts(std::uint16_t& unallocated, std::uint16_t& total);
 std::uint8_t EMSAllocate(std::uint16_t pages, std::uint16_t& handle);
 std::uint8_t EMSMapPage(std::uint8_t physical, std::uint16_t logical, std::uint16_t handle);
 std::uint8_t EMSDeallocate(std::uint16_t handle);
+// The emulated manager's own services (platform/ems.h): a map of some bytes of a page, a copy
+// between a buffer and a page without a map, and bytes given up.
+std::uint8_t EMSMapBytes(std::uint8_t physical, std::uint16_t logical, std::uint16_t handle, std::uint16_t offset,
+                         std::uint16_t size);
+std::uint8_t EMSCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint16_t offset, void* buf,
+                         std::uint16_t size, bool intoPage);
+std::uint8_t EMSDiscardBytes(std::uint16_t handle, std::uint16_t logical, std::uint16_t offset, std::uint16_t size);
 
 void InitEMSDriver();
 

@@ -97,6 +97,7 @@ void HmVDeallocate(Handle h, std::uint16_t size) {
   DirEntry* e = FindEntry(number);
   if (e == nullptr) return Report("Handle doesn't exist");
   // The block's own size, not the caller's: a wrong size must not free a neighbour's bytes.
+  Discard(EntryPos(*e), e->size);
   GiveBack(EntryPos(*e), Footprint(e->size));
   e->page = kNoPage;
   CountEntry(number, false);

@@ -1,6 +1,7 @@
 // The handle directory: a chain of blocks of 64 entries in conventional memory. Handle n is
 // entry (n - 1) mod 64 of block (n - 1) div 64.
 #include <algorithm>
+#include <bit>
 
 #include "storage/handle_manager_state.h"
 
@@ -17,6 +18,28 @@ bool Reach(std::uint16_t index) {
   hm.currentBlock = hm.blocks[index];
   hm.currentIndex = index;
   return true;
+}
+
+void MarkRoom(std::uint16_t index, bool room) {
+  if (index / 64u >= hm.withRoom.size()) hm.withRoom.resize(index / 64u + 1u, 0);
+  const std::uint64_t bit = std::uint64_t{1} << (index % 64u);
+  if (room) {
+    hm.withRoom[index / 64u] |= bit;
+  } else {
+    hm.withRoom[index / 64u] &= ~bit;
+  }
+}
+
+// The first block from index on with a free entry; the number of blocks when there is none.
+// A directory of many full blocks is passed over 64 blocks at a time.
+std::uint32_t NextWithRoom(std::uint32_t index) {
+  for (std::uint32_t word = index / 64u; word < hm.withRoom.size(); ++word) {
+    std::uint64_t bits = hm.withRoom[word];
+    if (word == index / 64u) bits &= ~std::uint64_t{0} << (index % 64u);
+    if (bits != 0) return std::min<std::uint32_t>(word * 64u + static_cast<std::uint32_t>(std::countr_zero(bits)),
+                                                  static_cast<std::uint32_t>(hm.blocks.size()));
+  }
+  return static_cast<std::uint32_t>(hm.blocks.size());
 }
 
 // Appends a block of free entries to the chain and makes it current.
@@ -37,6 +60,8 @@ bool AddBlock() {
   }
   hm.blocks.push_back(a);
   hm.freeInBlock.push_back(kEntriesPerBlock);
+  hm.freeBits.push_back(~std::uint64_t{0});
+  MarkRoom(static_cast<std::uint16_t>(hm.blocks.size() - 1), true);
   return Reach(static_cast<std::uint16_t>(hm.blocks.size() - 1));
 }
 
@@ -57,17 +82,22 @@ DirEntry* FreeEntry(std::uint16_t& number) {
       if (!AddBlock()) return nullptr;
       continue;
     }
-    if (hm.freeInBlock[index] == 0) {  // a full block is passed over whole
-      n = (index + 1u) * kEntriesPerBlock + 1u;
+    if (hm.freeInBlock[index] == 0) {  // full blocks are passed over whole
+      n = NextWithRoom(index + 1u) * kEntriesPerBlock + 1u;
       continue;
     }
     DirBlock& b = *B(hm.currentBlock);
-    for (std::uint32_t i = (n - 1) % kEntriesPerBlock; i < kEntriesPerBlock && n <= kLastHandle; ++i, ++n) {
-      if (b.entry[i].page == kNoPage) {
-        number = static_cast<std::uint16_t>(n);
-        return &b.entry[i];
-      }
+    // The block's free entries from n on, by its bits; an entry is taken only when it is free
+    // indeed, and n then stays past the entries looked at.
+    const std::uint32_t from = (n - 1) % kEntriesPerBlock;
+    const std::uint64_t bits = hm.freeBits[index] & (~std::uint64_t{0} << from);
+    const std::uint32_t i = bits == 0 ? kEntriesPerBlock : static_cast<std::uint32_t>(std::countr_zero(bits));
+    n += i - from;
+    if (i < kEntriesPerBlock && n <= kLastHandle && b.entry[i].page == kNoPage) {
+      number = static_cast<std::uint16_t>(n);
+      return &b.entry[i];
     }
+    if (i < kEntriesPerBlock) ++n;
   }
   return nullptr;
 }
@@ -75,6 +105,10 @@ DirEntry* FreeEntry(std::uint16_t& number) {
 void CountEntry(std::uint16_t number, bool taken) {
   std::uint8_t& free = hm.freeInBlock[(number - 1u) / kEntriesPerBlock];
   free = static_cast<std::uint8_t>(taken ? free - 1 : free + 1);
+  const std::uint64_t bit = std::uint64_t{1} << ((number - 1u) % kEntriesPerBlock);
+  std::uint64_t& bits = hm.freeBits[(number - 1u) / kEntriesPerBlock];
+  bits = taken ? bits & ~bit : bits | bit;
+  MarkRoom(static_cast<std::uint16_t>((number - 1u) / kEntriesPerBlock), free != 0);
 }
 
 void ReleaseDirectory() {
@@ -88,6 +122,8 @@ void ReleaseDirectory() {
   hm.currentIndex = 0;
   hm.blocks.clear();
   hm.freeInBlock.clear();
+  hm.freeBits.clear();
+  hm.withRoom.clear();
 }
 
 void EntriesByPosition(std::vector<PlacedEntry>& out) {

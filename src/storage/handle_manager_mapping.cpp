@@ -1,6 +1,10 @@
-// The mapping table and access: the pages a read, write or lock touches are mapped into the
-// page frame, one page into the least recently mapped physical page, several into consecutive
-// physical pages, and the ages say which physical page goes next.
+// The mapping table and access: the pages a read, write or lock touches are mapped, one page
+// into the least recently mapped physical page, several into consecutive physical pages, and
+// the ages say which physical page goes next.
+//
+// Only a lock hands out an address in the frame, so only a lock makes the frame show what the
+// table says. A read or write copies between the caller and the pages where the manager keeps
+// them, and leaves the frame as it was: no map call for bytes that never pass through it.
 #include <algorithm>
 #include <cstring>
 
@@ -10,10 +14,36 @@
 namespace storage::detail {
 namespace {
 
-void MapAt(std::uint8_t physical, std::uint16_t logical) {
-  if (hm.map[physical].logical == logical) return;  // already in its place
-  EMSMapPage(physical, logical, hm.emsHandle);
-  hm.map[physical].logical = logical;
+void MapAt(std::uint8_t physical, std::uint16_t logical) { hm.map[physical].logical = logical; }
+
+// Makes the frame show at physical page p what the table has there, at least the bytes from
+// lo to hi that the block being locked takes of it. A page still shown at another physical
+// page leaves it first: the table has it there no more, and a page shown twice would be one
+// memory in two places, which costs the emulated manager a mapping of its own.
+void Show(std::uint8_t p, std::uint32_t lo, std::uint32_t hi) {
+  const std::uint16_t logical = hm.map[p].logical;
+  if (hm.shown[p] != logical)
+    for (std::uint8_t q = 0; q < kPhysicalPages; ++q)
+      if (q != p && hm.shown[q] == logical) {
+        EMSMapBytes(q, 0xFFFF, hm.emsHandle, 0, 0);
+        hm.shown[q] = kNoPage;
+      }
+  EMSMapBytes(p, logical, hm.emsHandle, static_cast<std::uint16_t>(lo), static_cast<std::uint16_t>(hi - lo));
+  hm.shown[p] = logical;
+}
+
+// Copies n bytes between buf and the pages from pos on, page by page.
+void CopyPages(Pos pos, void* buf, std::uint32_t n, AccessMode mode) {
+  auto* b = static_cast<unsigned char*>(buf);
+  while (n > 0) {
+    const std::uint32_t within = pos % kPage;
+    const std::uint32_t part = std::min(n, kPage - within);
+    EMSCopyPage(hm.emsHandle, static_cast<std::uint16_t>(pos / kPage), static_cast<std::uint16_t>(within), b,
+                static_cast<std::uint16_t>(part), mode == AccessMode::kWrite);
+    pos += part;
+    b += part;
+    n -= part;
+  }
 }
 
 // One page: where it is mapped already (ages unchanged), else into the physical page of age 3,
@@ -70,8 +100,20 @@ Address Conventional(Handle h, std::uint16_t offset, void* buf, std::uint16_t si
 
 void ClearFrame() {
   for (std::uint8_t p = 0; p < kPhysicalPages; ++p) {
-    if (hm.map[p].logical != kNoPage) EMSMapPage(p, 0xFFFF, hm.emsHandle);
+    if (hm.shown[p] != kNoPage) EMSMapPage(p, 0xFFFF, hm.emsHandle);
+    hm.shown[p] = kNoPage;
     hm.map[p].logical = kNoPage;
+  }
+}
+
+void Discard(Pos pos, std::uint32_t n) {
+  while (n > 0) {
+    const std::uint32_t within = pos % kPage;
+    const std::uint32_t part = std::min(n, kPage - within);
+    EMSDiscardBytes(hm.emsHandle, static_cast<std::uint16_t>(pos / kPage), static_cast<std::uint16_t>(within),
+                    static_cast<std::uint16_t>(part));
+    pos += part;
+    n -= part;
   }
 }
 
@@ -98,12 +140,14 @@ Address Access(Handle h, std::uint16_t offset, void* buf, std::uint16_t size, Ac
   const std::uint32_t within = pos % kPage;
   const std::uint32_t pages = std::max<std::uint32_t>(1, (within + n + kPage - 1) / kPage);
   std::uint8_t physical = 0;
+  std::uint32_t run = 1;
   std::uint32_t held = n;
   if (pages == 1) {
     physical = MapOne(page);
   } else {
     physical = FirstPhysical(page, pages);
-    held = std::min(n, MapRun(page, pages, physical) * kPage - within);
+    run = MapRun(page, pages, physical);
+    held = std::min(n, run * kPage - within);
   }
   // Blocks are placed so that all their pages fit the frame together; this only guards it.
   if (held < n) {
@@ -111,8 +155,17 @@ Address Access(Handle h, std::uint16_t offset, void* buf, std::uint16_t size, Ac
     n = held;
   }
   const Address at = hm.frame + physical * kPage + within;
-  if (mode == AccessMode::kRead) std::memcpy(buf, platform::Ptr(at), n);
-  if (mode == AccessMode::kWrite) std::memmove(platform::Ptr(at), buf, n);
+  if (mode == AccessMode::kAddress) {
+    // The block's bytes in each page of the run: from within on in the first, from the page's
+    // start in the others, up to the block's end.
+    for (std::uint32_t i = 0; i < run; ++i) {
+      const std::uint32_t lo = i == 0 ? within : 0;
+      const std::uint32_t end = within + n - i * kPage;
+      Show(static_cast<std::uint8_t>(physical + i), lo, std::min(end, kPage));
+    }
+  } else {
+    CopyPages(pos, buf, n, mode);
+  }
   return at;
 }
 

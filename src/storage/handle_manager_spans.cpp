@@ -19,7 +19,7 @@ Address NewRecord(Pos start, std::uint32_t length) {
   if (a == 0) std::swap(a, hm.spareSpan);
   if (a == 0) return 0;
   SetStart(*S(a), start);
-  hm.spanIndex.emplace(start, a);
+  hm.spanIndex.Insert(start, a);
   SetLength(*S(a), length);
   S(a)->next = a;
   S(a)->prev = a;
@@ -27,10 +27,23 @@ Address NewRecord(Pos start, std::uint32_t length) {
 }
 
 // The span with the greatest start below at; the highest span when at lies below them all.
+// A block released is most often one taken just before from the current span, so the current
+// span and its neighbours in the ring answer first; the index answers the rest.
 Address SpanBefore(Pos at) {
-  auto after = hm.spanIndex.lower_bound(at);
-  if (after == hm.spanIndex.begin()) return std::prev(hm.spanIndex.end())->second;
-  return std::prev(after)->second;
+  const Address cur = hm.currentSpan;
+  const Pos start = Start(*S(cur));
+  if (start < at) {
+    const Address next = S(cur)->next;
+    const Pos following = Start(*S(next));
+    // At the end of the ring, or with the next span at or past at, nothing lies between.
+    if (next == cur || following <= start || following >= at) return cur;
+  } else {
+    const Address prev = S(cur)->prev;
+    const Pos before = Start(*S(prev));
+    // Below the lowest span the answer is the highest, the one before it in the ring.
+    if (prev == cur || before >= start || before < at) return prev;
+  }
+  return hm.spanIndex.Before(at);
 }
 
 }  // namespace
@@ -40,24 +53,9 @@ void SetStart(Span& s, Pos p) {
   s.startOffset = static_cast<std::uint16_t>(p % kPage);
 }
 
-namespace {
-
-// The span's entry in the index. While compaction moves blocks, an empty span may for a
-// moment start where the next one does, so a start can have two entries.
-std::multimap<Pos, Address>::iterator IndexOf(Address span) {
-  auto [at, end] = hm.spanIndex.equal_range(Start(*S(span)));
-  while (at != end && at->second != span) ++at;
-  return at;
-}
-
-}  // namespace
-
 void MoveStart(Address span, Pos p) {
-  // The span keeps its place in address order, so its index node is reused.
-  auto node = hm.spanIndex.extract(IndexOf(span));
+  hm.spanIndex.Move(Start(*S(span)), p, span);
   SetStart(*S(span), p);
-  node.key() = p;
-  hm.spanIndex.insert(std::move(node));
 }
 
 void SetLength(Span& s, std::uint32_t n) {
@@ -85,7 +83,7 @@ Address InsertSpanAfter(Address span, Pos start, std::uint32_t length) {
 
 void RemoveSpan(Address span) {
   Span& s = *S(span);
-  hm.spanIndex.erase(IndexOf(span));
+  hm.spanIndex.Erase(Start(s), span);
   if (s.next == span) {
     hm.currentSpan = 0;
   } else {
@@ -100,7 +98,7 @@ void RemoveSpan(Address span) {
   }
 }
 
-Address LowestSpan() { return hm.spanIndex.empty() ? 0 : hm.spanIndex.begin()->second; }
+Address LowestSpan() { return hm.spanIndex.Lowest(); }
 
 bool FindSpace(std::uint32_t size, Address& span, Pos& at) {
   if (hm.currentSpan == 0) return false;

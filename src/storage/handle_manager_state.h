@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "platform/memory.h"
 #include "storage/handle_manager.h"
+#include "storage/span_index.h"
 
 namespace storage::detail {
 
@@ -53,10 +53,15 @@ struct ManagerState {
   std::uint16_t currentIndex = 0;  // of currentBlock in the chain
   std::vector<Address> blocks;     // the chain's blocks in order
   std::vector<std::uint8_t> freeInBlock;  // and their free entries
+  std::vector<std::uint64_t> withRoom;    // a bit per block: set while it has a free entry
+  std::vector<std::uint64_t> freeBits;    // per block, a bit per entry: set while it is free
   Address currentSpan = 0;         // where the next search starts; 0: no ring
   Address spareSpan = 0;           // a record in hand for the next span
-  std::multimap<Pos, Address> spanIndex;  // the ring's spans by start, for the place of a release
+  SpanIndex spanIndex;              // the ring's spans by start, for the place of a release
   Mapping map[kPhysicalPages] = {{kNoPage, 3}, {kNoPage, 2}, {kNoPage, 1}, {kNoPage, 0}};
+  // What the frame shows: the logical page the manager last mapped into each physical page.
+  // A read or write copies without the frame, so only a lock makes the frame follow the table.
+  std::uint16_t shown[kPhysicalPages] = {kNoPage, kNoPage, kNoPage, kNoPage};
   std::uint16_t reserve = 0, maximum = 0;
 };
 
@@ -127,10 +132,13 @@ void ReleaseSpans();
 // The mapping table and access.
 enum class AccessMode { kRead, kWrite, kAddress };
 // Reads or writes size bytes of h from offset on, or gives the address of the block from
-// offset on, mapping the pages it touches.
+// offset on; the mapping table takes the pages it touches, and for an address the frame shows
+// them.
 Address Access(Handle h, std::uint16_t offset, void* buf, std::uint16_t size, AccessMode mode);
 // Unmaps every physical page: the frame then shows no block.
 void ClearFrame();
+// The n bytes from pos on are free: what the frame holds of them need not go back to the pages.
+void Discard(Pos pos, std::uint32_t n);
 
 // Moves the blocks together so that the free space becomes one span at the end.
 bool Compact();

@@ -299,6 +299,77 @@ TEST_F(HandleManager, CompactionMovesALargeBlockOnlyWhereItCanBeLockedWhole) {
   EXPECT_EQ(reports, Strs{});
 }
 
+// Only a lock hands out an address in the frame. A read or write takes its pages into the
+// mapping table as a lock would, but copies without the frame: what the last lock showed stays
+// where its address shows it, and a lock after a write shows the bytes written.
+TEST_F(HandleManager, ReadsAndWritesTakeTheTableButLeaveTheFrameAsTheLastLockShowedIt) {
+  // Blocks of a page each, written in turn: the table has pages 4, 1, 2, 3 in physical pages 0
+  // to 3, and physical page 1 is the oldest.
+  std::array<Handle, 5> page{};
+  for (std::size_t i = 0; i < page.size(); ++i) page[i] = Block(kPage, static_cast<unsigned char>(40 * i));
+  ASSERT_EQ(Place(page[4]).page, 4);
+  const platform::Address a = storage::VLock(page[0]);
+  storage::VUnlock(page[0]);
+  ASSERT_EQ(a, PhysicalAddress(1, 0));
+  unsigned char got = 0;
+  for (std::size_t i = 1; i < page.size(); ++i) {
+    if (i % 2 == 0) {
+      storage::VGet(page[i], 7, &got, 1);
+      EXPECT_EQ(got, static_cast<unsigned char>(40 * i + 7));
+    } else {
+      got = 0xAB;
+      storage::VPut(page[i], 7, &got, 1);
+    }
+  }
+  // Each went to the oldest physical page; the last, page 4, to physical page 1.
+  const std::uint16_t table[4] = {3, 4, 1, 2};
+  for (std::uint8_t p = 0; p < 4; ++p) EXPECT_EQ(storage::MappingOf(p).logical, table[p]);
+  EXPECT_EQ(storage::MappingOf(1).age, 0);
+  const auto* shown = platform::PtrAs<unsigned char>(a);
+  EXPECT_EQ(shown[0], 0);
+  EXPECT_EQ(shown[kPage - 1], static_cast<unsigned char>(kPage - 1));
+  // Locks show what the reads and writes found and left.
+  const platform::Address b = storage::VLock(page[3]);
+  storage::VUnlock(page[3]);
+  EXPECT_EQ(b, PhysicalAddress(0, 0));
+  EXPECT_EQ(platform::PtrAs<unsigned char>(b)[7], 0xAB);
+  platform::PtrAs<unsigned char>(b)[8] = 0xCD;
+  const platform::Address c = storage::VLock(page[4]);
+  storage::VUnlock(page[4]);
+  EXPECT_EQ(c, PhysicalAddress(1, 0));
+  EXPECT_EQ(platform::PtrAs<unsigned char>(c)[7], static_cast<unsigned char>(160 + 7));
+  storage::VGet(page[3], 8, &got, 1);
+  EXPECT_EQ(got, 0xCD);
+  EXPECT_TRUE(Holds(page[0], kPage, 0));
+  EXPECT_EQ(reports, Strs{});
+}
+
+// The first free handle from the hint on, found past many full directory blocks: the search
+// passes over them by whole words of its bitmap and must land on the very entry.
+TEST_F(HandleManager, TheFirstFreeHandlePastManyFullDirectoryBlocks) {
+  constexpr std::uint16_t kBlocks = 64 * 66 + 5;  // 67 directory blocks, the last one not full
+  for (std::uint16_t i = 0; i < kBlocks; ++i) ASSERT_EQ(Block(1, 0), MakeHandle(i + 1u));
+  for (const std::uint16_t gone : {4200, 4096, 4097, 64, 5}) storage::VDeallocate(MakeHandle(gone), 1);
+  // The hint is 5 now, and each allocation moves it one past the handle it gave.
+  for (const std::uint16_t next : {5, 64, 4096, 4097, 4200, kBlocks + 1, kBlocks + 2})
+    EXPECT_EQ(Block(1, 0), MakeHandle(next));
+  EXPECT_EQ(reports, Strs{});
+}
+
+// Handle numbers end at 65535: the directory's last block has one entry too many for them.
+TEST_F(HandleManager, TheLastHandleIs65535) {
+  Handle h = 0;
+  for (std::uint32_t i = 1; i <= 65535; ++i) ASSERT_TRUE(storage::VAllocate(h, 1)) << i;
+  EXPECT_EQ(h, MakeHandle(65535));
+  EXPECT_FALSE(storage::VAllocate(h, 1));
+  storage::VDeallocate(MakeHandle(65535), 1);
+  storage::VDeallocate(MakeHandle(65000), 1);
+  EXPECT_EQ(Block(1, 0), MakeHandle(65000));
+  EXPECT_EQ(Block(1, 0), MakeHandle(65535));
+  EXPECT_FALSE(storage::VAllocate(h, 1));
+  EXPECT_EQ(reports, Strs{});
+}
+
 TEST_F(HandleManager, AHandleWithoutAnEntryIsReportedAndReachesNoBlock) {
   const Handle h = Block(50, 1);
   const Handle other = Block(50, 2);
