@@ -37,9 +37,19 @@ build-bench/build.ninja:
 	@bash .ci/deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVB_BENCH=ON $(CMAKE_FLAGS)
 
+# The program that the batch benchmark compares this build with, unless VB_BENCH_BASELINE
+# names another: the one of the commit the speed work began from, built once into build-bench.
+BENCH_BASELINE_COMMIT ?= 841c152
+
 bench: build-bench/build.ninja
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@base="$${VB_BENCH_BASELINE:-}"; why=; \
+	if [ -z "$$base" ]; then \
+	  base=$$(bash bench/baseline.sh $(BENCH_BASELINE_COMMIT) build-bench/baseline $(JOBS) 2>build-bench/baseline.why) \
+	    || why=$$(tail -n 1 build-bench/baseline.why); \
+	fi; \
+	for b in build-bench/bench/bench_*; do echo "== $$b"; \
+	  VB_BENCH_BASELINE="$$base" VB_BENCH_BASELINE_WHY="$$why" $$b || exit 1; done
 
 build-fuzz/build.ninja:
 	@bash .ci/deps

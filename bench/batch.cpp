@@ -216,8 +216,8 @@ std::string Bytes(const fs::path& file) {
   return s.str();
 }
 
-// This program against another build of it (VB_BENCH_BASELINE names that build's velbrick,
-// for instance one built from the commit a change started from): the twenty runs of 1,000
+// This program against another build of it (VB_BENCH_BASELINE names that build's velbrick;
+// make bench builds one from the commit the speed work started from): the twenty runs of 1,000
 // frames of twenty lines, both programs in turn in every round, on the same sources. Both
 // display files must be the same bytes.
 void CompareWithBaseline(const std::string& prog, const fs::path& dir) {
@@ -226,7 +226,10 @@ void CompareWithBaseline(const std::string& prog, const fs::path& dir) {
   const char* other = std::getenv("VB_BENCH_BASELINE");
   std::printf("Frames of twenty lines against the baseline build, 20 runs of 1,000 into one file:\n");
   if (other == nullptr || *other == 0 || !fs::exists(other)) {
-    std::printf("  no baseline build: VB_BENCH_BASELINE names no program, so no figure\n");
+    // make bench builds the baseline itself and says here why it could not.
+    const char* why = std::getenv("VB_BENCH_BASELINE_WHY");
+    std::printf("  no baseline build: %s, so no figure\n",
+                why != nullptr && *why != 0 ? why : "VB_BENCH_BASELINE names no program");
     return;
   }
   Size z{20, 1000, FullFrame, "CMP.DSP"};

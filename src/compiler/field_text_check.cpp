@@ -45,10 +45,10 @@ bool IsRepeated(const std::string& s) {
 }
 
 std::string Trimmed(text::CharsView text) {
-  std::string s(text.data, text.Len());
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+  std::size_t first = 0, end = text.Len();
+  while (first < end && text.data[first] == ' ') ++first;
+  while (end > first && text.data[end - 1] == ' ') --end;
+  return std::string(text.data + first, end - first);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void CheckFieldText(const format::FieldRecord& record, text::CharsView text) {
   if (CompileWarning == nullptr) return;
   const std::string value = Trimmed(text);
   if (value.empty()) return;
-  std::string why;
+  const char* why = nullptr;
   switch (record.kind) {
     case format::FieldKind::kInteger:
     case format::FieldKind::kReal:
@@ -77,11 +77,20 @@ void CheckFieldText(const format::FieldRecord& record, text::CharsView text) {
       // width, its lines start empty.
       return;
   }
-  const std::string name(record.name, text::CharsView(record.name).Len());
-  const std::string message = "field " + (name.empty() ? std::string("''") : name) +
-                              ": its text \"" + value + "\"" + why +
-                              "; the text between the field marks is the field's initial "
-                              "value, and blanks make an empty field";
+  const std::size_t nameLength = text::CharsView(record.name).Len();
+  static constexpr char kRest[] =
+      "; the text between the field marks is the field's initial value, and blanks make an "
+      "empty field";
+  // Built in one buffer: a source of many frames gives a warning for every such field.
+  std::string message;
+  message.reserve(64 + nameLength + value.size() + sizeof kRest);
+  message += "field ";
+  if (nameLength == 0) message += "''"; else message.append(record.name, nameLength);
+  message += ": its text \"";
+  message += value;
+  message += '"';
+  message += why;
+  message += kRest;
   CompileWarning(frame.lineNo, text::CharsView(message.c_str(), message.size() + 1));
 }
 

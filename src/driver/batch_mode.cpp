@@ -2,7 +2,6 @@
 #include "driver/batch_mode.h"
 
 #include <map>
-#include <set>
 #include <string>
 
 #include "compiler/compiler.h"
@@ -63,8 +62,7 @@ void CompilerWarning(std::uint16_t line, text::CharsView text) {
 
 // Worth a word but no failure: a name cut to the length of a frame name, and a name that an
 // earlier frame of the same source had (the later frame replaces the earlier one).
-void WarnAboutName(lists::List lines, std::uint32_t firstLine, std::set<std::string>& seen) {
-  const std::string name = Text(state.frameName);
+void WarnAboutName(lists::List lines, std::uint32_t firstLine, const std::string& name, bool again) {
   if (name.empty()) return;
   text::Chars<256> written;
   const std::uint32_t header = HeaderName(lines, written);
@@ -72,7 +70,7 @@ void WarnAboutName(lists::List lines, std::uint32_t firstLine, std::set<std::str
   if (full.size() > compiler::kFrameNameLength && full.compare(0, name.size(), name) == 0) {
     Warn(firstLine + header - 1, "frame name " + full + " is cut to its first 20 characters, " + name);
   }
-  if (!seen.insert(name).second) {
+  if (again) {
     Warn(firstLine + (header > 0 ? header - 1 : 0),
          "frame " + name + " is given twice; this one replaces the earlier");
   }
@@ -90,14 +88,17 @@ struct LinkWarnings {
     const auto it = self->firstLines.find(name);
     Warn(it == self->firstLines.end() ? 1 : it->second, name + ": " + Text(text));
   }
+  // Only the names that the frames of this run leave unanswered are looked for among the
+  // file's records: a file grown over many runs holds far more frames than a run names.
   void Run(files::RecordFile file) {
-    const std::uint16_t entries = frames::Count(file->index);
+    const std::uint16_t entries = checker.GatherUnknown() == 0 ? 0 : frames::Count(file->index);
     for (std::uint32_t i = 1; i <= entries; ++i) {
       files::IndexEntry e;
       std::int16_t kind = 0;
       lists::GetElmt(file->index, i, &e, sizeof e, kind);
-      checker.AddKnown(text::Chars<files::kRecordNameLength>(
-          text::CharsView(e.name, files::kRecordNameLength)));
+      const text::Chars<files::kRecordNameLength> name(
+          text::CharsView(e.name, files::kRecordNameLength));
+      if (checker.IsUnknown(name)) checker.AddKnown(name);
     }
     checker.Report(text::CharsView("", 0), Found, this);
   }
@@ -136,7 +137,6 @@ void RunBatch() {
   }
   bool anyFailed = false;
   std::uint32_t frameCount = 0;
-  std::set<std::string> seen;
   std::uint32_t firstLine = 0;
   LinkWarnings links;
   // A line for every frame and for every warning: gathered into large writes where they go
@@ -162,9 +162,11 @@ void RunBatch() {
       ReportCompileError(state.frameName, state.errorText, state.errorLine, errorFileLine);
       anyFailed = true;
     }
-    WarnAboutName(state.frameLines, firstLine, seen);
+    // The first line of every frame by its name, which also tells a name given twice.
+    const auto [named, fresh] = links.firstLines.try_emplace(Text(state.frameName), firstLine);
+    WarnAboutName(state.frameLines, firstLine, named->first, !fresh);
+    named->second = firstLine;
     links.checker.AddFrame(state.frameName, state.compiledFrame);
-    links.firstLines[Text(state.frameName)] = firstLine;
     if (StoreFrame(state.displayFile, state.compiledFrame, state.frameName, firstLine))
       WriteProgress(state.frameName);
     else

@@ -1,6 +1,7 @@
 // The output display file of batch compilation, storing frames, compile errors.
 #include "driver/batch_output.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -140,6 +141,12 @@ void AppendCp437AsUtf8(std::string& out, text::CharsView text) {
   out.reserve(out.size() + n);
   std::size_t from = 0;  // the first byte not yet appended
   for (std::size_t i = 0; i < n; ++i) {
+    // Eight bytes at a time while none of them has its high bit: diagnostics are mostly ASCII.
+    for (std::uint64_t word; i + 8 <= n; i += 8) {
+      std::memcpy(&word, text.data + i, 8);
+      if ((word & 0x8080808080808080u) != 0) break;
+    }
+    if (i == n) break;
     const auto c = static_cast<std::uint8_t>(text.data[i]);
     // Control bytes (the line ends among them) go out as they are, with the rest below 0x80.
     if (c < 0x80) continue;
@@ -182,9 +189,15 @@ void WriteDiagnostic(Diagnostic kind, std::uint32_t line, text::CharsView text) 
   // The file as the host names it, so that an editor finds it: "orders" given for orders.edt
   // is named orders.edt, not orders.EDT.
   const char* opened = OpenedSourceName();
-  std::string out = HostNameOf(*opened != 0 ? opened : state.sourceFileName.s);
+  // One buffer for every line: a large source gives thousands of them.
+  static std::string out;
+  out = HostNameOf(*opened != 0 ? opened : state.sourceFileName.s);
   // Line 0: the text is of no line the file holds (a frame not in the source yet).
-  if (line > 0) out += ':' + std::to_string(line);
+  if (line > 0) {
+    char number[16];
+    out += ':';
+    out.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, line).ptr - number));
+  }
   out += kind == kError ? ": error: " : ": warning: ";
   // One write for the whole line: a source with many warnings would otherwise make three
   // system calls for each.

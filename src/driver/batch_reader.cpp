@@ -71,7 +71,14 @@ support::ResultCode SourceReader::Start(const ByteSource& source, SourceWarningP
     error_ = source_.read(source_.context, buffer_.data(), kBufferSize, got);
     if (error_ != support::kOk) return error_;
     if (got == 0) break;
-    for (std::uint16_t i = 0; i < got && check.valid; ++i) check.Feed(static_cast<unsigned char>(buffer_[i]));
+    for (std::uint16_t i = 0; i < got && check.valid; ++i) {
+      // Between characters, eight bytes at a time while they are ASCII.
+      for (std::uint64_t word; check.need == 0 && i + 8 <= got; i += 8) {
+        std::memcpy(&word, buffer_.data() + i, 8);
+        if ((word & 0x8080808080808080u) != 0) break;
+      }
+      if (i < got) check.Feed(static_cast<unsigned char>(buffer_[i]));
+    }
     total += got;
     last = buffer_[got - 1];
   }
@@ -209,25 +216,56 @@ void SourceReader::Convert(std::string& line, std::uint32_t number) const {
   warning_(number, text);
 }
 
+namespace {
+
+// Line becomes element pos of lines, which held had elements before this frame: written over
+// the element there when it takes as many bytes (a source's frames often repeat the lengths
+// of the lines of the frame before), else inserted in its place, as into a new list.
+void PutLine(lists::List lines, std::uint16_t pos, std::uint16_t had, const std::string& line) {
+  const auto size = static_cast<std::uint16_t>(line.size());
+  if (pos <= had) {
+    platform::Address addr = 0;
+    std::uint16_t stored = 0;
+    std::int16_t kind = 0;
+    lists::GetElmtAddr(lines, pos, addr, stored, kind);
+    // A string element holds the characters up to the first 0 byte, and a 0 byte.
+    const std::size_t zero = line.find('\0');
+    if (kind == lists::kString && stored == (zero == std::string::npos ? line.size() : zero) + 1) {
+      lists::ReplaceBlock(line.data(), size, lists::kString, lines, pos);
+      return;
+    }
+    lists::Delete(lines, pos, 1);
+  }
+  lists::InsertBlock(line.data(), size, lists::kString, lines, pos);
+}
+
+}  // namespace
+
 bool NextSourceFrame(SourceReader& reader, lists::List& frameLines, std::uint32_t& firstLine,
                      bool& tabExpanded) {
-  lists::DisposeList(frameLines);
-  lists::NewList(frameLines);
   FrameStart start = FrameStart::kNone;
   std::string line;
   std::uint32_t number = 0;
   auto view = [&] { return text::CharsView(line.data(), line.size()); };
   do {
-    if (!reader.NextLine(line, number)) return false;
+    if (!reader.NextLine(line, number)) {
+      lists::DisposeList(frameLines);
+      lists::NewList(frameLines);
+      return false;
+    }
   } while (!IsFrameStart(view(), start));
   firstLine = number;
+  // The list of the frame before is filled anew rather than freed and built again.
+  if (!lists::IsList(frameLines)) lists::NewList(frameLines);
+  const std::uint16_t had = lists::ListLength(frameLines);
   std::uint16_t count = 0;
   std::uint32_t bytes = 0;
+  bool tabs = false;  // the search of every line for tabs is left out for a frame without one
   do {
     if (count < 65535 && bytes < kFrameKeepBytes) {
-      lists::InsertBlock(line.data(), static_cast<std::uint16_t>(line.size()), lists::kString,
-                         frameLines, ++count);
+      PutLine(frameLines, ++count, had, line);
       bytes += static_cast<std::uint32_t>(line.size());
+      tabs = tabs || line.find('\t') != std::string::npos;
     }
     if (!reader.NextLine(line, number)) break;
     if (IsFrameStart(view(), start)) {
@@ -235,8 +273,9 @@ bool NextSourceFrame(SourceReader& reader, lists::List& frameLines, std::uint32_
       break;
     }
   } while (true);
+  if (count < had) lists::Delete(frameLines, static_cast<std::uint16_t>(count + 1), static_cast<std::uint16_t>(had - count));
   bool changed = false;
-  lists::DetabText(frameLines, changed);
+  if (tabs) lists::DetabText(frameLines, changed);
   tabExpanded = tabExpanded || changed;
   return true;
 }

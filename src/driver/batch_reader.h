@@ -74,8 +74,8 @@ class SourceReader {
 };
 
 // The next frame of the source: lines are skipped up to a frame start, which with the lines
-// after it up to the next frame start go into frameLines (a new list; tabs expanded as the
-// compiler expects). The frame start that ends it is kept for the next call. firstLine is
+// after it up to the next frame start go into frameLines (the list it held, filled anew, or a
+// new one; tabs expanded as the compiler expects). The frame start that ends it is kept for the next call. firstLine is
 // the frame's first line in the file. False when no frame is left (or the source could not be
 // read: the reader's Error). tabExpanded is set when a line had a tab.
 bool NextSourceFrame(SourceReader& reader, lists::List& frameLines, std::uint32_t& firstLine,

@@ -27,10 +27,14 @@ namespace {
 
 bool HasSeparator(text::CharsView line) {
   const std::size_t n = line.Len();
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    run = line.data[i] == '=' ? run + 1 : 0;
-    if (run == 20) return true;
+  // Twenty "=" in a row hold one of the places 19, 39, 59, ...: only a "=" there is looked at
+  // more closely, so that every line of a source is not read byte by byte.
+  for (std::size_t at = 19; at < n; at += 20) {
+    if (line.data[at] != '=') continue;
+    std::size_t from = at, to = at + 1;
+    while (from > 0 && line.data[from - 1] == '=') --from;
+    while (to < n && line.data[to] == '=') ++to;
+    if (to - from >= 20) return true;
   }
   return false;
 }

@@ -34,12 +34,20 @@ std::string StringElement(lists::List l, std::uint16_t pos) {
   return Name(s.s, kFrameNameLength);
 }
 
-// A name the dialogue ends with: what it leads to, and how the checker words it.
+// Where a frame names another.
+enum class Source : std::uint8_t {
+  kHelp, kParent, kNext, kAbove, kBelow, kLeft, kRight, kFieldHelp, kChoice, kGoto
+};
+
+// A name the dialogue ends with: what it leads to, and where it stands (worded only for a
+// finding: most names point at frames, and a large source has many).
 struct Edge {
-  std::string what;    // "GOTO field TOTAL", "PARENTFRAME", ...
+  Source source;
   std::string target;
   bool help = false;   // a help frame, shown over the frame rather than after it
   bool optional = false;  // a choice's name: a frame when one is called so, else a command
+  std::uint32_t field = 0;  // the field's place, for the field's names
+  std::string fieldName;    // its name, when it has one
 };
 
 // Every name a stored frame holds.
@@ -47,21 +55,40 @@ struct StoredFrame {
   std::vector<Edge> edges;
 };
 
-const char* const kLinkNames[4] = {"FRAMEABOVE", "FRAMEBELOW", "FRAMELEFT", "FRAMERIGHT"};
+const Source kLinkSources[4] = {Source::kAbove, Source::kBelow, Source::kLeft, Source::kRight};
+
+// "GOTO field TOTAL", "PARENTFRAME", ...
+std::string What(const Edge& e) {
+  const std::string label =
+      e.fieldName.empty() ? "field " + std::to_string(e.field) : "field " + e.fieldName;
+  switch (e.source) {
+    case Source::kHelp: return "help frame";
+    case Source::kParent: return "PARENTFRAME";
+    case Source::kNext: return "NORMALNEXT";
+    case Source::kAbove: return "FRAMEABOVE";
+    case Source::kBelow: return "FRAMEBELOW";
+    case Source::kLeft: return "FRAMELEFT";
+    case Source::kRight: return "FRAMERIGHT";
+    case Source::kFieldHelp: return "help frame of " + label;
+    case Source::kChoice: return "CHOICE " + label;
+    case Source::kGoto: return "GOTO " + label;
+  }
+  return label;
+}
 
 StoredFrame ReadFrame(lists::List root) {
   StoredFrame f;
   const std::string help = StringElement(root, kHelpFrameElement);
-  if (!help.empty()) f.edges.push_back({"help frame", help, true});
+  if (!help.empty()) f.edges.push_back({Source::kHelp, help, true, false, 0, {}});
   const std::string parent = StringElement(root, kParentFrameElement);
-  if (!parent.empty()) f.edges.push_back({"PARENTFRAME", parent});
+  if (!parent.empty()) f.edges.push_back({Source::kParent, parent, false, false, 0, {}});
   const std::string next = StringElement(root, kNextFrameElement);
-  if (!next.empty()) f.edges.push_back({"NORMALNEXT", next});
+  if (!next.empty()) f.edges.push_back({Source::kNext, next, false, false, 0, {}});
   lists::List links = 0;
   if (Count(root) >= kLinkElement) lists::GetChildList(root, kLinkElement, links);
   for (std::uint16_t i = 1; i <= 4 && i <= Count(links); ++i) {
     const std::string link = StringElement(links, i);
-    if (!link.empty()) f.edges.push_back({kLinkNames[i - 1], link});
+    if (!link.empty()) f.edges.push_back({kLinkSources[i - 1], link, false, false, 0, {}});
   }
   lists::List fields = 0;
   if (Count(root) >= kFieldElement) lists::GetChildList(root, kFieldElement, fields);
@@ -71,17 +98,17 @@ StoredFrame ReadFrame(lists::List root) {
     lists::GetElmt(fields, i, record.bytes, sizeof record.bytes, kind);
     const std::string field = Name(reinterpret_cast<const char*>(record.bytes) + field::kName,
                                    field::kNameLength);
-    const std::string label = field.empty() ? "field " + std::to_string(i) : "field " + field;
     const std::string fieldHelp = Name(
         reinterpret_cast<const char*>(record.bytes) + field::kHelpFrame, field::kHelpFrameLength);
-    if (!fieldHelp.empty()) f.edges.push_back({"help frame of " + label, fieldHelp, true});
+    if (!fieldHelp.empty()) f.edges.push_back({Source::kFieldHelp, fieldHelp, true, false, i, field});
     // In a menu of choices the chosen field's name is the command, so it leads to the frame of
     // that name when there is one.
-    if (record.Kind() == FieldKind::kChoice && !field.empty()) f.edges.push_back({"CHOICE " + label, field, false, true});
+    if (record.Kind() == FieldKind::kChoice && !field.empty())
+      f.edges.push_back({Source::kChoice, field, false, true, i, field});
     if (record.Kind() == FieldKind::kGoto) {
       const std::string target = Name(reinterpret_cast<const char*>(record.bytes) + field::kTarget,
                                       field::kTargetLength);
-      f.edges.push_back({"GOTO " + label, target});
+      f.edges.push_back({Source::kGoto, target, false, false, i, field});
     }
   }
   return f;
@@ -100,6 +127,7 @@ std::string Text(text::CharsView s) { return Name(s.data, s.Len()); }
 struct LinkChecker::State {
   std::map<std::string, StoredFrame> frames;  // the frames whose names are checked
   std::set<std::string> known;                // every frame there is
+  std::set<std::string> unknown;              // named by a frame, not known (GatherUnknown)
   LinkFindingProc report = nullptr;
   void* context = nullptr;
   std::size_t findings = 0;
@@ -152,6 +180,19 @@ void LinkChecker::AddFrame(text::CharsView name, lists::List root) {
 
 void LinkChecker::AddKnown(text::CharsView name) { state_->known.insert(Text(name)); }
 
+std::size_t LinkChecker::GatherUnknown() {
+  State& check = *state_;
+  check.unknown.clear();
+  for (const auto& [name, frame] : check.frames)
+    for (const Edge& e : frame.edges)
+      if (!check.IsFrame(e.target)) check.unknown.insert(e.target);
+  return check.unknown.size();
+}
+
+bool LinkChecker::IsUnknown(text::CharsView name) const {
+  return !state_->unknown.empty() && state_->unknown.count(Text(name)) != 0;
+}
+
 std::size_t LinkChecker::Report(text::CharsView entry, LinkFindingProc report, void* context) {
   State& check = *state_;
   check.report = report;
@@ -159,7 +200,7 @@ std::size_t LinkChecker::Report(text::CharsView entry, LinkFindingProc report, v
   for (const auto& [name, frame] : check.frames)
     for (const Edge& e : frame.edges)
       if (!e.optional && !IsCommandWord(e.target) && !check.IsFrame(e.target))
-        check.Report(name, e.what + " names " + e.target + ", which is no frame of the file");
+        check.Report(name, What(e) + " names " + e.target + ", which is no frame of the file");
   if (entry.Len() == 0) return check.findings;
 
   const std::string first = Text(entry);

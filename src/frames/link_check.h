@@ -26,6 +26,11 @@ class LinkChecker {
   void AddFrame(text::CharsView name, lists::List root);
   // A frame that exists (a record of the display file), whose names are not checked.
   void AddKnown(text::CharsView name);
+  // The names that the frames added point at and no frame added or known answers, gathered
+  // anew: a caller with many more frames to make known need add only those (IsUnknown) and
+  // none at all when this returns 0.
+  std::size_t GatherUnknown();
+  bool IsUnknown(text::CharsView name) const;  // one of those, compared as AddKnown keeps it
   // Reports every name that points at no known frame; with an entry frame also the frames
   // added that no chain of names reaches from it, and the help sequences that lead back.
   // Returns the number of findings.

@@ -1,6 +1,7 @@
 // Console output with the host's line ends, and the dispatch of handle 0 reads.
 #include "platform/console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,15 +16,23 @@
 namespace platform {
 namespace {
 
+// Output gathered for one descriptor.
+struct Pending {
+  int fd = -1;
+  std::string text;
+};
+
 struct ConsoleState {
   int fd[3] = {1, 1, 2};
   bool heldCr[3] = {};
-  // Gathered output, all for one descriptor: text for another writes this out first, so
-  // that the order of the two streams is kept where they meet.
+  // Gathered output. Where both streams may reach the same file, all of it is gathered for
+  // one descriptor and text for the other writes it out first, so that the order of the two
+  // streams is kept where they meet; where they go to different files (or to the null
+  // device, which keeps nothing) each is gathered on its own.
   bool buffered = false;
   bool toTerminal[3] = {};  // as found when the gathering began
-  int pendingFd = -1;
-  std::string pending;
+  bool apart = false;       // likewise
+  Pending pending[2];
 };
 
 ConsoleState con;
@@ -47,23 +56,53 @@ int WriteOut(int fd, const char* p, std::size_t n) {
   return 0;
 }
 
-int WritePending() {
-  if (con.pending.empty()) return 0;
-  const int err = WriteOut(con.pendingFd, con.pending.data(), con.pending.size());
-  con.pending.clear();
+int WritePending(Pending& p) {
+  if (p.text.empty()) return 0;
+  const int err = WriteOut(p.fd, p.text.data(), p.text.size());
+  p.text.clear();
   return err;
+}
+
+int WritePending() {
+  const int err = WritePending(con.pending[0]);
+  const int late = WritePending(con.pending[1]);
+  return err != 0 ? err : late;
+}
+
+// Where text for fd is gathered.
+Pending& PendingFor(int fd) {
+  if (!con.apart || con.pending[0].fd == fd) return con.pending[0];
+  if (con.pending[1].fd == fd || con.pending[1].text.empty()) return con.pending[1];
+  return con.pending[0];
+}
+
+// Does the descriptor lead to the null device?
+bool IsNullDevice(const struct stat& st) {
+  struct stat null {};
+  return S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+         st.st_rdev == null.st_rdev;
+}
+
+// Do the two output streams go to different files, so that the order between them cannot
+// be seen? (Not known counts as the same file.)
+bool StreamsApart() {
+  struct stat out {}, err {};
+  if (::fstat(con.fd[1], &out) != 0 || ::fstat(con.fd[2], &err) != 0) return false;
+  if (IsNullDevice(out) || IsNullDevice(err)) return true;
+  return out.st_dev != err.st_dev || out.st_ino != err.st_ino;
 }
 
 int WriteAll(std::uint16_t handle, const char* p, std::uint32_t n) {
   if (n == 0) return 0;
   const int fd = con.fd[handle];
   if (con.buffered && !con.toTerminal[handle]) {
+    Pending& pending = PendingFor(fd);
     int err = 0;
-    if (con.pendingFd != fd) err = WritePending();
-    con.pendingFd = fd;
-    con.pending.append(p, n);
-    if (con.pending.size() >= kGathered) {
-      const int late = WritePending();
+    if (pending.fd != fd) err = WritePending(pending);
+    pending.fd = fd;
+    pending.text.append(p, n);
+    if (pending.text.size() >= kGathered) {
+      const int late = WritePending(pending);
       if (err == 0) err = late;
     }
     return err;
@@ -149,6 +188,7 @@ void SetConsoleBuffered(bool on) {
   if (!on) FlushConsole();
   con.buffered = on;
   for (std::uint16_t h = 0; h <= 2; ++h) con.toTerminal[h] = ::isatty(con.fd[h]) == 1;
+  con.apart = on && StreamsApart();
 }
 
 void InitConsole(int outFd, int errFd) {
@@ -157,6 +197,7 @@ void InitConsole(int outFd, int errFd) {
   con.fd[1] = outFd;
   con.fd[2] = errFd;
   for (bool& h : con.heldCr) h = false;
+  con.apart = con.buffered && StreamsApart();
 }
 
 }  // namespace platform

@@ -71,18 +71,26 @@ struct Heap {
   // The node of the large block removed last: a split or merge that leaves a large block
   // moves it back in, without the host's allocator, at the end when the block is the largest.
   std::set<LargeBlock>::node_type spareLarge;
+  // The large block inserted, found or changed last (when recent is true): the next change
+  // is most often to the same block (the heap's end carved, a run of releases joining one
+  // block), which then needs no search of the set.
+  std::set<LargeBlock>::iterator recent;
+  bool haveRecent = false;
   std::uint64_t freeParas = 0;
 };
 
 Heap heap;
 
-std::uint32_t Paras(std::uint32_t bytes) {
+// The helpers below run on every allocation and release: kept inline in them.
+#define VB_HOT [[gnu::always_inline]] inline
+
+VB_HOT std::uint32_t Paras(std::uint32_t bytes) {
   return bytes == 0 ? 1 : static_cast<std::uint32_t>((std::uint64_t{bytes} + kParagraph - 1) / kParagraph);
 }
 
 // ---- the bitmap ----
 
-bool IsFree(std::uint32_t para) { return ((heap.usedBits[para / 64] >> (para % 64)) & 1) == 0; }
+VB_HOT bool IsFree(std::uint32_t para) { return ((heap.usedBits[para / 64] >> (para % 64)) & 1) == 0; }
 
 // The bits of count (at least 1) paragraphs from para: word by word, the masks of the first
 // and the last word, every word between them whole.
@@ -91,7 +99,7 @@ struct BitRun {
   std::uint64_t firstMask, lastMask;
 };
 
-BitRun Run(std::uint32_t para, std::uint32_t count) {
+VB_HOT BitRun Run(std::uint32_t para, std::uint32_t count) {
   const std::uint32_t end = para + count - 1;
   constexpr std::uint64_t kAll = ~std::uint64_t{0};
   BitRun r{para / 64, end / 64, kAll << (para % 64), kAll >> (63 - end % 64)};
@@ -100,7 +108,7 @@ BitRun Run(std::uint32_t para, std::uint32_t count) {
 }
 
 // Marks count paragraphs from para free or in use.
-void MarkFree(std::uint32_t para, std::uint32_t count, bool free) {
+VB_HOT void MarkFree(std::uint32_t para, std::uint32_t count, bool free) {
   const BitRun r = Run(para, count);
   std::uint64_t* w = heap.usedBits;
   auto mark = [&](std::uint32_t i, std::uint64_t mask) {
@@ -112,7 +120,7 @@ void MarkFree(std::uint32_t para, std::uint32_t count, bool free) {
   mark(r.last, r.lastMask);
 }
 
-bool AnyFree(std::uint32_t para, std::uint32_t count) {
+VB_HOT bool AnyFree(std::uint32_t para, std::uint32_t count) {
   const BitRun r = Run(para, count);
   const std::uint64_t* w = heap.usedBits;
   if ((w[r.first] & r.firstMask) != r.firstMask) return true;
@@ -124,7 +132,7 @@ bool AnyFree(std::uint32_t para, std::uint32_t count) {
 
 // ---- boundary tags (free memory stays poisoned under the address sanitizer) ----
 
-FreeHead ReadHead(std::uint32_t para) {
+VB_HOT FreeHead ReadHead(std::uint32_t para) {
   unsigned char* p = heap.base + std::size_t{para} * kParagraph;
   VB_UNPOISON(p, kParagraph);
   FreeHead h;
@@ -133,7 +141,7 @@ FreeHead ReadHead(std::uint32_t para) {
   return h;
 }
 
-void WriteHead(std::uint32_t para, const FreeHead& h) {
+VB_HOT void WriteHead(std::uint32_t para, const FreeHead& h) {
   unsigned char* p = heap.base + std::size_t{para} * kParagraph;
   VB_UNPOISON(p, kParagraph);
   std::memcpy(p, &h, sizeof h);
@@ -141,7 +149,7 @@ void WriteHead(std::uint32_t para, const FreeHead& h) {
 }
 
 // The size kept in the last four bytes of the free block that ends with paragraph last.
-std::uint32_t ReadFoot(std::uint32_t last) {
+VB_HOT std::uint32_t ReadFoot(std::uint32_t last) {
   unsigned char* p = heap.base + std::size_t{last} * kParagraph + kParagraph - 4;
   VB_UNPOISON(p, 4);
   std::uint32_t n;
@@ -150,7 +158,7 @@ std::uint32_t ReadFoot(std::uint32_t last) {
   return n;
 }
 
-void WriteFoot(std::uint32_t last, std::uint32_t n) {
+VB_HOT void WriteFoot(std::uint32_t last, std::uint32_t n) {
   unsigned char* p = heap.base + std::size_t{last} * kParagraph + kParagraph - 4;
   VB_UNPOISON(p, 4);
   std::memcpy(p, &n, 4);
@@ -158,7 +166,7 @@ void WriteFoot(std::uint32_t last, std::uint32_t n) {
 }
 
 // One link in the head of the free block at at (none when at is 0), written where it lies.
-void SetLink(Address at, std::size_t offset, Address link) {
+VB_HOT void SetLink(Address at, std::size_t offset, Address link) {
   if (at == 0) return;
   unsigned char* p = heap.base + at + offset;
   VB_UNPOISON(p, sizeof link);
@@ -166,14 +174,14 @@ void SetLink(Address at, std::size_t offset, Address link) {
   VB_POISON(p, sizeof link);
 }
 
-void SetNext(Address at, Address next) { SetLink(at, offsetof(FreeHead, next), next); }
+VB_HOT void SetNext(Address at, Address next) { SetLink(at, offsetof(FreeHead, next), next); }
 
-void SetPrev(Address at, Address prev) { SetLink(at, offsetof(FreeHead, prev), prev); }
+VB_HOT void SetPrev(Address at, Address prev) { SetLink(at, offsetof(FreeHead, prev), prev); }
 
 // ---- the free blocks ----
 
 // Adds the free block of n paragraphs at paragraph para (marked free already).
-void AddFree(std::uint32_t para, std::uint32_t n) {
+VB_HOT void AddFree(std::uint32_t para, std::uint32_t n) {
   FreeHead h{n, 0, 0, 0};
   const Address start = para * kParagraph;
   if (n <= kSmallParas) {
@@ -183,18 +191,19 @@ void AddFree(std::uint32_t para, std::uint32_t n) {
     heap.smallUsed[n / 64] |= std::uint64_t{1} << (n % 64);
   } else {
     if (heap.spareLarge.empty()) {
-      heap.large.insert(LargeBlock{n, start});
+      heap.recent = heap.large.insert(LargeBlock{n, start}).first;
     } else {
       heap.spareLarge.value() = {n, start};
-      heap.large.insert(heap.large.end(), std::move(heap.spareLarge));
+      heap.recent = heap.large.insert(heap.large.end(), std::move(heap.spareLarge));
     }
+    heap.haveRecent = true;
   }
   WriteHead(para, h);
   WriteFoot(para + n - 1, n);
   heap.freeParas += n;
 }
 
-void RemoveFree(std::uint32_t para, const FreeHead& h) {
+VB_HOT void RemoveFree(std::uint32_t para, const FreeHead& h) {
   const Address start = para * kParagraph;
   if (h.paras <= kSmallParas) {
     if (h.prev != 0) {
@@ -205,6 +214,7 @@ void RemoveFree(std::uint32_t para, const FreeHead& h) {
     }
     SetPrev(h.next, h.prev);
   } else {
+    heap.haveRecent = false;
     heap.spareLarge = heap.large.extract({h.paras, start});
   }
   heap.freeParas -= h.paras;
@@ -214,8 +224,12 @@ void RemoveFree(std::uint32_t para, const FreeHead& h) {
 // place in the set; FALSE (and nothing changed) when its new key would leave its place there.
 bool MoveLargeInPlace(std::uint32_t para, std::uint32_t paras, std::uint32_t newPara,
                       std::uint32_t newParas) {
-  const auto it = heap.large.find({paras, para * kParagraph});
+  const bool recent = heap.haveRecent && heap.recent->paras == paras &&
+                      heap.recent->start == para * kParagraph;
+  const auto it = recent ? heap.recent : heap.large.find({paras, para * kParagraph});
   if (it == heap.large.end()) return false;
+  heap.recent = it;
+  heap.haveRecent = true;
   const LargeBlock key{newParas, newPara * kParagraph};
   if (it != heap.large.begin() && !(*std::prev(it) < key)) return false;
   if (const auto next = std::next(it); next != heap.large.end() && !(key < *next)) return false;
@@ -253,7 +267,7 @@ bool JoinLargeNeighbour(std::uint32_t para, std::uint32_t paras, bool before) {
 }
 
 // The smallest size class from need on that holds a block; 0 when there is none.
-std::uint32_t SmallClass(std::uint32_t need) {
+VB_HOT std::uint32_t SmallClass(std::uint32_t need) {
   for (std::uint32_t w = need / 64; w < std::size(heap.smallUsed); ++w) {
     std::uint64_t bits = heap.smallUsed[w];
     if (w == need / 64) bits &= ~std::uint64_t{0} << (need % 64);
@@ -336,11 +350,39 @@ Address PageFrameArea() { return heap.frame; }
 
 bool DosAvail(std::uint32_t size) { return LargestParas() >= Paras(size); }
 
+namespace {
+
+// The first free block of size class k (not empty) handed out from its front: the head of
+// the class's list leaves it, the rest of the block becomes a block of a smaller class. The
+// common case of a small allocation, done without the general removal and split.
+Address TakeSmall(std::uint32_t k, std::uint32_t need) {
+  const Address start = heap.small[k];
+  const std::uint32_t para = start / kParagraph;
+  const Address next = ReadHead(para).next;
+  heap.small[k] = next;
+  if (next == 0) heap.smallUsed[k / 64] &= ~(std::uint64_t{1} << (k % 64));
+  SetPrev(next, 0);
+  heap.freeParas -= k;
+  if (k > need) AddFree(para + need, k - need);
+  MarkFree(para, need, false);
+  VB_UNPOISON(heap.base + start, need * kParagraph);
+  std::memset(heap.base + start, 0, kParagraph);
+  if (k == need) std::memset(heap.base + start + need * kParagraph - 4, 0, 4);
+  return start;
+}
+
+}  // namespace
+
 bool DosAlloc(Address& a, std::uint32_t size) {
   const std::uint32_t need = Paras(size);
   Address start = 0;
   if (need <= kSmallParas) {
-    if (std::uint32_t k = SmallClass(need); k != 0) start = heap.small[k];
+    if (std::uint32_t k = SmallClass(need); k != 0) {
+      a = TakeSmall(k, need);
+      VB_POISON(heap.base + a, need * kParagraph);
+      VB_UNPOISON(heap.base + a, size == 0 ? 1 : size);
+      return true;
+    }
   }
   if (start == 0) {
     auto fit = heap.large.lower_bound({need, 0});
@@ -349,6 +391,8 @@ bool DosAlloc(Address& a, std::uint32_t size) {
       return false;
     }
     start = fit->start;
+    heap.recent = fit;
+    heap.haveRecent = true;
   }
   const std::uint32_t para = start / kParagraph;
   const FreeHead h = ReadHead(para);

@@ -152,8 +152,6 @@ bool IsBlank(CharsView s) {
   return true;
 }
 
-char UpCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
 void Caps(CharsRef s) {
   const std::size_t n = s.Len();
   for (std::size_t i = 0; i < n; ++i) s.data[i] = UpCase(s.data[i]);
@@ -175,8 +173,11 @@ void StripTrailing(char ch, CharsRef s) {
 
 void RemoveChar(char ch, CharsRef s) {
   const std::size_t len = s.Len();
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < len; ++i)
+  // Up to the first ch nothing moves: most texts hold none.
+  const void* first = ch == 0 ? nullptr : std::memchr(s.data, ch, len);
+  if (first == nullptr) return Terminate(s, len);
+  std::size_t out = static_cast<std::size_t>(static_cast<const char*>(first) - s.data);
+  for (std::size_t i = out; i < len; ++i)
     if (s.data[i] != ch) s.data[out++] = s.data[i];
   Terminate(s, out);
 }

@@ -37,7 +37,7 @@ bool Equal(CharsView a, CharsView b);
 bool IsBlank(CharsView s);
 
 void Caps(CharsRef s);  // only a..z change
-char UpCase(char c);
+inline char UpCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 void StripLeading(char ch, CharsRef s);
 void StripTrailing(char ch, CharsRef s);
 void RemoveChar(char ch, CharsRef s);

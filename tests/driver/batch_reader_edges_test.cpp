@@ -8,6 +8,7 @@
 
 #include "driver/batch_reader.h"
 #include "driver/source_reader_fixture.h"
+#include "lists/gen_list.h"
 #include "lists/list_stack.h"
 
 namespace {
@@ -101,6 +102,83 @@ TEST(BatchReaderEdges, AFramesLinesAreKeptUpToTheirLimits) {
     EXPECT_EQ(lists::ListLength(frame), 2u);
     lists::DisposeList(frame);
   }
+}
+
+// A frame's tabs are expanded wherever its lines hold them, and a frame without any is left
+// as read and said to have none.
+TEST(BatchReaderEdges, TabsAreExpandedInWhicheverLineHoldsThem) {
+  lists::InitListStack(64 * 1024);
+  struct Case {
+    std::string frame;           // after the header line ":F"
+    std::string second, third;   // the frame's lines 2 and 3 as kept
+    bool tabs;
+  } cases[] = {
+      {"a\tb\nc\n", "a       b", "c", true},
+      {"a\nb\tc\n", "a", "b       c", true},
+      {"a\nb\n", "a", "b", false},
+      {std::string("a\0\tb\nc\n", 7), "a", "c", false},  // the tab past the 0 byte is not the string's
+  };
+  for (const Case& c : cases) {
+    Bytes b{":F\n" + c.frame, 0, 4096};
+    driver::SourceReader r;
+    ASSERT_EQ(r.Start(driver::ByteSource{Read, Rewind, &b}, Warning), support::kOk);
+    lists::List frame = 0;
+    std::uint32_t first = 0;
+    bool tabs = false;
+    ASSERT_TRUE(driver::NextSourceFrame(r, frame, first, tabs));
+    ASSERT_EQ(lists::ListLength(frame), 3u);
+    char line[64];
+    std::int16_t kind = 0;
+    lists::GetElmt(frame, 2, line, sizeof line, kind);
+    EXPECT_EQ(std::string(line), c.second) << c.second;
+    lists::GetElmt(frame, 3, line, sizeof line, kind);
+    EXPECT_EQ(std::string(line), c.third) << c.third;
+    EXPECT_EQ(tabs, c.tabs) << c.second;
+    lists::DisposeList(frame);
+  }
+}
+
+// One list carries frame after frame: each frame's lines are exactly its own, element by
+// element as a new list would hold them (the characters up to a 0 byte and a 0 byte), whether
+// a line is as long as the one before it in that place, shorter or longer, and whether the
+// frame has more lines than the one before or fewer.
+TEST(BatchReaderEdges, EachFrameHoldsItsOwnLinesWhateverTheFrameBeforeHeld) {
+  lists::InitListStack(64 * 1024);
+  const std::vector<std::vector<std::string>> frames = {
+      {":A", "aaa", "bbbb", "cc"},
+      {":B", "xyz", "b", "cccccc", "one more", "and another"},
+      {":C", "q"},
+      {":D", std::string("a\0b", 3), "zz"},
+      {":E", "x", std::string("z\0", 2), "", "last"},
+      {":F"},
+  };
+  std::string data;
+  for (const auto& f : frames)
+    for (const std::string& line : f) data += line + "\n";
+  Bytes b{data, 0, 4096};
+  driver::SourceReader r;
+  ASSERT_EQ(r.Start(driver::ByteSource{Read, Rewind, &b}, Warning), support::kOk);
+  lists::List frame = 0;
+  std::uint32_t first = 0;
+  bool tabs = false;
+  for (const auto& f : frames) {
+    ASSERT_TRUE(driver::NextSourceFrame(r, frame, first, tabs)) << f[0];
+    ASSERT_EQ(lists::ListLength(frame), f.size()) << f[0];
+    for (std::uint16_t i = 1; i <= f.size(); ++i) {
+      const std::string want = f[i - 1].substr(0, f[i - 1].find('\0'));
+      platform::Address addr = 0;
+      std::uint16_t size = 0;
+      std::int16_t kind = 0;
+      lists::GetElmtAddr(frame, i, addr, size, kind);
+      EXPECT_EQ(kind, lists::kString) << f[0] << " line " << i;
+      EXPECT_EQ(size, want.size() + 1) << f[0] << " line " << i;
+      EXPECT_EQ(std::string(lists::StringElementText(frame, i)), want) << f[0] << " line " << i;
+    }
+  }
+  EXPECT_FALSE(driver::NextSourceFrame(r, frame, first, tabs));
+  EXPECT_TRUE(lists::IsList(frame));
+  EXPECT_EQ(lists::ListLength(frame), 0u);
+  lists::DisposeList(frame);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The batch source reader: lines cut as the text-file reader cuts them, wherever the reads
 // end; UTF-8 taken only when the whole source is UTF-8; warnings with their lines.
 #include "driver/batch_reader.h"
+#include "driver/batch_source.h"
 #include "driver/source_reader_fixture.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,53 @@ TEST(BatchReader, OnlyAWholeUtf8SourceIsConvertedToTheCodePage) {
     EXPECT_EQ(utf8, c.utf8) << c.what;
     ASSERT_FALSE(lines.empty()) << c.what;
     EXPECT_EQ(lines[0], c.line) << c.what;
+  }
+  // After runs of ASCII of every length around a machine word, read whole: the bytes beyond
+  // ASCII are found wherever they stand.
+  for (std::size_t ascii = 0; ascii <= 17; ++ascii) {
+    const std::string run(ascii, 'a');
+    const struct {
+      std::string data;
+      bool utf8;
+    } more[] = {
+        {run + "caf\xc3\xa9\r\n", true},
+        {run + "\xc3\xa9" + run + "\xc3\r\n", false},
+        {run + "\x82" + run + "\r\n", false},
+        {run + "\xe2\x94\x8c" + run + "\xed\xa0\x80\r\n", false},
+    };
+    for (const auto& c : more) {
+      bool utf8 = false;
+      Lines(c.data, 4096, &utf8);
+      EXPECT_EQ(utf8, c.utf8) << ascii << " ASCII bytes before: " << c.data;
+    }
+  }
+}
+
+// A frame starts at a header line or at twenty "=" in a row, wherever they stand in the line;
+// nineteen are no separator, however often they come.
+TEST(BatchReader, ASeparatorIsTwentyEqualSignsInARowAnywhereInTheLine) {
+  const std::string twenty(20, '=');
+  const struct {
+    std::string line;
+    bool start;
+  } cases[] = {
+      {twenty, true},
+      {std::string(19, '='), false},
+      {std::string(19, '=') + "x" + std::string(19, '='), false},
+      {std::string(39, '=') , true},
+      {"x" + twenty, true},
+      {std::string(18, 'x') + twenty, true},
+      {std::string(19, 'x') + twenty, true},
+      {std::string(20, 'x') + twenty + "x", true},
+      {std::string(21, 'x') + std::string(19, '=') + "x", false},
+      {"ab " + std::string(10, '=') + " " + std::string(10, '='), false},
+      {std::string(37, 'x') + std::string(19, '='), false},
+      {std::string(37, 'x') + twenty, true},
+  };
+  for (const auto& c : cases) {
+    driver::FrameStart start = driver::FrameStart::kNone;
+    EXPECT_EQ(driver::IsFrameStart(text::CharsView(c.line.c_str(), c.line.size() + 1), start), c.start)
+        << c.line;
   }
 }
 

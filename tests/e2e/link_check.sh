@@ -62,6 +62,26 @@ expect_status 0
 err_names=$(grep -c 'which is no frame of the file' err || true)
 [ "$err_names" = 8 ] || fail "batch compilation warned of $err_names names, not 8: $(cat err)"
 expect_err_has 'BAD.EDT:1: warning: MAIN: GOTO field GO names NOWHERE, which is no frame of the file'
+
+# A later run into the same file: its names may point at the frames earlier runs stored, and
+# only the ones that point at no frame of the file at all are warned of.
+cat >MORE.EDT <<'SRC'
+:MORE
+====================
+PARENTFRAME: MAIN  NORMALNEXT: ALONE
+FIELDS:{
+  (B) 'BACK' GOTO LOOPHELP
+  (L) 'LOST' GOTO NOTHERE
+}
+--------------------
+  #Back#  #Lost#
+SRC
+cp BAD.DSP MORE.DSP
+run "" MORE MORE /C
+expect_status 0
+err_names=$(grep -c 'which is no frame of the file' err || true)
+[ "$err_names" = 1 ] || fail "the later run warned of $err_names names, not 1: $(cat err)"
+expect_err_has 'MORE.EDT:1: warning: MORE: GOTO field LOST names NOTHERE, which is no frame of the file'
 run "" --check BAD.DSP MAIN
 expect_status 2
 expect_out \

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -97,6 +98,48 @@ TEST_F(Console, EndOfInputEndsTheProgramWithStatus3) {
       c.read();
     }, ::testing::ExitedWithCode(3), "^Keyboard input ended.\n$") << c.what << " at a terminal";
   }
+}
+
+// What has reached the read end of a pipe so far.
+std::string Drain(int fd) {
+  std::string all;
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  char buf[256];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) all.append(buf, static_cast<std::size_t>(n));
+  fcntl(fd, F_SETFL, flags);
+  return all;
+}
+
+// Gathered output keeps the order of the two streams where they reach one file (two
+// descriptors of one pipe here), and gathers each on its own where they go to different files.
+TEST_F(Console, GatheredStreamsKeepTheirOrderWhereTheyMeet) {
+  auto say = [](std::uint16_t handle, const char* text) {
+    std::uint32_t written = 0;
+    EXPECT_EQ(platform::ConsoleWrite(handle, text, static_cast<std::uint32_t>(std::strlen(text)), written), 0);
+  };
+  int one[2], other[2];
+  ASSERT_EQ(pipe(one), 0);
+  ASSERT_EQ(pipe(other), 0);
+  const int again = dup(one[1]);
+  platform::InitConsole(one[1], again);
+  platform::SetConsoleBuffered(true);
+  say(1, "a\r\n");
+  say(2, "b\r\n");
+  say(1, "c\r\n");
+  platform::SetConsoleBuffered(false);
+  EXPECT_EQ(Drain(one[0]), "a\nb\nc\n");
+
+  platform::InitConsole(one[1], other[1]);
+  platform::SetConsoleBuffered(true);
+  say(1, "first\r\n");
+  say(2, "warning\r\n");
+  say(1, "second\r\n");
+  EXPECT_EQ(Drain(one[0]), "") << "written out when the other stream was written";
+  platform::SetConsoleBuffered(false);
+  EXPECT_EQ(Drain(one[0]), "first\nsecond\n");
+  EXPECT_EQ(Drain(other[0]), "warning\n");
+  for (int fd : {one[0], one[1], other[0], other[1], again}) close(fd);
 }
 
 TEST_F(Console, OutputTurnsCrLfIntoLfOnHandles1And2Only) {
