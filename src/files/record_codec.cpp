@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/escaped_copy.h"
 #include "files/record_file.h"
 #include "files/record_io.h"
 #include "format/byte_order.h"
@@ -55,16 +56,7 @@ std::uint8_t* PutKind(std::uint8_t* out, std::int16_t kind) {
 }
 
 std::uint8_t* PutEscaped(std::uint8_t* out, const std::uint8_t* p, std::uint16_t n) {
-  const std::uint8_t* end = p + n;
-  while (p < end) {
-    const auto* mark = static_cast<const std::uint8_t*>(std::memchr(p, kMarkerLead, end - p));
-    const std::uint8_t* stop = mark != nullptr ? mark + 1 : end;
-    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
-    out += stop - p;
-    if (mark != nullptr) *out++ = kEscapeTag;
-    p = stop;
-  }
-  return out;
+  return CopyEscaped(out, p, n);
 }
 
 // Writes the element notation at out, never past out + limit: a part that would pass it is

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "format/index_entry_record.h"
@@ -55,13 +56,16 @@ struct RecordFileDesc {
   bool replacesUnreadable = false;
   IndexArray* fast = nullptr;
   // A whole record of one value (no sub-list) given for a name the file does not hold, in a
-  // file without a structure: the value's bytes (a string's up to its 0 byte, and that byte)
-  // wait here, with currentRecord 0, until WriteRecord writes them straight into the record's
-  // block, or GetRecord makes them the current record's one element.
+  // file without a structure: the record's block made of the value's bytes (a string's up to
+  // its 0 byte, and that byte), status "G", waits here in heldLength bytes of heldBlock, with
+  // currentRecord 0, until WriteRecord writes it as it is, or GetRecord makes the value the
+  // current record's one element. Each buffer has the room of the scratch block, and a new
+  // value is made in spareBlock, so that one that cannot be stored leaves the held one.
   bool held = false;
-  std::int16_t heldKind = 0;
   text::Chars<kRecordNameLength> heldName;
-  std::vector<std::uint8_t> heldValue;
+  std::unique_ptr<std::uint8_t[]> heldBlock;
+  std::unique_ptr<std::uint8_t[]> spareBlock;
+  std::uint16_t heldLength = 0;
   // The file was opened or created to be written and holds the host's lock against any other
   // program writing it; closing the handle gives the lock up.
   bool locked = false;

@@ -37,7 +37,7 @@ void ForgetInUse();
 // does not hold starts as.
 void MakeTemplateCurrent(RecordFile f, const text::Chars<kRecordNameLength>& name);
 
-// TRUE while the current record is a value waiting in f->heldValue (see RecordFileDesc).
+// TRUE while the current record is a value waiting in f->heldBlock (see RecordFileDesc).
 bool HoldsValue(RecordFile f);
 // Makes a value waiting there the current record's list: FALSE when memory ran out.
 bool MakeHeldCurrent(RecordFile f);

@@ -121,23 +121,25 @@ void FreeEntry(RecordFile f, std::uint16_t pos, const IndexEntry& old) {
   InsertIndexEntry(f, FirstFreeEntry(f), Entry("", old.position, 0, old.capacity));
 }
 
-// The current record's block, status "G", in the scratch block; n receives its length. A
-// record too long to be stored is reported.
-bool EncodeCurrent(RecordFile f, const text::Chars<kRecordNameLength>& name, std::uint16_t& n) {
+// The current record's block, status "G": the one held as it waits, or the list's encoded in
+// the scratch block; n receives its length. Either has the scratch block's room behind it. A
+// record too long to be stored is reported: nullptr.
+std::uint8_t* EncodeCurrent(RecordFile f, const text::Chars<kRecordNameLength>& name,
+                            std::uint16_t& n) {
+  if (HoldsValue(f)) {
+    n = f->heldLength;
+    return f->heldBlock.get();
+  }
   std::uint32_t length =
-      HoldsValue(f)
-          ? EncodeValueBlockWithin(f->heldKind, f->heldValue.data(),
-                                   static_cast<std::uint16_t>(f->heldValue.size()), RecordScratch(),
-                                   kMaxBlock, kStatusOpen, name)
-          : EncodeBlockWithin(f->currentRecord, RecordScratch(), kMaxBlock, kStatusOpen, name);
+      EncodeBlockWithin(f->currentRecord, RecordScratch(), kMaxBlock, kStatusOpen, name);
   if (length > kMaxBlock) {
     std::string message(name.s, name.Len());
     message += ": record too long to be stored";
     support::ReportError(text::CharsView(message.c_str(), message.size() + 1));
-    return false;
+    return nullptr;
   }
   n = static_cast<std::uint16_t>(length);
-  return true;
+  return RecordScratch();
 }
 
 // What FindRecord told of a record's stored copy: its entry's position in the index, and when
@@ -174,10 +176,9 @@ constexpr std::uint8_t kPending = kStatusPending;
 
 // The old copy of n bytes holds exactly the new block (which carries "G" until it is live):
 // rewriting it would change nothing.
-bool SameAsStored(RecordFile f, std::uint16_t n, const StoredCopy& old) {
+bool SameAsStored(RecordFile f, const std::uint8_t* block, std::uint16_t n, const StoredCopy& old) {
   if (n != old.used || n != old.capacity || n <= kRecordStatusOffset) return false;
   static std::uint8_t stored[kMaxBlock];
-  const std::uint8_t* block = RecordScratch();
   return ReadPlaced(f, old.position, stored, n) == support::kOk &&
          stored[kRecordStatusOffset] == kLive &&
          std::memcmp(stored, block, kRecordStatusOffset) == 0 &&
@@ -185,13 +186,12 @@ bool SameAsStored(RecordFile f, std::uint16_t n, const StoredCopy& old) {
                      n - kRecordStatusOffset - 1u) == 0;
 }
 
-// The new block of n bytes over the old copy, which has room for it. The only copy of the
+// The new block of n bytes at buf over the old copy, which has room for it. The only copy of the
 // record is never the one being overwritten: the new block first goes to the data end as a
 // pending copy, which is the record from the moment the old copy is marked dead until the
 // block over it is live; then the end-of-data marker goes back over the spare copy.
-bool WriteInPlace(RecordFile f, const text::Chars<kRecordNameLength>& name, std::uint16_t n,
-                  const StoredCopy& old) {
-  std::uint8_t* buf = RecordScratch();
+bool WriteInPlace(RecordFile f, std::uint8_t* buf, const text::Chars<kRecordNameLength>& name,
+                  std::uint16_t n, const StoredCopy& old) {
   const std::int32_t spare = f->dataEnd;
   std::memcpy(buf + n, kEndOfData, 2);
   if (!WriteAt(f, spare, buf, n + 2u) || !WriteAt(f, spare + kRecordStatusOffset, &kPending, 1))
@@ -228,12 +228,12 @@ bool MarkDead(RecordFile f, const text::Chars<kRecordNameLength>& name, const St
   return !mark || WriteAt(f, old.position + kRecordStatusOffset, &kDead, 1);
 }
 
-// The new block of n bytes into free space that holds it or at the data end, then its entry.
+// The new block of n bytes at buf into free space that holds it or at the data end, then its
+// entry.
 // A record stored before is moved: its new copy is pending until the old one is dead, so that
 // at every moment exactly one copy is the record.
-bool WriteElsewhere(RecordFile f, const text::Chars<kRecordNameLength>& name, std::uint16_t n,
-                    StoredCopy old) {
-  std::uint8_t* buf = RecordScratch();
+bool WriteElsewhere(RecordFile f, std::uint8_t* buf, const text::Chars<kRecordNameLength>& name,
+                    std::uint16_t n, StoredCopy old) {
   IndexEntry space;
   std::uint16_t freeAt = FreeEntryFor(f, n, space);
   bool atEnd = freeAt == 0;
@@ -334,9 +334,11 @@ void Prefetch(const void* value, std::uint16_t size) {
 }
 
 // A whole record of one value for a name the file does not hold, in a file without a
-// structure (whose template is an empty list), is held as the value's bytes: WriteRecord
-// writes them into the block without a list being built and taken apart again for them.
-// FALSE when the put is not of that kind; the current record is then as it was.
+// structure (whose template is an empty list), is held as its block, encoded straight from
+// the caller's bytes: WriteRecord writes it as it is, without a list built and taken apart
+// again for it, nor another copy of the value. FALSE when the put is not of that kind, or
+// the block would be too long to be stored (the list's way reports that when it is written);
+// the current record is then as it was.
 bool HoldValue(RecordFile f, const text::Chars<kRecordNameLength>& name, std::int16_t kind,
                const void* value, std::uint16_t size, text::CharsView path) {
   if (kind == lists::kSubList || !lists::IsList(f->structure) || lists::ListLength(f->structure) != 0)
@@ -344,7 +346,8 @@ bool HoldValue(RecordFile f, const text::Chars<kRecordNameLength>& name, std::in
   lists::List target = 0;
   std::uint16_t pos = 0;
   if (!ResolvePath(f->structure, 0, path, target, pos) || pos != 0) return false;
-  if (SameName(name, f->currentName)) {
+  const bool over = SameName(name, f->currentName);
+  if (over) {
     // A value put over the current record replaces all of it; one read from the file, or
     // made from the template, goes on as a list.
     if (!HoldsValue(f)) return false;
@@ -352,22 +355,35 @@ bool HoldValue(RecordFile f, const text::Chars<kRecordNameLength>& name, std::in
     StoredCopy stored;
     if (FindToStore(f, name, stored)) return false;
     ExpectIndexInsert(f, stored.capacity);  // its entry's neighbours come in during the copy
+  }
+  // A string is kept as a list keeps it: its characters up to a 0 byte, and that byte.
+  const auto* bytes = static_cast<const std::uint8_t*>(value);
+  std::uint16_t n = size;
+  if (kind == lists::kString) {
+    const auto* zero = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, size));
+    const std::size_t length = std::min<std::size_t>(zero != nullptr ? static_cast<std::size_t>(zero - bytes) : size, 65534);
+    if (zero == nullptr || bytes + length != zero) {  // no 0 byte right behind the characters
+      static std::vector<std::uint8_t> ended;
+      ended.assign(bytes, bytes + length);
+      ended.push_back(0);
+      bytes = ended.data();
+    }
+    n = static_cast<std::uint16_t>(length + 1);
+  }
+  if (f->spareBlock == nullptr) f->spareBlock.reset(new (std::nothrow) std::uint8_t[kScratchSize]);
+  if (f->spareBlock == nullptr) return false;
+  const std::uint32_t length =
+      EncodeValueBlockWithin(kind, bytes, n, f->spareBlock.get(), kMaxBlock, kStatusOpen, name);
+  if (length > kMaxBlock) return false;
+  if (!over) {
     if (lists::IsList(f->currentRecord)) lists::DisposeList(f->currentRecord);
     f->currentRecord = 0;
     f->replacesUnreadable = false;
     f->currentName = name;
     f->heldName = name;
   }
-  // A string is kept as a list keeps it: its characters up to a 0 byte, and that byte.
-  const auto* bytes = static_cast<const std::uint8_t*>(value);
-  std::size_t n = size;
-  if (kind == lists::kString) {
-    const void* zero = std::memchr(bytes, 0, size);
-    n = std::min<std::size_t>(zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes) : size, 65534);
-  }
-  f->heldValue.assign(bytes, bytes + n);
-  if (kind == lists::kString) f->heldValue.push_back(0);
-  f->heldKind = kind;
+  f->heldBlock.swap(f->spareBlock);
+  f->heldLength = static_cast<std::uint16_t>(length);
   f->held = true;
   return true;
 }
@@ -427,9 +443,12 @@ bool MakeHeldCurrent(RecordFile f) {
   f->held = false;
   BuildTemplate(f->structure, f->currentRecord);  // an empty list: the structure has no fields
   if (!lists::IsList(f->currentRecord)) return false;
-  lists::InsertBlock(f->heldValue.data(), static_cast<std::uint16_t>(f->heldValue.size()),
-                     f->heldKind, f->currentRecord, 1);
-  return lists::ListStatus == lists::kListOk;
+  // The block's elements behind its wrapper's begin: the status and name, which the decoding
+  // sets aside, and the value's own element.
+  static std::vector<std::uint8_t> head;
+  head.clear();
+  return DecodeElements(f->heldBlock.get() + 4, f->heldLength - 6u, f->currentRecord, &head) &&
+         lists::ListLength(f->currentRecord) == 1;
 }
 
 bool CheckRecordFile(RecordFile f) {
@@ -504,17 +523,18 @@ bool WriteRecord(RecordFile& f, text::CharsView recordName) {
       !(HoldsValue(f) || lists::IsList(f->currentRecord)))
     return false;
   std::uint16_t n = 0;
-  if (!EncodeCurrent(f, name, n)) return false;
+  std::uint8_t* block = EncodeCurrent(f, name, n);
+  if (block == nullptr) return false;
   StoredCopy old;
   FindToStore(f, name, old);
-  const bool unchanged = old.found && !f->replacesUnreadable && SameAsStored(f, n, old);
+  const bool unchanged = old.found && !f->replacesUnreadable && SameAsStored(f, block, n, old);
   if (!unchanged && !MarkModified(f)) return false;
   // The index changes only once the file holds the new block, so that a failed write leaves
   // an index that still describes the file. In place only over a copy that was read and
   // checked: an unreadable one may not be what its entry claims.
   bool inPlace = old.found && n <= old.capacity && !f->replacesUnreadable;
   if (!unchanged &&
-      !(inPlace ? WriteInPlace(f, name, n, old) : WriteElsewhere(f, name, n, old)))
+      !(inPlace ? WriteInPlace(f, block, name, n, old) : WriteElsewhere(f, block, name, n, old)))
     return false;
   if (lists::IsList(f->currentRecord)) lists::DisposeList(f->currentRecord);
   f->held = false;  // its bytes stay for the next one: no allocation per record

@@ -198,6 +198,7 @@ TEST_F(RecordFileTest, AValueHeldAsBytesIsWrittenAsFromItsList) {
     std::string value;
     bool write;  // WriteRecord follows
     Between between = kNothing;
+    std::size_t unseen = 0;  // the last bytes of value lie behind the size given
   };
   const std::string marked = std::string("a\xFD") + std::string(700, 'b') + "\xFD";
   const std::vector<Put> puts = {
@@ -207,6 +208,7 @@ TEST_F(RecordFileTest, AValueHeldAsBytesIsWrittenAsFromItsList) {
       {"empty", 7, "", true},
       {"string", lists::kString, std::string("abc\0def", 7), true},
       {"nozero", lists::kString, "ghi", true},
+      {"cut", lists::kString, "jklX", true, kNothing, 1},  // no 0 byte behind its characters
       {"nothing", lists::kString, "", true},
       {"twice", 7, "first", false},
       {"twice", 7, "second, longer", true},
@@ -227,7 +229,7 @@ TEST_F(RecordFileTest, AValueHeldAsBytesIsWrittenAsFromItsList) {
       SCOPED_TRACE(testing::Message() << p.name << (asList ? " from the list" : " held"));
       Seen().reports.clear();
       ASSERT_TRUE(files::PutField(f, V(p.name), V("RECORD"), p.kind, p.value.data(),
-                                  static_cast<std::uint16_t>(p.value.size())));
+                                  static_cast<std::uint16_t>(p.value.size() - p.unseen)));
       if (asList) {
         ASSERT_TRUE(files::GetRecord(f, V(p.name)));
         ASSERT_EQ(lists::ListLength(f->currentRecord), 1);
@@ -250,6 +252,7 @@ TEST_F(RecordFileTest, AValueHeldAsBytesIsWrittenAsFromItsList) {
       }
     }
     EXPECT_EQ(Load(f, "string"), std::string("abc", 4));  // with its 0 byte
+    EXPECT_EQ(Load(f, "cut"), std::string("jkl", 4));
     EXPECT_EQ(Load(f, "twice"), "second, longer");
     EXPECT_EQ(Load(f, "dropped"), "<missing>");
     EXPECT_EQ(Load(f, "compacted"), std::string(900, 'c'));
