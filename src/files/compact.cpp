@@ -45,16 +45,18 @@ void CompactRecordFile(RecordFile& f) {
   std::vector<IndexEntry> entries;
   entries.reserve(n);
   for (std::uint32_t i = 1; i <= n; ++i) entries.push_back(GetIndexEntry(f, i));
-  std::vector<std::size_t> byPosition(n);
-  for (std::size_t i = 0; i < n; ++i) byPosition[i] = i;
-  std::stable_sort(byPosition.begin(), byPosition.end(), [&](std::size_t a, std::size_t b) {
-    return entries[a].position < entries[b].position;
-  });
+  // The entries in file order, those at one position in index order: each as its position
+  // (in the order of signed numbers) above its place in the index.
+  std::vector<std::uint64_t> byPosition(n);
+  for (std::size_t i = 0; i < n; ++i)
+    byPosition[i] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(entries[i].position) ^
+                                               0x80000000u) << 16 | i;
+  SortKeys(byPosition);
 
   bool changed = false;
   bool ok = true;
   bool damaged = false;  // a block is not what its entry claims
-  std::int32_t w = entries[byPosition[0]].position;
+  std::int32_t w = entries[byPosition[0] & 0xFFFF].position;
   std::uint8_t* buf = RecordScratch();
   // The record passed last without moving: the first record that moves goes right behind
   // its used bytes, so they are checked before (a used length too short would let the moved
@@ -64,8 +66,8 @@ void CompactRecordFile(RecordFile& f) {
   auto unreadable = [&](const IndexEntry& r) {
     return ReadAt(f, r.position, buf, r.used) != support::kOk || !BlockMatches(buf, r.used, r.name);
   };
-  for (std::size_t k : byPosition) {
-    IndexEntry& e = entries[k];
+  for (std::uint64_t key : byPosition) {
+    IndexEntry& e = entries[key & 0xFFFF];
     if (e.name[0] == 0) {
       changed = true;
       continue;
@@ -111,6 +113,9 @@ void CompactRecordFile(RecordFile& f) {
   // the index names the records where they are now, and free space that records were moved
   // over is forgotten. The same index stands when a block was not what its entry claims.
   bool whole = ok && !damaged;
+  // Nothing moved, no free entry went, no capacity shrank and the data end stays: the index
+  // built again would hold the same entries in the same order, so the one there stands.
+  if (whole && !changed && w == f->dataEnd) return;
   lists::DisposeList(f->index);
   lists::NewList(f->index);
   ForgetIndexArray(f);
