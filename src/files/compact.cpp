@@ -44,7 +44,13 @@ void CompactRecordFile(RecordFile& f) {
   support::CommitFile(f->handle);
   std::vector<IndexEntry> entries;
   entries.reserve(n);
-  for (std::uint32_t i = 1; i <= n; ++i) entries.push_back(GetIndexEntry(f, i));
+  // Walked in list order without moving the list's cursor entry by entry.
+  for (IndexWalk walk(f);;) {
+    std::uint8_t bytes[kIndexEntrySize] = {};
+    if (!walk.Next(bytes)) break;
+    entries.push_back(format::DecodeIndexEntry(bytes));
+  }
+  if (entries.size() != n) return;  // a list that does not walk as long as it says
   // The entries in file order, those at one position in index order: each as its position
   // (in the order of signed numbers) above its place in the index.
   std::vector<std::uint64_t> byPosition(n);
