@@ -35,6 +35,40 @@ bool PutCopy(RecordFile f, std::int32_t pos, std::uint8_t* buf, std::uint16_t us
   return ok;
 }
 
+// The named entries lie one right behind the other from the first of them to the data end,
+// each as long as it is used, and there is no free entry: a compaction moves nothing then.
+// Told without sorting the entries: from the lowest position, each next one is looked up by the
+// position where the one before ends. Positions that two entries share make it FALSE.
+bool Packed(const std::vector<IndexEntry>& entries, std::int32_t dataEnd) {
+  std::uint32_t size = 16;
+  while (size < 2 * entries.size()) size *= 2;
+  const std::uint32_t mask = size - 1;
+  auto home = [&](std::int64_t pos) {
+    return (static_cast<std::uint32_t>(pos) * 0x9E3779B1u >> 7) & mask;
+  };
+  std::vector<std::uint32_t> table(size, 0);  // an entry's place in entries + 1; 0 is empty
+  std::int32_t first = dataEnd;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const IndexEntry& e = entries[i];
+    if (e.name[0] == 0 || e.used == 0 || e.capacity != e.used) return false;
+    std::uint32_t at = home(e.position);
+    for (; table[at] != 0; at = (at + 1) & mask)
+      if (entries[table[at] - 1].position == e.position) return false;
+    table[at] = static_cast<std::uint32_t>(i) + 1;
+    first = std::min(first, e.position);
+  }
+  std::size_t passed = 0;
+  std::int64_t pos = first;
+  while (pos < dataEnd) {
+    std::uint32_t at = home(pos);
+    while (table[at] != 0 && entries[table[at] - 1].position != pos) at = (at + 1) & mask;
+    if (table[at] == 0) return false;
+    pos += entries[table[at] - 1].used;
+    ++passed;
+  }
+  return pos == dataEnd && passed == entries.size();
+}
+
 }  // namespace
 
 void CompactRecordFile(RecordFile& f) {
@@ -51,6 +85,8 @@ void CompactRecordFile(RecordFile& f) {
     entries.push_back(format::DecodeIndexEntry(bytes));
   }
   if (entries.size() != n) return;  // a list that does not walk as long as it says
+  // Nothing to move, no free entry to drop, no slack: the file and its index stay as they are.
+  if (Packed(entries, f->dataEnd)) return;
   // The entries in file order, those at one position in index order: each as its position
   // (in the order of signed numbers) above its place in the index.
   std::vector<std::uint64_t> byPosition(n);
