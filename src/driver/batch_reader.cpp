@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lists/list_nodes.h"
 #include "lists/text_lines.h"
 #include "platform/cp437.h"
 
@@ -218,25 +219,30 @@ void SourceReader::Convert(std::string& line, std::uint32_t number) const {
 
 namespace {
 
-// Line becomes element pos of lines, which held had elements before this frame: written over
-// the element there when it takes as many bytes (a source's frames often repeat the lengths
-// of the lines of the frame before), else inserted in its place, as into a new list.
-void PutLine(lists::List lines, std::uint16_t pos, std::uint16_t had, const std::string& line) {
+// Line becomes element pos of lines, which held had elements before this frame, and node is
+// the node of element pos then (0 past them): written over that element when it takes as many
+// bytes (a source's frames often repeat the lengths of the lines of the frame before), else
+// inserted in its place, as into a new list. Every element of lines is a string, which holds
+// the characters up to the first 0 byte and a 0 byte. Answers the node of element pos + 1.
+lists::Node PutLine(lists::List lines, std::uint16_t pos, std::uint16_t had, lists::Node node,
+                    const std::string& line) {
   const auto size = static_cast<std::uint16_t>(line.size());
   if (pos <= had) {
-    platform::Address addr = 0;
-    std::uint16_t stored = 0;
-    std::int16_t kind = 0;
-    lists::GetElmtAddr(lines, pos, addr, stored, kind);
-    // A string element holds the characters up to the first 0 byte, and a 0 byte.
+    if (node == 0) {  // after an insert that failed: the list finds the element
+      lists::PlaceCursor(lines, pos);
+      node = lists::CursorNode(lines);
+    }
     const std::size_t zero = line.find('\0');
-    if (kind == lists::kString && stored == (zero == std::string::npos ? line.size() : zero) + 1) {
+    if (node != 0 && lists::NodeSize(node) == (zero == std::string::npos ? line.size() : zero) + 1) {
+      lists::PlaceCursor(lines, pos, node);  // the element's node is known: no walk to it
       lists::ReplaceBlock(line.data(), size, lists::kString, lines, pos);
-      return;
+      return lists::NextNode(node);
     }
     lists::Delete(lines, pos, 1);
   }
   lists::InsertBlock(line.data(), size, lists::kString, lines, pos);
+  if (lists::ListStatus != lists::kListOk || pos >= had) return 0;
+  return lists::NextNode(lists::CursorNode(lines));
 }
 
 }  // namespace
@@ -261,9 +267,10 @@ bool NextSourceFrame(SourceReader& reader, lists::List& frameLines, std::uint32_
   std::uint16_t count = 0;
   std::uint32_t bytes = 0;
   bool tabs = false;  // the search of every line for tabs is left out for a frame without one
+  lists::Node node = had > 0 ? lists::FirstNode(frameLines) : 0;
   do {
     if (count < 65535 && bytes < kFrameKeepBytes) {
-      PutLine(frameLines, ++count, had, line);
+      node = PutLine(frameLines, ++count, had, node, line);
       bytes += static_cast<std::uint32_t>(line.size());
       tabs = tabs || line.find('\t') != std::string::npos;
     }

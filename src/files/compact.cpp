@@ -35,6 +35,40 @@ bool PutCopy(RecordFile f, std::int32_t pos, std::uint8_t* buf, std::uint16_t us
   return ok;
 }
 
+// The named entries lie one right behind the other from the first of them to the data end,
+// each as long as it is used, and there is no free entry: a compaction moves nothing then.
+// Told without sorting the entries: from the lowest position, each next one is looked up by the
+// position where the one before ends. Positions that two entries share make it FALSE.
+bool Packed(const std::vector<IndexEntry>& entries, std::int32_t dataEnd) {
+  std::uint32_t size = 16;
+  while (size < 2 * entries.size()) size *= 2;
+  const std::uint32_t mask = size - 1;
+  auto home = [&](std::int64_t pos) {
+    return (static_cast<std::uint32_t>(pos) * 0x9E3779B1u >> 7) & mask;
+  };
+  std::vector<std::uint32_t> table(size, 0);  // an entry's place in entries + 1; 0 is empty
+  std::int32_t first = dataEnd;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const IndexEntry& e = entries[i];
+    if (e.name[0] == 0 || e.used == 0 || e.capacity != e.used) return false;
+    std::uint32_t at = home(e.position);
+    for (; table[at] != 0; at = (at + 1) & mask)
+      if (entries[table[at] - 1].position == e.position) return false;
+    table[at] = static_cast<std::uint32_t>(i) + 1;
+    first = std::min(first, e.position);
+  }
+  std::size_t passed = 0;
+  std::int64_t pos = first;
+  while (pos < dataEnd) {
+    std::uint32_t at = home(pos);
+    while (table[at] != 0 && entries[table[at] - 1].position != pos) at = (at + 1) & mask;
+    if (table[at] == 0) return false;
+    pos += entries[table[at] - 1].used;
+    ++passed;
+  }
+  return pos == dataEnd && passed == entries.size();
+}
+
 }  // namespace
 
 void CompactRecordFile(RecordFile& f) {
@@ -44,17 +78,27 @@ void CompactRecordFile(RecordFile& f) {
   support::CommitFile(f->handle);
   std::vector<IndexEntry> entries;
   entries.reserve(n);
-  for (std::uint32_t i = 1; i <= n; ++i) entries.push_back(GetIndexEntry(f, i));
-  std::vector<std::size_t> byPosition(n);
-  for (std::size_t i = 0; i < n; ++i) byPosition[i] = i;
-  std::stable_sort(byPosition.begin(), byPosition.end(), [&](std::size_t a, std::size_t b) {
-    return entries[a].position < entries[b].position;
-  });
+  // Walked in list order without moving the list's cursor entry by entry.
+  for (IndexWalk walk(f);;) {
+    std::uint8_t bytes[kIndexEntrySize] = {};
+    if (!walk.Next(bytes)) break;
+    entries.push_back(format::DecodeIndexEntry(bytes));
+  }
+  if (entries.size() != n) return;  // a list that does not walk as long as it says
+  // Nothing to move, no free entry to drop, no slack: the file and its index stay as they are.
+  if (Packed(entries, f->dataEnd)) return;
+  // The entries in file order, those at one position in index order: each as its position
+  // (in the order of signed numbers) above its place in the index.
+  std::vector<std::uint64_t> byPosition(n);
+  for (std::size_t i = 0; i < n; ++i)
+    byPosition[i] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(entries[i].position) ^
+                                               0x80000000u) << 16 | i;
+  SortKeys(byPosition);
 
   bool changed = false;
   bool ok = true;
   bool damaged = false;  // a block is not what its entry claims
-  std::int32_t w = entries[byPosition[0]].position;
+  std::int32_t w = entries[byPosition[0] & 0xFFFF].position;
   std::uint8_t* buf = RecordScratch();
   // The record passed last without moving: the first record that moves goes right behind
   // its used bytes, so they are checked before (a used length too short would let the moved
@@ -64,8 +108,8 @@ void CompactRecordFile(RecordFile& f) {
   auto unreadable = [&](const IndexEntry& r) {
     return ReadAt(f, r.position, buf, r.used) != support::kOk || !BlockMatches(buf, r.used, r.name);
   };
-  for (std::size_t k : byPosition) {
-    IndexEntry& e = entries[k];
+  for (std::uint64_t key : byPosition) {
+    IndexEntry& e = entries[key & 0xFFFF];
     if (e.name[0] == 0) {
       changed = true;
       continue;
@@ -111,6 +155,9 @@ void CompactRecordFile(RecordFile& f) {
   // the index names the records where they are now, and free space that records were moved
   // over is forgotten. The same index stands when a block was not what its entry claims.
   bool whole = ok && !damaged;
+  // Nothing moved, no free entry went, no capacity shrank and the data end stays: the index
+  // built again would hold the same entries in the same order, so the one there stands.
+  if (whole && !changed && w == f->dataEnd) return;
   lists::DisposeList(f->index);
   lists::NewList(f->index);
   ForgetIndexArray(f);

@@ -42,11 +42,9 @@ std::uint32_t SmallestBlock(const IndexEntry& e) {
   return 14 + EscapedLength(e.name, len);
 }
 
-namespace {
-
-// Sorts keys below 2^48 in up to six passes of 8 bits: the check stays a few passes over the
-// index, whatever the order of its extents. The counts of every pass are taken in one walk,
-// and a pass whose digit is the same in every key is left out.
+// Up to six passes of 8 bits: the check stays a few passes over the index, whatever the order
+// of its extents. The counts of every pass are taken in one walk, and a pass whose digit is
+// the same in every key is left out.
 void SortKeys(std::vector<std::uint64_t>& keys) {
   if (keys.size() < 256) {
     std::sort(keys.begin(), keys.end());
@@ -72,8 +70,6 @@ void SortKeys(std::vector<std::uint64_t>& keys) {
     keys.swap(spare);
   }
 }
-
-}  // namespace
 
 bool EntriesCheckOut(const std::vector<IndexEntry>& entries, std::int32_t dataStart,
                      std::int32_t dataEnd) {

@@ -18,6 +18,9 @@ bool EntriesCheckOut(const std::vector<IndexEntry>& entries, std::int32_t dataSt
 // The same for the index f holds.
 bool IndexChecksOut(RecordFile f);
 
+// Sorts keys below 2^48 in ascending order.
+void SortKeys(std::vector<std::uint64_t>& keys);
+
 // The smallest record block that can carry e's name.
 std::uint32_t SmallestBlock(const IndexEntry& e);
 

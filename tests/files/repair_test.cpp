@@ -7,6 +7,7 @@
 #include "files/record_index.h"
 #include "files/repair.h"
 #include "files/record_fixture.h"
+#include "lists/list_nodes.h"
 
 namespace {
 
@@ -252,6 +253,34 @@ TEST_F(RepairTest, CompactionClosesGaps) {
     EXPECT_EQ(before - after, static_cast<std::size_t>(gap) + (c.reuse ? 0 : 28)) << c.what;
     EXPECT_EQ(e.size(), c.reuse ? 3u : 2u) << c.what;
   }
+}
+
+// A file without free space, free entries or spare capacity: the compaction leaves it and
+// its index as they are, and the node array that a search built stays in step.
+TEST_F(RepairTest, CompactionOfAFileWithNothingToMoveKeepsItsIndex) {
+  RecordFile f = nullptr;
+  files::CreateRecordFile(f, V(Path("k.dsp")), V(""));
+  for (const char* name : {"C", "A", "B"}) ASSERT_TRUE(Store(f, name, std::string(30, name[0])));
+  files::CloseRecordFile(f);
+  const std::string before = Bytes("k.dsp");
+  ASSERT_TRUE(files::OpenRecordFile(f, V(Path("k.dsp"))));
+  EXPECT_EQ(Load(f, "B"), std::string(30, 'B'));
+  const auto entries = Entries(f);
+  const platform::Address first = lists::FirstNode(f->index);
+  files::CompactRecordFile(f);
+  ASSERT_NE(f->fast, nullptr);
+  EXPECT_TRUE(f->fast->Matches(f->index));
+  EXPECT_EQ(lists::FirstNode(f->index), first);
+  const auto after = Entries(f);
+  ASSERT_EQ(after.size(), entries.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(NameOf(after[i]), NameOf(entries[i]));
+    EXPECT_EQ(after[i].position, entries[i].position);
+    EXPECT_EQ(after[i].capacity, entries[i].capacity);
+  }
+  EXPECT_EQ(Load(f, "C"), std::string(30, 'C'));
+  files::CloseRecordFile(f);
+  EXPECT_EQ(Bytes("k.dsp"), before);
 }
 
 // An index whose entries overlap (a damaged or foreign file) must not make compaction move a
