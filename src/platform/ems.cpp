@@ -43,6 +43,9 @@ struct Manager {
     bool shared = false;
     std::uint64_t dirty[kLines / 64] = {};  // a bit per line of 64 bytes
   } physical[kEmsPhysicalPages];
+  // A bit per physical page that holds its page (Held): a copy or discard with no bit set
+  // goes to the file alone, without looking at the frame.
+  std::uint8_t held = 0;
 };
 
 Manager ems;
@@ -59,6 +62,12 @@ unsigned char* FilePage(std::uint16_t page) { return ems.pages + std::size_t{pag
 }
 
 bool Held(const Manager::Physical& ph) { return ph.mapped && !ph.shared; }
+
+// Keeps the bit of physical page p in held after its entry changed.
+void Note(std::uint8_t p) {
+  const auto bit = static_cast<std::uint8_t>(1u << p);
+  ems.held = static_cast<std::uint8_t>(Held(ems.physical[p]) ? ems.held | bit : ems.held & ~bit);
+}
 
 // Marks the lines from byte a to byte z (exclusive) as differing from the file, or, with
 // dirty FALSE, clears the marks of the lines that lie inside those bytes whole.
@@ -112,6 +121,7 @@ void Detach(std::uint8_t p) {
   void* at = mmap(PhysicalAt(p), kEmsPageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
   if (at == MAP_FAILED) FrameLost("unmapped");
   ems.physical[p].shared = false;
+  Note(p);
 }
 
 // The physical page leaves what it shows, with the bytes it holds written back. Blank makes
@@ -121,6 +131,7 @@ void Leave(std::uint8_t p) {
   Store(p);
   if (ems.physical[p].shared) Detach(p);
   ems.physical[p] = {};
+  Note(p);
 }
 
 void Blank(std::uint8_t p) {
@@ -142,6 +153,7 @@ bool MapShared(std::uint8_t p, std::uint16_t handle, std::uint16_t page) {
            off_t{page} * kEmsPageSize) == MAP_FAILED)
     return false;
   ems.physical[p] = {handle, page, 0, kEmsPageSize, true, true, {}};
+  Note(p);
   return true;
 }
 
@@ -189,6 +201,7 @@ bool Show(std::uint8_t p, std::uint16_t handle, std::uint16_t page, std::uint32_
   }
   if (ph.shared) Detach(p);
   ph = {handle, page, 0, 0, true, false, {}};
+  Note(p);
   Cover(p, lo, hi);
   MarkLines(ph, lo, hi, true);
   return true;
@@ -284,6 +297,16 @@ std::uint8_t EmsCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint1
   // Where a physical page holds some of the bytes, those are the page's; the rest are in the
   // file. The buffer may lie in the frame, over the same bytes even, hence memmove.
   const std::uint32_t from = offset, to = from + size;
+  auto* b = static_cast<unsigned char*>(buf);
+  if (ems.held == 0) {  // the frame holds nothing: the file has every byte
+    if (size == 0) return kEmsOk;
+    if (intoPage) {
+      std::memmove(FilePage(page) + from, b, size);
+    } else {
+      std::memmove(b, FilePage(page) + from, size);
+    }
+    return kEmsOk;
+  }
   std::uint32_t lo = 0, hi = 0;
   unsigned char* held = nullptr;
   for (std::uint8_t p = 0; p < kEmsPhysicalPages; ++p) {
@@ -301,7 +324,6 @@ std::uint8_t EmsCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint1
     held = PhysicalAt(p);
     if (intoPage) MarkLines(ph, std::max(from, lo), std::min(to, hi), true);
   }
-  auto* b = static_cast<unsigned char*>(buf);
   auto copy = [&](unsigned char* base, std::uint32_t a, std::uint32_t z) {
     if (a >= z) return;
     if (intoPage) {
@@ -324,6 +346,7 @@ std::uint8_t EmsDiscardBytes(std::uint16_t handle, std::uint16_t logical, std::u
   if (!ValidHandle(handle)) return kEmsNoSuchHandle;
   if (logical >= ems.pagesOf[handle].size() || std::uint32_t{offset} + size > kEmsPageSize)
     return kEmsLogicalOutOfRange;
+  if (ems.held == 0) return kEmsOk;  // nothing held, nothing to give up
   const std::uint16_t page = ems.pagesOf[handle][logical];
   for (Manager::Physical& ph : ems.physical)
     if (Held(ph) && ph.page == page) MarkLines(ph, offset, std::uint32_t{offset} + size, false);
