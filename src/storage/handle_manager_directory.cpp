@@ -103,12 +103,16 @@ DirEntry* FreeEntry(std::uint16_t& number) {
 }
 
 void CountEntry(std::uint16_t number, bool taken) {
-  std::uint8_t& free = hm.freeInBlock[(number - 1u) / kEntriesPerBlock];
+  const std::uint32_t index = (number - 1u) / kEntriesPerBlock;
+  std::uint8_t& free = hm.freeInBlock[index];
   free = static_cast<std::uint8_t>(taken ? free - 1 : free + 1);
   const std::uint64_t bit = std::uint64_t{1} << ((number - 1u) % kEntriesPerBlock);
-  std::uint64_t& bits = hm.freeBits[(number - 1u) / kEntriesPerBlock];
+  std::uint64_t& bits = hm.freeBits[index];
   bits = taken ? bits & ~bit : bits | bit;
-  MarkRoom(static_cast<std::uint16_t>((number - 1u) / kEntriesPerBlock), free != 0);
+  // The block's bit in withRoom exists since AddBlock marked it: set or cleared in place.
+  const std::uint64_t room = std::uint64_t{1} << (index % 64u);
+  std::uint64_t& rooms = hm.withRoom[index / 64u];
+  rooms = free != 0 ? rooms | room : rooms & ~room;
 }
 
 void ReleaseDirectory() {
