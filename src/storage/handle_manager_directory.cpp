@@ -67,14 +67,6 @@ bool AddBlock() {
 
 }  // namespace
 
-DirEntry* FindEntry(std::uint16_t number) {
-  if (number == 0) return nullptr;
-  const std::uint16_t n = static_cast<std::uint16_t>(number - 1u);
-  if (!Reach(n / kEntriesPerBlock)) return nullptr;
-  DirEntry& e = B(hm.currentBlock)->entry[n % kEntriesPerBlock];
-  return e.page == kNoPage ? nullptr : &e;
-}
-
 DirEntry* FreeEntry(std::uint16_t& number) {
   for (std::uint32_t n = hm.hint == 0 ? 1 : hm.hint; n <= kLastHandle;) {
     const std::uint16_t index = static_cast<std::uint16_t>((n - 1) / kEntriesPerBlock);
