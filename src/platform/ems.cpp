@@ -28,7 +28,7 @@ struct Manager {
   std::size_t pagesBytes = 0;
   std::vector<std::uint16_t> freePages;             // pages of the file no handle holds
   std::vector<std::vector<std::uint16_t>> pagesOf;  // per handle: its logical pages' file pages
-  std::vector<bool> open;                           // per handle
+  std::vector<std::uint8_t> open;                   // per handle, 1 while open (a byte: asked at every call)
   // What each physical page shows: a page of the file, or nothing. A page shown in one
   // physical page alone is held there: the frame's bytes from lo to hi are the page's bytes,
   // and the file gets them back when the page leaves the frame; a map of the whole page holds
@@ -207,7 +207,7 @@ bool Show(std::uint8_t p, std::uint16_t handle, std::uint16_t page, std::uint32_
   return true;
 }
 
-bool ValidHandle(std::uint16_t h) { return h < ems.open.size() && ems.open[h]; }
+bool ValidHandle(std::uint16_t h) { return h < ems.open.size() && ems.open[h] != 0; }
 
 bool ParsePages(const char* v, std::uint16_t& pages) {
   char* end = nullptr;
@@ -250,7 +250,7 @@ std::uint8_t EmsAllocatePages(std::uint16_t pages, std::uint16_t& handle) {
   while (h < kHandles && ValidHandle(h)) ++h;
   if (h >= kHandles) return kEmsNoHandleFree;
   if (h >= ems.open.size()) {
-    ems.open.resize(h + 1u, false);
+    ems.open.resize(h + 1u, 0);
     ems.pagesOf.resize(h + 1u);
   }
   std::vector<std::uint16_t>& mine = ems.pagesOf[h];
@@ -258,7 +258,7 @@ std::uint8_t EmsAllocatePages(std::uint16_t pages, std::uint16_t& handle) {
     mine.push_back(ems.freePages.back());
     ems.freePages.pop_back();
   }
-  ems.open[h] = true;
+  ems.open[h] = 1;
   handle = h;
   return kEmsOk;
 }
@@ -362,7 +362,7 @@ std::uint8_t EmsDeallocatePages(std::uint16_t handle) {
   std::vector<std::uint16_t>& mine = ems.pagesOf[handle];
   ems.freePages.insert(ems.freePages.end(), mine.rbegin(), mine.rend());
   mine.clear();
-  ems.open[handle] = false;
+  ems.open[handle] = 0;
   return kEmsOk;
 }
 
