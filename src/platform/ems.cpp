@@ -28,7 +28,7 @@ struct Manager {
   std::size_t pagesBytes = 0;
   std::vector<std::uint16_t> freePages;             // pages of the file no handle holds
   std::vector<std::vector<std::uint16_t>> pagesOf;  // per handle: its logical pages' file pages
-  std::vector<bool> open;                           // per handle
+  std::vector<std::uint8_t> open;                   // per handle, 1 while open (a byte: asked at every call)
   // What each physical page shows: a page of the file, or nothing. A page shown in one
   // physical page alone is held there: the frame's bytes from lo to hi are the page's bytes,
   // and the file gets them back when the page leaves the frame; a map of the whole page holds
@@ -43,6 +43,9 @@ struct Manager {
     bool shared = false;
     std::uint64_t dirty[kLines / 64] = {};  // a bit per line of 64 bytes
   } physical[kEmsPhysicalPages];
+  // A bit per physical page that holds its page (Held): a copy or discard with no bit set
+  // goes to the file alone, without looking at the frame.
+  std::uint8_t held = 0;
 };
 
 Manager ems;
@@ -59,6 +62,12 @@ unsigned char* FilePage(std::uint16_t page) { return ems.pages + std::size_t{pag
 }
 
 bool Held(const Manager::Physical& ph) { return ph.mapped && !ph.shared; }
+
+// Keeps the bit of physical page p in held after its entry changed.
+void Note(std::uint8_t p) {
+  const auto bit = static_cast<std::uint8_t>(1u << p);
+  ems.held = static_cast<std::uint8_t>(Held(ems.physical[p]) ? ems.held | bit : ems.held & ~bit);
+}
 
 // Marks the lines from byte a to byte z (exclusive) as differing from the file, or, with
 // dirty FALSE, clears the marks of the lines that lie inside those bytes whole.
@@ -112,6 +121,7 @@ void Detach(std::uint8_t p) {
   void* at = mmap(PhysicalAt(p), kEmsPageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
   if (at == MAP_FAILED) FrameLost("unmapped");
   ems.physical[p].shared = false;
+  Note(p);
 }
 
 // The physical page leaves what it shows, with the bytes it holds written back. Blank makes
@@ -121,6 +131,7 @@ void Leave(std::uint8_t p) {
   Store(p);
   if (ems.physical[p].shared) Detach(p);
   ems.physical[p] = {};
+  Note(p);
 }
 
 void Blank(std::uint8_t p) {
@@ -142,6 +153,7 @@ bool MapShared(std::uint8_t p, std::uint16_t handle, std::uint16_t page) {
            off_t{page} * kEmsPageSize) == MAP_FAILED)
     return false;
   ems.physical[p] = {handle, page, 0, kEmsPageSize, true, true, {}};
+  Note(p);
   return true;
 }
 
@@ -189,12 +201,13 @@ bool Show(std::uint8_t p, std::uint16_t handle, std::uint16_t page, std::uint32_
   }
   if (ph.shared) Detach(p);
   ph = {handle, page, 0, 0, true, false, {}};
+  Note(p);
   Cover(p, lo, hi);
   MarkLines(ph, lo, hi, true);
   return true;
 }
 
-bool ValidHandle(std::uint16_t h) { return h < ems.open.size() && ems.open[h]; }
+bool ValidHandle(std::uint16_t h) { return h < ems.open.size() && ems.open[h] != 0; }
 
 bool ParsePages(const char* v, std::uint16_t& pages) {
   char* end = nullptr;
@@ -237,7 +250,7 @@ std::uint8_t EmsAllocatePages(std::uint16_t pages, std::uint16_t& handle) {
   while (h < kHandles && ValidHandle(h)) ++h;
   if (h >= kHandles) return kEmsNoHandleFree;
   if (h >= ems.open.size()) {
-    ems.open.resize(h + 1u, false);
+    ems.open.resize(h + 1u, 0);
     ems.pagesOf.resize(h + 1u);
   }
   std::vector<std::uint16_t>& mine = ems.pagesOf[h];
@@ -245,7 +258,7 @@ std::uint8_t EmsAllocatePages(std::uint16_t pages, std::uint16_t& handle) {
     mine.push_back(ems.freePages.back());
     ems.freePages.pop_back();
   }
-  ems.open[h] = true;
+  ems.open[h] = 1;
   handle = h;
   return kEmsOk;
 }
@@ -284,6 +297,16 @@ std::uint8_t EmsCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint1
   // Where a physical page holds some of the bytes, those are the page's; the rest are in the
   // file. The buffer may lie in the frame, over the same bytes even, hence memmove.
   const std::uint32_t from = offset, to = from + size;
+  auto* b = static_cast<unsigned char*>(buf);
+  if (ems.held == 0) {  // the frame holds nothing: the file has every byte
+    if (size == 0) return kEmsOk;
+    if (intoPage) {
+      std::memmove(FilePage(page) + from, b, size);
+    } else {
+      std::memmove(b, FilePage(page) + from, size);
+    }
+    return kEmsOk;
+  }
   std::uint32_t lo = 0, hi = 0;
   unsigned char* held = nullptr;
   for (std::uint8_t p = 0; p < kEmsPhysicalPages; ++p) {
@@ -301,7 +324,6 @@ std::uint8_t EmsCopyPage(std::uint16_t handle, std::uint16_t logical, std::uint1
     held = PhysicalAt(p);
     if (intoPage) MarkLines(ph, std::max(from, lo), std::min(to, hi), true);
   }
-  auto* b = static_cast<unsigned char*>(buf);
   auto copy = [&](unsigned char* base, std::uint32_t a, std::uint32_t z) {
     if (a >= z) return;
     if (intoPage) {
@@ -324,6 +346,7 @@ std::uint8_t EmsDiscardBytes(std::uint16_t handle, std::uint16_t logical, std::u
   if (!ValidHandle(handle)) return kEmsNoSuchHandle;
   if (logical >= ems.pagesOf[handle].size() || std::uint32_t{offset} + size > kEmsPageSize)
     return kEmsLogicalOutOfRange;
+  if (ems.held == 0) return kEmsOk;  // nothing held, nothing to give up
   const std::uint16_t page = ems.pagesOf[handle][logical];
   for (Manager::Physical& ph : ems.physical)
     if (Held(ph) && ph.page == page) MarkLines(ph, offset, std::uint32_t{offset} + size, false);
@@ -339,7 +362,7 @@ std::uint8_t EmsDeallocatePages(std::uint16_t handle) {
   std::vector<std::uint16_t>& mine = ems.pagesOf[handle];
   ems.freePages.insert(ems.freePages.end(), mine.rbegin(), mine.rend());
   mine.clear();
-  ems.open[handle] = false;
+  ems.open[handle] = 0;
   return kEmsOk;
 }
 

@@ -67,14 +67,6 @@ bool AddBlock() {
 
 }  // namespace
 
-DirEntry* FindEntry(std::uint16_t number) {
-  if (number == 0) return nullptr;
-  const std::uint16_t n = static_cast<std::uint16_t>(number - 1u);
-  if (!Reach(n / kEntriesPerBlock)) return nullptr;
-  DirEntry& e = B(hm.currentBlock)->entry[n % kEntriesPerBlock];
-  return e.page == kNoPage ? nullptr : &e;
-}
-
 DirEntry* FreeEntry(std::uint16_t& number) {
   for (std::uint32_t n = hm.hint == 0 ? 1 : hm.hint; n <= kLastHandle;) {
     const std::uint16_t index = static_cast<std::uint16_t>((n - 1) / kEntriesPerBlock);
@@ -103,12 +95,16 @@ DirEntry* FreeEntry(std::uint16_t& number) {
 }
 
 void CountEntry(std::uint16_t number, bool taken) {
-  std::uint8_t& free = hm.freeInBlock[(number - 1u) / kEntriesPerBlock];
+  const std::uint32_t index = (number - 1u) / kEntriesPerBlock;
+  std::uint8_t& free = hm.freeInBlock[index];
   free = static_cast<std::uint8_t>(taken ? free - 1 : free + 1);
   const std::uint64_t bit = std::uint64_t{1} << ((number - 1u) % kEntriesPerBlock);
-  std::uint64_t& bits = hm.freeBits[(number - 1u) / kEntriesPerBlock];
+  std::uint64_t& bits = hm.freeBits[index];
   bits = taken ? bits & ~bit : bits | bit;
-  MarkRoom(static_cast<std::uint16_t>((number - 1u) / kEntriesPerBlock), free != 0);
+  // The block's bit in withRoom exists since AddBlock marked it: set or cleared in place.
+  const std::uint64_t room = std::uint64_t{1} << (index % 64u);
+  std::uint64_t& rooms = hm.withRoom[index / 64u];
+  rooms = free != 0 ? rooms | room : rooms & ~room;
 }
 
 void ReleaseDirectory() {

@@ -107,11 +107,18 @@ void ClearFrame() {
 }
 
 void Discard(Pos pos, std::uint32_t n) {
+  // Only a page the frame shows holds bytes of its own; the others have nothing to give up.
+  auto shown = [](std::uint16_t logical) {
+    for (std::uint16_t s : hm.shown)
+      if (s == logical) return true;
+    return false;
+  };
   while (n > 0) {
     const std::uint32_t within = pos % kPage;
     const std::uint32_t part = std::min(n, kPage - within);
-    EMSDiscardBytes(hm.emsHandle, static_cast<std::uint16_t>(pos / kPage), static_cast<std::uint16_t>(within),
-                    static_cast<std::uint16_t>(part));
+    if (shown(static_cast<std::uint16_t>(pos / kPage)))
+      EMSDiscardBytes(hm.emsHandle, static_cast<std::uint16_t>(pos / kPage), static_cast<std::uint16_t>(within),
+                      static_cast<std::uint16_t>(part));
     pos += part;
     n -= part;
   }

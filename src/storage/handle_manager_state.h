@@ -89,7 +89,18 @@ inline Pos Place(Pos start, std::uint32_t size) {
 void Report(const char* message);
 
 // The directory.
-DirEntry* FindEntry(std::uint16_t number);  // nullptr when the handle has no entry
+// The handle's entry, nullptr when it has none; its block becomes the current one. Inline:
+// every read, write and release of a block asks it first.
+inline DirEntry* FindEntry(std::uint16_t number) {
+  if (number == 0) return nullptr;
+  const std::uint16_t n = static_cast<std::uint16_t>(number - 1u);
+  const auto index = static_cast<std::uint16_t>(n / kEntriesPerBlock);
+  if (index >= hm.blocks.size()) return nullptr;
+  hm.currentBlock = hm.blocks[index];
+  hm.currentIndex = index;
+  DirEntry& e = platform::PtrAs<DirBlock>(hm.currentBlock)->entry[n % kEntriesPerBlock];
+  return e.page == kNoPage ? nullptr : &e;
+}
 // The first free entry from the hint on, adding a directory block when all are used;
 // nullptr when there is no free handle number or no memory for a block.
 DirEntry* FreeEntry(std::uint16_t& number);
