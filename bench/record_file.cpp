@@ -586,7 +586,7 @@ int main(int, char** argv) {
     const bool checked = ours.ok && floor.ok;
     auto verdictLine = [&](const char* what, double ratio, double target, const char* against) {
       char line[256];
-      std::snprintf(line, sizeof line, "N = %5zu: %-12s %.2f of %s: %s (target <= %.1f)", n, what, ratio, against,
+      std::snprintf(line, sizeof line, "N = %5zu: %-12s %.3f of %s: %s (target <= %.1f)", n, what, ratio, against,
                     Verdict(ratio, target), target);
       summary.push_back(line);
     };
@@ -640,7 +640,7 @@ int main(int, char** argv) {
   };
   for (auto [what, phase] : {std::pair{"read random", &Rounds::ReadRandom}, std::pair{"scan", &Rounds::Scan}}) {
     const double ours = growth(conventional, phase), floor = growth(floors, phase);
-    std::printf("cost per record at 50,000 / at 1,000, %-11s %.2f, the pread floor's own %.2f: %.2f of it: %s"
+    std::printf("cost per record at 50,000 / at 1,000, %-11s %.2f, the pread floor's own %.2f: %.3f of it: %s"
                 " (target <= 1.2)\n",
                 what, ours, floor, ours / floor, Verdict(ours / floor, 1.2));
   }
