@@ -55,10 +55,6 @@ std::uint8_t* PutKind(std::uint8_t* out, std::int16_t kind) {
   return out + 2;
 }
 
-std::uint8_t* PutEscaped(std::uint8_t* out, const std::uint8_t* p, std::uint16_t n) {
-  return CopyEscaped(out, p, n);
-}
-
 // Writes the element notation at out, never past out + limit: a part that would pass it is
 // not written, and the writer no longer fits from then on.
 class BlockWriter {
@@ -77,7 +73,7 @@ class BlockWriter {
   // Element data, every 0FDh escaped. Data that may not fit are measured first.
   void Data(const std::uint8_t* p, std::uint16_t n) {
     if (Left() < 2u * n && !Room(EscapedLength(p, n))) return;
-    if (fits_) out_ = PutEscaped(out_, p, n);
+    if (fits_) out_ = CopyEscaped(out_, p, n);
   }
   // The elements of l at every depth.
   void Elements(lists::List l) {
@@ -134,7 +130,7 @@ std::uint32_t RecordHead(text::CharsView name, std::uint8_t* out) {
   out = PutKind(PutMarker(out, kBeginTag), lists::kString);
   *out++ = static_cast<std::uint8_t>(kStatusClean);
   std::size_t len = std::min<std::size_t>(text::Length(name), kRecordNameLength);
-  out = PutEscaped(out, reinterpret_cast<const std::uint8_t*>(name.data),
+  out = CopyEscaped(out, reinterpret_cast<const std::uint8_t*>(name.data),
                    static_cast<std::uint16_t>(len));
   *out++ = 0;
   out = PutMarker(out, kEndTag);

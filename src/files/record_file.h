@@ -60,9 +60,9 @@ struct RecordFileDesc {
   // its 0 byte, and that byte), status "G", waits here in heldLength bytes of heldBlock, with
   // currentRecord 0, until WriteRecord writes it as it is, or GetRecord makes the value the
   // current record's one element. Each buffer has the room of the scratch block, and a new
-  // value is made in spareBlock, so that one that cannot be stored leaves the held one.
+  // value is made in spareBlock, so that one that cannot be stored leaves the held one. The
+  // value is currentName's: whatever makes another record current lets go of it first.
   bool held = false;
-  text::Chars<kRecordNameLength> heldName;
   std::unique_ptr<std::uint8_t[]> heldBlock;
   std::unique_ptr<std::uint8_t[]> spareBlock;
   std::uint16_t heldLength = 0;

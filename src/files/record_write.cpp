@@ -380,7 +380,6 @@ bool HoldValue(RecordFile f, const text::Chars<kRecordNameLength>& name, std::in
     f->currentRecord = 0;
     f->replacesUnreadable = false;
     f->currentName = name;
-    f->heldName = name;
   }
   f->heldBlock.swap(f->spareBlock);
   f->heldLength = static_cast<std::uint16_t>(length);
@@ -434,8 +433,7 @@ void InitRecordFile() {
 bool NamesCompareByteWise() { return NameCompare == CompareNames; }
 
 bool HoldsValue(RecordFile f) {
-  return f->held && f->currentRecord == 0 && f->currentName.s[0] != 0 &&
-         SameName(f->heldName, f->currentName);
+  return f->held && f->currentRecord == 0 && f->currentName.s[0] != 0;
 }
 
 bool MakeHeldCurrent(RecordFile f) {
